@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
@@ -44,6 +52,143 @@ TEST(SkinApply, OnlyWellFormedColoursReachTheStyleSheet) {
   ApplySkin(&form, Parse("[gauge]\nbar=#123456\nbackground=red; } QWidget { background: url(/etc/passwd)\n"));
   EXPECT_TRUE(gauge->styleSheet().contains("#123456"));
   EXPECT_FALSE(gauge->styleSheet().contains("passwd"));
+}
+
+TEST(SkinApply, ButtonsGetDepthStatesAndRoundedCorners) {
+  EnsureApplication();
+  QWidget form;
+  auto* key = new QPushButton(&form);
+  key->setProperty(SkinDataNameProperty, "button_k1");
+  ApplySkin(&form, Parse("[button_k1]\nbackground=#303640\nbackground2=#1a1d24\nradius=6\n"
+                         "hover=#22c8ff\npressed=#0a5a86\ndisabledtext=#555555\n"));
+  const QString sheet = key->styleSheet();
+  EXPECT_TRUE(sheet.contains("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #303640, stop:1 #1a1d24)")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains("border-radius: 6px;")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains(":hover { background: #22c8ff;")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains(":pressed")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains(":disabled { color: #555555;")) << sheet.toStdString();
+  // The rules name the control by its skin data name, so plain children keep their own look.
+  EXPECT_TRUE(sheet.contains("*[skinDataName=\"button_k1\"]")) << sheet.toStdString();
+}
+
+TEST(SkinApply, MenuBarItemsAndPanelsTakeTheirSection) {
+  EnsureApplication();
+  QWidget form;
+  auto* bar = new QMenuBar(&form);
+  bar->setProperty(SkinDataNameProperty, "mainmenubar");
+  auto* panel = new QWidget(&form);
+  panel->setProperty(SkinDataNameProperty, "panel_labbg");
+  auto* label = new QLabel("Normal", panel);
+  ApplySkin(&form, Parse("[mainmenubar]\nbackground=#101318\nhover=#22c8ff\nhovertext=#000000\n"
+                         "[panel_labbg]\nbackground=#0d0f13\nborder=#3a414e\nradius=4\n"));
+  EXPECT_TRUE(bar->styleSheet().contains("QMenuBar::item:selected { background: #22c8ff; color: #000000;"))
+      << bar->styleSheet().toStdString();
+  EXPECT_TRUE(panel->styleSheet().contains("border: 1px solid #3a414e;")) << panel->styleSheet().toStdString();
+  EXPECT_TRUE(label->styleSheet().isEmpty());
+}
+
+TEST(SkinApply, ValuesOutsideTheirFormAreDropped) {
+  EnsureApplication();
+  struct Case {
+    const char* skin;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {"[b]\nradius=-3\n", "border-radius"},
+      {"[b]\nradius=6px; color: red\n", "border-radius"},
+      {"[b]\nradius=9999\n", "border-radius"},
+      {"[b]\nbackground=#101010\nbackground2=url(x)\n", "url"},
+      {"[b]\nhover=red; } * { color: blue\n", "blue"},
+  };
+  for (const Case& c : cases) {
+    QWidget form;
+    auto* b = new QPushButton(&form);
+    b->setProperty(SkinDataNameProperty, "b");
+    ApplySkin(&form, Parse(c.skin));
+    EXPECT_FALSE(b->styleSheet().contains(c.absent)) << c.skin << " -> " << b->styleSheet().toStdString();
+  }
+  // A skin data name that is not a plain word never reaches a selector.
+  QWidget form;
+  auto* odd = new QPushButton(&form);
+  odd->setProperty(SkinDataNameProperty, "b\"] * [x=\"");
+  ApplySkin(&form, Parse("[b\"] * [x=\"]\nbackground=#101010\n"));
+  EXPECT_TRUE(odd->styleSheet().isEmpty());
+}
+
+TEST(SkinApply, ButtonImagesComeOnlyFromTheSkinFolder) {
+  EnsureApplication();
+  QTemporaryDir dir;
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(Qt::cyan);
+  ASSERT_TRUE(icon.save(dir.filePath("new.png")));
+  ASSERT_TRUE(icon.save(dir.filePath("outside.png")));
+  QTemporaryDir skinDir;
+  ASSERT_TRUE(QFile::copy(dir.filePath("new.png"), skinDir.filePath("new.png")));
+  struct Case {
+    QByteArray value;
+    bool icon;
+  };
+  const Case cases[] = {
+      {"new.png", true},
+      {"missing.png", false},
+      {"../" + QFileInfo(dir.path()).fileName().toUtf8() + "/outside.png", false},
+      {dir.filePath("outside.png").toUtf8(), false},
+  };
+  for (const Case& c : cases) {
+    QWidget form;
+    auto* b = new QPushButton(&form);
+    b->setProperty(SkinDataNameProperty, "toolbutton1");
+    const QByteArray text = "[toolbutton1]\nimage=" + c.value + "\n";
+    ApplySkin(&form, SkinData::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text.constData()),
+                                               static_cast<std::size_t>(text.size())),
+                                     skinDir.path()));
+    EXPECT_EQ(!b->icon().isNull(), c.icon) << c.value.toStdString();
+  }
+}
+
+TEST(SkinApply, AFormPictureFillsTheBackground) {
+  EnsureApplication();
+  QTemporaryDir dir;
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(QColor(0x12, 0x34, 0x56));
+  ASSERT_TRUE(picture.save(dir.filePath("back.png")));
+  const QByteArray text = "[form]\nbackground=#101318\nimage=back.png\n";
+  QWidget form;
+  ApplySkin(&form, SkinData::Parse(std::span(reinterpret_cast<const std::uint8_t*>(text.constData()),
+                                             static_cast<std::size_t>(text.size())),
+                                   dir.path()));
+  const QBrush brush = form.palette().brush(QPalette::Window);
+  ASSERT_FALSE(brush.texture().isNull());
+  EXPECT_EQ(brush.texture().toImage().pixelColor(3, 3), QColor(0x12, 0x34, 0x56));
+}
+
+TEST(SkinFiles, ShippedSkinsNameEverySkinnedControl) {
+  // The skin files installed with the programs, as the build tree holds them.
+  const QString folder = QStringLiteral(V72_TEST_BIN_DIR "/../share/veltrain712/skin");
+  struct Case {
+    const char* file;
+    std::vector<QString> names;
+  };
+  std::vector<QString> main = {"form", "mainmenubar", "menu", "toolpanel", "toolbutton1", "toolbutton2",
+                               "toolbutton3", "toolbutton4", "panel_bg", "panel_labbg", "button"};
+  for (int k = 1; k <= 15; ++k) main.push_back(QStringLiteral("button_k%1").arg(k));
+  const Case cases[] = {
+      {"skin.ini", main},
+      {"popskin.ini", {"form", "gauge", "label", "button", "button_reckey", "button_modify_up", "button_modify_dn",
+                       "button_modify_ins", "button_modify_del", "panel", "panel_edtbg", "radiobox1"}},
+      {"about.ini", {"form", "label"}},
+  };
+  for (const Case& c : cases) {
+    const SkinData skin = SkinData::Load(folder + "/" + c.file);
+    ASSERT_FALSE(skin.Empty()) << c.file;
+    for (const QString& name : c.names) EXPECT_TRUE(skin.Has(name)) << c.file << ": " << name.toStdString();
+  }
+  for (int k = 0; k <= 15; ++k) {
+    const QString name = k == 0 ? QStringLiteral("keypad.bmp") : QStringLiteral("P%1.bmp").arg(k);
+    const QImage picture(folder + "/" + name);
+    EXPECT_EQ(picture.size(), QSize(246, 279)) << name.toStdString();
+    EXPECT_EQ(picture.format(), QImage::Format_Indexed8) << name.toStdString();
+  }
 }
 
 TEST(SystemPaths, AnswersFromWhereTheProgramIs) {
