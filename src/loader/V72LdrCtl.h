@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "LoaderSession.h"
+#include "OpenProfileEvent.h"
 #include "ProfileFile.h"
 
 class QCheckBox;
@@ -19,16 +20,6 @@ class QProgressBar;
 namespace v72 {
 
 class Prompt;
-
-// Posted by the program to its own dialog with the command line (program first).
-inline constexpr int WM_OPENPROFILE = 1284;
-
-class OpenProfileEvent : public QEvent {
- public:
-  explicit OpenProfileEvent(QStringList commandLine)
-      : QEvent(static_cast<QEvent::Type>(WM_OPENPROFILE)), CommandLine(std::move(commandLine)) {}
-  QStringList CommandLine;
-};
 
 class TV72CmdLdrDlg : public QDialog, private ProfileReporter {
   Q_OBJECT

@@ -16,25 +16,13 @@
 #include "ProfileFixture.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
+#include "RecordingPrompt.h"
 #include "TestApplication.h"
 #include "V72LdrCtl.h"
 
 using namespace v72;
 
 namespace {
-
-struct Box {
-  QString title;
-  QString text;
-};
-
-class RecordingPrompt : public Prompt {
- public:
-  void Message(QWidget*, const QString& title, const QString& text) override { boxes.push_back({title, text}); }
-  bool Question(QWidget*, const QString&, const QString&) override { return true; }
-  void Beep() override {}
-  std::vector<Box> boxes;
-};
 
 class LoaderDialog : public ::testing::Test {
  protected:

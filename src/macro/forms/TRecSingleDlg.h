@@ -1,0 +1,27 @@
+#pragma once
+// Single key dialog: gives the current key one captured key.
+// Created once, hidden, parented to the main window and shown modally when needed.
+
+#include <QDialog>
+
+namespace v72 {
+
+struct KeyCfgState;
+class MainWindowService;
+class Prompt;
+
+class TRecSingleDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent = nullptr);
+
+ private:
+  void FormCreate();
+
+  KeyCfgState& state_;
+  MainWindowService& window_;
+  Prompt& prompt_;
+};
+
+}  // namespace v72

@@ -1,0 +1,23 @@
+#pragma once
+// The Open and Save As dialogs behind a small interface, so tests answer them without a window.
+
+#include <optional>
+
+#include <QString>
+
+namespace v72 {
+
+// Open accepts the extension in any case; Save As appends ".V72" itself.
+inline constexpr char OpenFilter[] = "Veltrain 712 Configuration (*.V72 *.v72)";
+inline constexpr char SaveFilter[] = "Veltrain 712 Configuration (*.V72)";
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  // The chosen path, or nothing when the user cancelled. `current` is the dialog's file name
+  // (the file it starts from; may be empty).
+  virtual std::optional<QString> ChooseOpenFile(const QString& current) = 0;
+  virtual std::optional<QString> ChooseSaveFile(const QString& current) = 0;
+};
+
+}  // namespace v72

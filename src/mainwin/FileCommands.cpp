@@ -1,0 +1,172 @@
+#include "FileCommands.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include "FileChooser.h"
+#include "KeyCfgState.h"
+#include "MainWindowService.h"
+#include "Prompt.h"
+
+namespace v72 {
+
+namespace {
+
+constexpr int CloseQuestionText = 35;
+constexpr int WarningTitle = 53;
+constexpr int NormalTextNumber = 49;
+
+int TextNumberOf(ProfileFailure failure) {
+  switch (failure) {
+    case ProfileFailure::OpenForWrite: return 50;
+    case ProfileFailure::OpenForRead: return 51;
+    case ProfileFailure::Unsupported: return 52;
+  }
+  return 52;
+}
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+}  // namespace
+
+QString FileExistsText(const KeyCfgState& state) {
+  // The system's own wording stood here; these are ours for the packs we ship.
+  if (state.Language.LanguageLoaded) {
+    std::u16string id;
+    LookupText(state.Language, LanguageIdNumber, id);
+    switch (ParseLanguageId(id)) {
+      case 1031:
+        return QStringLiteral("Eine Datei mit dem angegebenen Namen existiert bereits. Geben Sie einen anderen Dateinamen an.");
+      case 1036:
+        return QStringLiteral("Un fichier portant le nom spécifié existe déjà. Indiquez un autre nom de fichier.");
+      case 1041:
+        return QStringLiteral("指定された名前のファイルは既に存在します。別のファイル名を指定してください。");
+      default: break;
+    }
+  }
+  return QStringLiteral("A file with the name your specified already exists. Specify a different file name.");
+}
+
+void KeyCfgReporter::ReportProfileFailure(ProfileFailure failure, const QString& text) {
+  const std::u16string pack = state_.Text(TextNumberOf(failure));
+  prompt_.Message(owner_, state_.QText(WarningTitle), pack.empty() ? text : Q(pack));
+}
+
+FileCommands::FileCommands(KeyCfgState& state, MainWindowService& window, Prompt& prompt, FileChooser& chooser,
+                           QWidget* owner)
+    : state_(state), window_(window), prompt_(prompt), chooser_(chooser), owner_(owner), reporter_(state, prompt, owner) {}
+
+bool FileCommands::ConfirmDiscard() {
+  if (!state_.Profile.IsModified()) return true;
+  return prompt_.Question(owner_, state_.QText(WarningTitle), state_.QText(CloseQuestionText));
+}
+
+void FileCommands::ResetProfile() {
+  state_.Profile.Reset(state_.Text(NormalTextNumber));
+  window_.RefreshKeyLabels();
+  state_.OpenFileName.clear();
+  state_.SaveFileName.clear();
+  window_.RebuildMacroMenu();
+}
+
+void FileCommands::New1Click() {
+  if (!ConfirmDiscard()) return;
+  ResetProfile();
+}
+
+void FileCommands::Open1Click() {
+  if (!ConfirmDiscard()) return;
+  const std::optional<QString> chosen = chooser_.ChooseOpenFile(Q(state_.OpenFileName));
+  if (!chosen || chosen->isEmpty()) return;
+  state_.OpenFileName = chosen->toStdU16String();
+
+  // The reader takes a file as a whole or not at all; a refused file leaves the open profile
+  // as it was, caption and mark included.
+  KeyProfile profile = state_.Profile.Profile;
+  MacroLibrary library;
+  if (!ReadProfileFile(*chosen, profile, &library, ProfileProgram::KeyCfgTool, reporter_)) return;
+
+  ProfileState& p = state_.Profile;
+  p.Profile = std::move(profile);
+  p.Library = std::move(library);
+  p.ModifiedLevel = NotModified;
+  p.ModifiedMarkShown = false;
+  p.ProfileFileName = chosen->toStdU16String();
+  state_.SaveFileName = p.ProfileFileName;
+  window_.RebuildMacroMenu();
+  window_.RefreshKeyLabels();
+}
+
+bool FileCommands::WriteTo(const QString& path) {
+  ProfileState& p = state_.Profile;
+  if (!WriteProfileFile(path, p.Profile, p.Library, reporter_)) return false;
+  p.ProfileFileName = path.toStdU16String();
+  state_.SaveFileName = p.ProfileFileName;
+  p.ModifiedLevel = NotModified;
+  p.ModifiedMarkShown = false;
+  return true;
+}
+
+bool FileCommands::Save1Click() {
+  if (state_.SaveFileName.empty()) return SaveAs1Click();
+  // Writes whenever chosen, modified or not. A failed write keeps the mark and the level.
+  return WriteTo(Q(state_.SaveFileName));
+}
+
+bool FileCommands::SaveAs1Click() {
+  QString start = Q(state_.SaveFileName);
+  for (;;) {
+    const std::optional<QString> chosen = chooser_.ChooseSaveFile(start);
+    if (!chosen || chosen->isEmpty()) return false;
+    QString path = *chosen;
+    if (!path.endsWith(QStringLiteral(".V72"))) path += QStringLiteral(".V72");
+    if (!QFileInfo::exists(path)) return WriteTo(path);
+    // Yes: "specify a different file name" - the dialog comes again; the refused name never
+    // becomes the file that Save writes.
+    if (prompt_.Question(owner_, state_.QText(WarningTitle), FileExistsText(state_))) {
+      start = path;
+      continue;
+    }
+    const bool written = WriteTo(path);
+    prompt_.Beep();
+    return written;
+  }
+}
+
+bool FileCommands::Exit1Click() {
+  if (!ConfirmDiscard()) return false;
+  state_.Profile.ModifiedLevel = NotModified;
+  return true;
+}
+
+bool FileCommands::FormCloseQuery() {
+  if (!ConfirmDiscard()) return false;
+  state_.Profile.ModifiedLevel = NotModified;
+  state_.Profile.ModifiedMarkShown = false;
+  return true;
+}
+
+void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
+  if (commandLine.size() < 2) return;
+  QString path = commandLine.last();
+  // A desktop entry may hand over a URL.
+  if (path.startsWith(QStringLiteral("file:"))) {
+    const QUrl url(path);
+    if (url.isLocalFile()) path = url.toLocalFile();
+  }
+  ProfileState& p = state_.Profile;
+  p.ProfileFileName = path.toStdU16String();
+  p.ModifiedLevel = NotModified;
+  p.ModifiedMarkShown = false;
+  state_.OpenFileName = p.ProfileFileName;
+  state_.SaveFileName = p.ProfileFileName;
+  p.Library.Clear();
+  if (ReadProfileFile(p, reporter_)) {
+    window_.RebuildMacroMenu();
+    window_.RefreshKeyLabels();
+  } else {
+    ResetProfile();
+  }
+}
+
+}  // namespace v72

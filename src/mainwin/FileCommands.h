@@ -1,0 +1,69 @@
+#pragma once
+// New, Open, Save, Save As, the close question and the profile named on the command line:
+// the profile as a whole. No widgets; the main window runs these and shows the caption after.
+
+#include <QString>
+#include <QStringList>
+
+#include "ProfileFile.h"
+
+class QWidget;
+
+namespace v72 {
+
+struct KeyCfgState;
+class FileChooser;
+class MainWindowService;
+class Prompt;
+
+// The file-exists question (Yes means "choose another name") in the pack's language when we
+// have it, else in English.
+QString FileExistsText(const KeyCfgState& state);
+
+// The close question's text and the reader's and writer's messages, with the pack's title.
+class KeyCfgReporter : public ProfileReporter {
+ public:
+  KeyCfgReporter(const KeyCfgState& state, Prompt& prompt, QWidget* owner = nullptr)
+      : state_(state), prompt_(prompt), owner_(owner) {}
+  void ReportProfileFailure(ProfileFailure failure, const QString& text) override;
+
+ private:
+  const KeyCfgState& state_;
+  Prompt& prompt_;
+  QWidget* owner_;
+};
+
+class FileCommands {
+ public:
+  FileCommands(KeyCfgState& state, MainWindowService& window, Prompt& prompt, FileChooser& chooser,
+               QWidget* owner = nullptr);
+
+  // True when nothing unsaved is at stake or the user agreed to give it up.
+  bool ConfirmDiscard();
+
+  void New1Click();
+  void Open1Click();
+  // True when the profile was written.
+  bool Save1Click();
+  bool SaveAs1Click();
+  // Exit and the window's close query: true when the window may close.
+  bool Exit1Click();
+  bool FormCloseQuery();
+
+  // The command line, program first: the last argument (a path or a file: URL) is opened.
+  // Nothing happens with fewer than two. A file that cannot be read gives a fresh profile.
+  void OpenProfileFromCommandLine(const QStringList& commandLine);
+
+ private:
+  void ResetProfile();
+  bool WriteTo(const QString& path);
+
+  KeyCfgState& state_;
+  MainWindowService& window_;
+  Prompt& prompt_;
+  FileChooser& chooser_;
+  QWidget* owner_;
+  KeyCfgReporter reporter_;
+};
+
+}  // namespace v72

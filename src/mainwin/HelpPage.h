@@ -1,0 +1,22 @@
+#pragma once
+// The help page's place: VT712.htm in the data folder.
+
+#include <QString>
+
+class QWidget;
+
+namespace v72 {
+
+inline constexpr char HelpPageName[] = "VT712.htm";
+
+QString HelpPagePath(const QString& dataDirectory);
+
+class UrlOpener;
+class Prompt;
+
+// Opens the page; a page that is missing or that no program opens is said, naming the path.
+// True when it was handed to a viewer.
+bool OpenHelpPage(const QString& path, UrlOpener& opener, Prompt& prompt, const QString& title,
+                  QWidget* owner = nullptr);
+
+}  // namespace v72

@@ -1,0 +1,60 @@
+#pragma once
+// KeyCfgTool's one state object: the profile with its edit state, the language, the file names
+// the Open and Save dialogs carry between commands, and the requests and results the dialogs
+// hand each other. Forms receive it when they are created; tests build a fresh one.
+
+#include <cstdint>
+#include <string>
+
+#include "Language.h"
+#include "ProfileState.h"
+
+namespace v72 {
+
+inline constexpr char16_t ApplicationTitle[] = u"Norvex Gaming Keyboard Veltrain 712";
+inline constexpr char16_t CaptionPrefix[] = u"Norvex Gaming Keyboard Veltrain 712 - ";
+
+// What the macro editor's OK stores into.
+enum MacroEditPurposes : std::int32_t {
+  EditForCurrentKey = 0,     // the key menu's "New Macro..."
+  EditNewFromMenu = 1,       // the main menu's "New Macro"
+  EditNewFromManager = 2,    // the macro manager's NEW
+  EditLibraryMacro = 3,      // the macro manager's EDIT (and the key menu's macro items)
+};
+
+// What a capture is for.
+enum CaptureTargets : std::int32_t {
+  CaptureNone = 0,
+  CaptureSingleKey = 1,
+};
+
+struct KeyCfgState {
+  ProfileState Profile;
+  LanguageState Language;
+
+  // The Open and Save dialogs' file names. SaveFileName is the file Save writes; empty means
+  // the profile has no file yet.
+  std::u16string OpenFileName;
+  std::u16string SaveFileName;
+
+  std::int32_t MacroEditPurpose = EditForCurrentKey;
+  // Set by the macro editor only after its OK stored the macro; whoever opened it clears it.
+  bool MacroEditorConfirmed = false;
+  // 1 while the macro manager is shown to assign a macro to the current key (its ASSIGN button).
+  std::int32_t ShowAssignButton = 0;
+  // The macro manager's list selection, -1 for none.
+  std::int32_t SelectedMacro = -1;
+  std::int32_t CaptureTarget = CaptureNone;
+  // True while keystrokes are being captured (the key hook is installed).
+  bool CaptureOn = false;
+
+  // The text code shows for a message number: the pack's text, or the built-in text when there
+  // is no pack or the pack lacks it (an empty question or label helps nobody).
+  std::u16string Text(int number) const;
+  QString QText(int number) const { return QString::fromStdU16String(Text(number)); }
+};
+
+// The same rule for a language state alone.
+std::u16string MessageTextOrBuiltIn(const LanguageState& language, int number);
+
+}  // namespace v72

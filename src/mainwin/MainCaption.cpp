@@ -1,0 +1,23 @@
+#include "MainCaption.h"
+
+#include "KeyCfgState.h"
+#include "ProfileState.h"
+
+namespace v72 {
+
+QString StripDirectory(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+QString MainCaption(const ProfileState& state) {
+  QString caption = QString::fromStdU16String(CaptionPrefix) +
+                    StripDirectory(QString::fromStdU16String(state.ProfileFileName));
+  if (state.ModifiedMarkShown) caption += u'*';
+  return caption;
+}
+
+bool MarkModified(ProfileState& state) {
+  if (state.ModifiedLevel < MacroDeletedLevel || state.ModifiedMarkShown) return false;
+  state.ModifiedMarkShown = true;
+  return true;
+}
+
+}  // namespace v72

@@ -1,0 +1,89 @@
+#include "TAboutBox.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "FormLanguage.h"
+#include "Language.h"
+#include "SkinApply.h"
+
+namespace v72 {
+
+namespace {
+
+QLabel* AboutLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, int px) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  label->setGeometry(geometry);
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(px);
+  f.setBold(true);
+  label->setFont(f);
+  // Clicks on a label close the box like clicks on the empty area.
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+}  // namespace
+
+QString ProgramVersion() { return QStringLiteral(V72_VERSION); }
+
+TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("TAboutBox"));
+  setProperty(SkinDataNameProperty, QStringLiteral("form"));
+  setWindowTitle(QStringLiteral("About"));
+  setStyleSheet(QStringLiteral("QDialog#TAboutBox { background-color: #1b1e23; }"
+                               "QLabel { color: #ffffff; background: transparent; }"));
+
+  ProductName = AboutLabel(this, "ProductName", QStringLiteral("Norvex Gaming Keyboard Veltrain 712"),
+                           QRect(70, 57, 310, 16), 13);
+  Version = AboutLabel(this, "Version", QStringLiteral("Version"), QRect(132, 101, 166, 13), 11);
+  Label1 = AboutLabel(this, "Label1", ProgramVersion(), QRect(128, 123, 177, 16), 11);
+  Comments = AboutLabel(this, "Comments", QStringLiteral("Keypad configuration for Linux"), QRect(70, 155, 310, 32), 11);
+  Comments->setWordWrap(true);
+  Comments->hide();
+  Copyright = AboutLabel(this, "Copyright", QStringLiteral("Free software, without warranty."),
+                         QRect(101, 196, 250, 16), 11);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setGeometry(175, 216, 75, 25);
+  OKButton->hide();
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+  FormCreate(language, skinDirectory);
+}
+
+void TAboutBox::FormCreate(const LanguageState& language, const QString& skinDirectory) {
+  setFixedSize(444, 286);
+  ApplySkin(this, SkinData::Load(skinDirectory + QStringLiteral("about.ini")));
+  ApplyFormTexts(*this, "TAboutBox", language);
+  if (language.LanguageLoaded) {
+    // The box's own fonts are in pixels; only the face follows the language.
+    for (QLabel* label : {ProductName, Version, Label1, Comments, Copyright}) {
+      QFont f = label->font();
+      f.setFamilies(language.UiFont.families());
+      label->setFont(f);
+    }
+  }
+}
+
+void TAboutBox::mouseReleaseEvent(QMouseEvent* e) {
+  e->accept();
+  FormClick();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    FormClick();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+}  // namespace v72

@@ -1,0 +1,668 @@
+#include "TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include "DesktopServices.h"
+#include "FileChooser.h"
+#include "FormLanguage.h"
+#include "HelpPage.h"
+#include "KeyCommands.h"
+#include "KeyCfgState.h"
+#include "MainCaption.h"
+#include "OpenProfileEvent.h"
+#include "Prompt.h"
+#include "SkinApply.h"
+#include "SkinPath.h"
+#include "SystemPaths.h"
+#include "TAboutBox.h"
+#include "TMacroMngDlg.h"
+#include "TRecDlg.h"
+#include "TRecSingleDlg.h"
+#include "TSelMSBtnDlg.h"
+
+namespace v72 {
+
+namespace {
+
+constexpr int ClientWidth = 634;
+constexpr int ClientHeight = 421;
+constexpr int PictureWidth = 246;
+constexpr int PictureHeight = 279;
+constexpr int LabelHeight = 16;
+constexpr int WarningTitle = 53;
+
+struct KeyPlace {
+  int buttonX, buttonY;   // in the window
+  int panelX, panelY;     // in bsSkinPanel_Bg1
+};
+constexpr std::array<KeyPlace, KeyCount> KeyPlaces = {{
+    {288, 83, 60, 10},   {288, 119, 60, 44},  {288, 153, 60, 78},  {288, 187, 60, 112},
+    {288, 221, 60, 146}, {288, 255, 60, 181}, {288, 289, 60, 215}, {288, 323, 60, 249},
+    {458, 83, 230, 10},  {458, 119, 230, 44}, {458, 153, 230, 78}, {458, 187, 230, 112},
+    {458, 221, 230, 146}, {458, 255, 230, 181}, {458, 289, 230, 215},
+}};
+
+// Fonts in pixels at 96 dpi, so a desktop DPI setting cannot overflow the fixed layout.
+QFont PixelFont(QFont font) {
+  if (font.pixelSize() <= 0) font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+  return font;
+}
+
+QFont ArialPixels(int px, bool bold = false) {
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(px);
+  f.setBold(bold);
+  return f;
+}
+
+QAction* NamedAction(QObject* parent, const char* name, const QString& text) {
+  auto* a = new QAction(text, parent);
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+QAction* Separator(QMenu* menu, const char* name) {
+  QAction* a = menu->addSeparator();
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+// The keypad drawn plainly, for when its picture file is missing: the window stays usable.
+QPixmap PlainKeypad() {
+  QPixmap p(PictureWidth, PictureHeight);
+  p.fill(QColor(0x14, 0x17, 0x1c));
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QColor(0x3a, 0x40, 0x4a));
+  g.setBrush(QColor(0x22, 0x26, 0x2d));
+  g.drawRoundedRect(QRectF(8, 8, PictureWidth - 16, PictureHeight - 16), 18, 18);
+  return p;
+}
+
+// Built-in look: a dark product window. A skin file replaces these colours.
+constexpr char BuiltInSheet[] =
+    "QWidget#TForm1 { background-color: #1b1e23; }"
+    "QFrame#bsSkinToolBar1 { background-color: #262a31; border-bottom: 1px solid #3a404a; }"
+    "QFrame#bsSkinPanel_Bg1 { background-color: #1f2329; border: none; }"
+    "QFrame[skinDataName=\"panel_labbg\"] { background-color: #0e1013; border: 1px solid #4a525e; border-radius: 3px; }"
+    "QLabel[keyLabel=\"true\"] { color: #ffffff; background: transparent; }"
+    "QLabel[keyLabel=\"true\"]:focus { color: #ffd24a; }"
+    "QPushButton[keyButton=\"true\"] { color: #d8dde5; background-color: #2c3139; border: 1px solid #5a6270;"
+    " border-radius: 4px; font-weight: bold; }"
+    "QPushButton[keyButton=\"true\"]:hover { background-color: #3b4350; border-color: #ffd24a; }"
+    "QPushButton#TSPDBTN_Import { color: #ffffff; background-color: #2f6fd0; border: 1px solid #5b93e6;"
+    " border-radius: 4px; font-weight: bold; }"
+    "QPushButton#TSPDBTN_Import:hover { background-color: #3b7fe6; }"
+    "QToolButton { background: transparent; border: none; border-radius: 3px; }"
+    "QToolButton:hover { background-color: #3a404a; }"
+    "QMenuBar { background-color: #262a31; color: #e6e9ee; }"
+    "QMenuBar::item:selected { background-color: #3a404a; }";
+
+}  // namespace
+
+MainEnvironment SystemEnvironment(Prompt& prompt, FileChooser& chooser, UrlOpener& urls,
+                                  ResidentLoaderNotice& residentLoader) {
+  return MainEnvironment{prompt, chooser, urls, residentLoader, LoadSkinPath(), paths::DataDirectory(),
+                         SystemLanguageSources()};
+}
+
+TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      env_(std::move(environment)),
+      files_(state, *this, env_.prompt, env_.chooser, this) {
+  setObjectName(QStringLiteral("TForm1"));
+  setProperty(SkinDataNameProperty, QStringLiteral("form"));
+  setFont(ArialPixels(11));
+  setStyleSheet(QLatin1String(BuiltInSheet));
+
+  BuildMenus();
+  BuildToolBar();
+  BuildKeyArea();
+
+  TSPDBTN_Import = new QPushButton(QStringLiteral("Loading"), this);
+  TSPDBTN_Import->setObjectName(QStringLiteral("TSPDBTN_Import"));
+  TSPDBTN_Import->setProperty(SkinDataNameProperty, QStringLiteral("button"));
+  TSPDBTN_Import->setGeometry(500, 390, 110, 25);
+  connect(TSPDBTN_Import, &QPushButton::clicked, this, &TForm1::TSPDBTN_ImportClick);
+
+  CheckBox1 = new QCheckBox(QStringLiteral("Real Write"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+
+  FormCreate();
+  CreateDialogs();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenus() {
+  bsSkinMainMenuBar1 = new QMenuBar(this);
+  bsSkinMainMenuBar1->setObjectName(QStringLiteral("bsSkinMainMenuBar1"));
+  bsSkinMainMenuBar1->setProperty(SkinDataNameProperty, QStringLiteral("mainmenubar"));
+  // Part of the window's fixed layout, never moved into a desktop's global menu.
+  bsSkinMainMenuBar1->setNativeMenuBar(false);
+  bsSkinMainMenuBar1->setGeometry(0, 0, ClientWidth, 22);
+  bsSkinMainMenuBar1->setFixedHeight(22);
+
+  QMenu* file = bsSkinMainMenuBar1->addMenu(QStringLiteral("&File"));
+  file->setObjectName(QStringLiteral("File1"));
+  QAction* a = NamedAction(file, "New1", QStringLiteral("&New"));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  connect(a, &QAction::triggered, this, &TForm1::New1Click);
+  file->addAction(a);
+  a = NamedAction(file, "Open1", QStringLiteral("&Open..."));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(a, &QAction::triggered, this, &TForm1::Open1Click);
+  file->addAction(a);
+  a = NamedAction(file, "Save1", QStringLiteral("&Save"));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(a, &QAction::triggered, this, &TForm1::Save1Click);
+  file->addAction(a);
+  a = NamedAction(file, "SaveAs1", QStringLiteral("Save &As..."));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  connect(a, &QAction::triggered, this, &TForm1::SaveAs1Click);
+  file->addAction(a);
+  Separator(file, "N2");
+  a = NamedAction(file, "Import1", QStringLiteral("&Import"));
+  connect(a, &QAction::triggered, this, &TForm1::Import1Click);
+  file->addAction(a);
+  Separator(file, "N1");
+  a = NamedAction(file, "Exit1", QStringLiteral("E&xit"));
+  connect(a, &QAction::triggered, this, &TForm1::Exit1Click);
+  file->addAction(a);
+
+  // Only mode 0 is ever downloaded, so the modes are not offered.
+  QMenu* mode = bsSkinMainMenuBar1->addMenu(QStringLiteral("&Mode"));
+  mode->setObjectName(QStringLiteral("Mode1"));
+  mode->addAction(NamedAction(mode, "ModeA1", QStringLiteral("Mode A")));
+  mode->addAction(NamedAction(mode, "ModeB1", QStringLiteral("Mode B")));
+  mode->addAction(NamedAction(mode, "ModeC1", QStringLiteral("Mode C")));
+  mode->menuAction()->setVisible(false);
+
+  QMenu* macro = bsSkinMainMenuBar1->addMenu(QStringLiteral("M&acro"));
+  macro->setObjectName(QStringLiteral("Marco2"));
+  a = NamedAction(macro, "NewMacro1", QStringLiteral("New Macro"));
+  connect(a, &QAction::triggered, this, &TForm1::NewMacro1Click);
+  macro->addAction(a);
+  a = NamedAction(macro, "EditMarcos1", QStringLiteral("Edit Macros"));
+  connect(a, &QAction::triggered, this, &TForm1::EditMarcos1Click);
+  macro->addAction(a);
+
+  QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("Help1"));
+  a = NamedAction(help, "Help2", QStringLiteral("Help"));
+  a->setShortcut(QKeySequence(QKeySequence::HelpContents));
+  connect(a, &QAction::triggered, this, &TForm1::Help2Click);
+  help->addAction(a);
+  Separator(help, "N6");
+  a = NamedAction(help, "About1", QStringLiteral("About"));
+  connect(a, &QAction::triggered, this, &TForm1::About1Click);
+  help->addAction(a);
+
+  // The key menu: the macro section goes between Marco1 and N3.
+  TntPopupMenu1 = new QMenu(this);
+  TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
+  SingeKey1 = NamedAction(TntPopupMenu1, "SingeKey1", QStringLiteral("Single Key..."));
+  Marco1 = NamedAction(TntPopupMenu1, "Marco1", QStringLiteral("New Macro..."));
+  MacrosOff1 = NamedAction(TntPopupMenu1, "MacrosOff1", QStringLiteral("Macro Off"));
+  MouseButton1 = NamedAction(TntPopupMenu1, "MouseButton1", QStringLiteral("Mouse Button..."));
+  Default1 = NamedAction(TntPopupMenu1, "Default1", QStringLiteral("Default"));
+  for (QAction* item : {SingeKey1, MacrosOff1, MouseButton1, Default1}) item->setCheckable(true);
+  TntPopupMenu1->addAction(SingeKey1);
+  TntPopupMenu1->addAction(Marco1);
+  N3 = Separator(TntPopupMenu1, "N3");
+  TntPopupMenu1->addAction(MacrosOff1);
+  Separator(TntPopupMenu1, "N4");
+  TntPopupMenu1->addAction(MouseButton1);
+  Separator(TntPopupMenu1, "N5");
+  TntPopupMenu1->addAction(Default1);
+  connect(SingeKey1, &QAction::triggered, this, &TForm1::SingeKey1Click);
+  connect(Marco1, &QAction::triggered, this, &TForm1::Marco1Click);
+  connect(MacrosOff1, &QAction::triggered, this, &TForm1::MacrosOff1Click);
+  connect(MouseButton1, &QAction::triggered, this, &TForm1::MouseButton1Click);
+  connect(Default1, &QAction::triggered, this, &TForm1::Default1Click);
+}
+
+void TForm1::BuildToolBar() {
+  bsSkinToolBar1 = new QFrame(this);
+  bsSkinToolBar1->setObjectName(QStringLiteral("bsSkinToolBar1"));
+  bsSkinToolBar1->setProperty(SkinDataNameProperty, QStringLiteral("toolpanel"));
+  bsSkinToolBar1->setGeometry(0, 22, ClientWidth, 40);
+
+  struct Tool {
+    const char* name;
+    const char* skin;
+    const char* hint;
+    QStyle::StandardPixmap icon;
+    void (TForm1::*run)();
+  };
+  const Tool tools[] = {
+      {"ToolButton4", "toolbutton1", "New", QStyle::SP_FileIcon, &TForm1::New1Click},
+      {"ToolButton5", "toolbutton2", "Open", QStyle::SP_DialogOpenButton, &TForm1::Open1Click},
+      {"ToolButton6", "toolbutton3", "Save", QStyle::SP_DialogSaveButton, &TForm1::Save1Click},
+      {"ToolButton7", "toolbutton4", "Help", QStyle::SP_DialogHelpButton, &TForm1::Help2Click},
+  };
+  int x = 4;
+  for (const Tool& t : tools) {
+    auto* b = new QToolButton(bsSkinToolBar1);
+    b->setObjectName(QLatin1String(t.name));
+    b->setProperty(SkinDataNameProperty, QLatin1String(t.skin));
+    b->setGeometry(x, 0, 32, 40);
+    b->setIcon(style()->standardIcon(t.icon));
+    b->setIconSize(QSize(22, 22));
+    b->setToolTip(QLatin1String(t.hint));
+    b->setAccessibleName(QLatin1String(t.hint));
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, t.run);
+    x += 34;
+  }
+}
+
+void TForm1::BuildKeyArea() {
+  TntImage_BtnPos = new QLabel(this);
+  TntImage_BtnPos->setObjectName(QStringLiteral("TntImage_BtnPos"));
+  TntImage_BtnPos->setGeometry(20, 80, PictureWidth, PictureHeight);
+  TntImage_BtnPos->setAccessibleName(QStringLiteral("Keypad"));
+
+  bsSkinPanel_Bg1 = new QFrame(this);
+  bsSkinPanel_Bg1->setObjectName(QStringLiteral("bsSkinPanel_Bg1"));
+  bsSkinPanel_Bg1->setProperty(SkinDataNameProperty, QStringLiteral("panel_bg"));
+  bsSkinPanel_Bg1->setGeometry(270, 76, 349, 285);
+
+  for (int i = 0; i < KeyCount; ++i) {
+    const int k = i + 1;
+    const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
+
+    auto* panel = new QFrame(bsSkinPanel_Bg1);
+    panel->setObjectName(QStringLiteral("bsSkinPanel_Labbg%1").arg(k));
+    panel->setProperty(SkinDataNameProperty, QStringLiteral("panel_labbg"));
+    panel->setGeometry(place.panelX, place.panelY, 110, 26);
+
+    auto* label = new QLabel(QString::fromStdU16String(NormalText), panel);
+    label->setObjectName(QStringLiteral("TntLabel%1").arg(k));
+    label->setProperty("keyLabel", true);
+    // Profile texts come from files anyone can write: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(5, 5, 100, LabelHeight);
+    label->setFont(ArialPixels(11));
+    label->setMouseTracking(true);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->installEventFilter(this);
+    keyLabels_[static_cast<std::size_t>(i)] = label;
+  }
+
+  // The buttons sit over the panel, beside their labels.
+  for (int i = 0; i < KeyCount; ++i) {
+    const int k = i + 1;
+    const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
+    auto* button = new QPushButton(QString::number(k), this);
+    button->setObjectName(QStringLiteral("bsSkinButton%1").arg(k));
+    button->setProperty(SkinDataNameProperty, QStringLiteral("button_k%1").arg(k));
+    button->setProperty("keyButton", true);
+    button->setAccessibleName(QStringLiteral("Key %1").arg(k));
+    button->setGeometry(place.buttonX, place.buttonY, 32, 31);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+    keyButtons_[static_cast<std::size_t>(i)] = button;
+  }
+  // Tab goes from key to key in key order.
+  for (int i = 0; i + 1 < KeyCount; ++i) setTabOrder(keyLabels_[static_cast<std::size_t>(i)], keyLabels_[static_cast<std::size_t>(i + 1)]);
+}
+
+void TForm1::FormCreate() {
+  const QString skinFile = env_.skinDirectory + QStringLiteral("skin.ini");
+  if (!QFileInfo(skinFile).isFile()) missingFiles_ << skinFile;
+  ApplySkin(this, SkinData::Load(skinFile));
+  LoadPictures();
+
+  setWindowTitle(QString::fromStdU16String(CaptionPrefix));
+  setFixedSize(ClientWidth, ClientHeight);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  // Downloads always write.
+  CheckBox1->setChecked(true);
+  CheckBox1->hide();
+
+  for (QLabel* label : keyLabels_) label->setText(QString::fromStdU16String(NormalText));
+
+  LanguageState& language = state_.Language;
+  SetUpLanguage(language, env_.languageSources);
+  ApplyHintFont(PixelFont(language.HintFont));
+  if (!language.LanguageLoaded) return;
+
+  ApplyLabelFonts();
+  FillMessageTexts(language);
+  ApplyFormTexts(*this, "TForm1", language);
+  setFont(PixelFont(language.UiFont));
+  // A pack without text 49 still gives the keys a name.
+  state_.Profile.Profile.Reset(state_.Text(49));
+  RefreshKeyLabels();
+}
+
+void TForm1::LoadPictures() {
+  const QString keypad = env_.skinDirectory + QStringLiteral("keypad.bmp");
+  keypadPicture_.load(keypad);
+  if (keypadPicture_.isNull()) {
+    missingFiles_ << keypad;
+    keypadPicture_ = PlainKeypad();
+  }
+  ImageList_BtnPos.clear();
+  for (int k = 1; k <= KeyCount; ++k) {
+    const QString path = env_.skinDirectory + QStringLiteral("P%1.bmp").arg(k);
+    QPixmap picture(path);
+    if (picture.isNull()) {
+      missingFiles_ << path;
+      picture = keypadPicture_;
+    }
+    ImageList_BtnPos.push_back(picture);
+  }
+  TntImage_BtnPos->setPixmap(keypadPicture_);
+}
+
+void TForm1::CreateDialogs() {
+  recDlg_ = new TRecDlg(state_, *this, env_.prompt, this);
+  aboutBox_ = new TAboutBox(state_.Language, env_.skinDirectory, this);
+  selMSBtnDlg_ = new TSelMSBtnDlg(state_, *this, env_.prompt, this);
+  recSingleDlg_ = new TRecSingleDlg(state_, *this, env_.prompt, this);
+  macroMngDlg_ = new TMacroMngDlg(state_, *this, env_.prompt, this);
+}
+
+void TForm1::ApplyLabelFonts() {
+  QFont font = PixelFont(state_.Language.UiFont);
+  font.setBold(true);
+  for (QLabel* label : keyLabels_) label->setFont(font);
+}
+
+void TForm1::ReportMissingFiles() {
+  if (missingReported_ || missingFiles_.isEmpty()) return;
+  missingReported_ = true;
+  env_.prompt.Message(this, state_.QText(WarningTitle),
+                      QStringLiteral("These files of the program's skin cannot be read; the window works without "
+                                     "them:\n%1")
+                          .arg(missingFiles_.join(u'\n')));
+}
+
+bool TForm1::event(QEvent* e) {
+  if (e->type() == static_cast<QEvent::Type>(WM_OPENPROFILE)) {
+    ReportMissingFiles();
+    files_.OpenProfileFromCommandLine(static_cast<OpenProfileEvent*>(e)->CommandLine);
+    ShowCaption();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  const int k = KeyNumberOf(watched->objectName());
+  if (k == 0) return QWidget::eventFilter(watched, e);
+  auto* label = qobject_cast<QLabel*>(watched);
+  switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+      ShowKeyPicture(k);
+      break;
+    case QEvent::MouseButtonPress:
+      // The label takes the press so that the release comes to it.
+      if (label) return true;
+      break;
+    case QEvent::MouseButtonRelease:
+      SelectKey(k);
+      if (label) {
+        OpenKeyMenu(label);
+        return true;
+      }
+      break;
+    case QEvent::KeyPress:
+      if (label) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Menu) {
+          ShowKeyPicture(k);
+          SelectKey(k);
+          OpenKeyMenu(label);
+          return true;
+        }
+      }
+      break;
+    case QEvent::ContextMenu:
+      // The key menu comes from the release or the Menu key; no second menu.
+      if (label) return true;
+      break;
+    case QEvent::FocusIn:
+      ShowKeyPicture(k);
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void TForm1::ShowKeyPicture(int k) {
+  if (k < 1 || k > KeyCount) return;
+  if (shownPicture_ == k - 1) return;
+  shownPicture_ = k - 1;
+  TntImage_BtnPos->setPixmap(ImageList_BtnPos[static_cast<std::size_t>(k - 1)]);
+}
+
+void TForm1::SelectKey(int k) {
+  state_.Profile.CurrentMode = 0;
+  state_.Profile.CurrentKey = static_cast<std::int16_t>(k - 1);
+}
+
+void TForm1::OpenKeyMenu(QLabel* label) {
+  LastKeyLabel = label;
+  SelectKey(KeyNumberOf(label->objectName()));
+  UpdateKeyMenuChecks();
+  TntPopupMenu1->popup(label->mapToGlobal(QPoint(0, LabelHeight)));
+}
+
+void TForm1::RefreshKeyLabels() {
+  for (int i = 0; i < KeyCount; ++i) {
+    const QString text = QString::fromStdU16String(state_.Profile.Profile.Slot(0, i).displayText);
+    QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
+    label->setText(text);
+    // Escaped: a tool tip would take markup in the text as rich text.
+    label->setToolTip(QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()));
+    label->setAccessibleName(QStringLiteral("Key %1: %2").arg(i + 1).arg(text));
+  }
+}
+
+void TForm1::RebuildMacroMenu() {
+  for (QAction* a : macroMenuItems_) {
+    TntPopupMenu1->removeAction(a);
+    delete a;
+  }
+  macroMenuItems_.clear();
+
+  const MacroLibrary& library = state_.Profile.Library;
+  const MacroMenuPlan plan = PlanMacroMenu(library.Count());
+  QAction* separator = new QAction(TntPopupMenu1);
+  separator->setSeparator(true);
+  separator->setObjectName(QStringLiteral("MacroSeparator"));
+  TntPopupMenu1->insertAction(N3, separator);
+  macroMenuItems_.push_back(separator);
+  for (const MacroMenuItem& item : plan.items) {
+    auto* a = new QAction(MenuItemText(QString::fromStdU16String(library.At(item.index).name)), TntPopupMenu1);
+    a->setObjectName(QStringLiteral("Macro%1").arg(item.index));
+    a->setCheckable(true);
+    a->setVisible(item.visible);
+    const std::size_t i = item.index;
+    connect(a, &QAction::triggered, this, [this, i] { AssignMacroFromMenu(i); });
+    TntPopupMenu1->insertAction(N3, a);
+    macroMenuItems_.push_back(a);
+  }
+  if (plan.more) {
+    const QString more = QString::fromStdU16String(state_.Text(21));
+    auto* a = new QAction(MenuItemText(more), TntPopupMenu1);
+    a->setObjectName(QStringLiteral("MoreMacros"));
+    connect(a, &QAction::triggered, this, &TForm1::ShowMacroManagerForAssign);
+    TntPopupMenu1->insertAction(N3, a);
+    macroMenuItems_.push_back(a);
+  }
+}
+
+void TForm1::UpdateKeyMenuChecks() {
+  for (QAction* a : {SingeKey1, MacrosOff1, MouseButton1, Default1}) a->setChecked(false);
+  for (QAction* a : macroMenuItems_) a->setChecked(false);
+  const ProfileState& p = state_.Profile;
+  const KeyMenuCheck check = CheckFor(p.Profile.AssignCode[static_cast<std::size_t>(p.CurrentIndex())], p.Library.Count());
+  switch (check.item) {
+    case KeyMenuItem::SingleKey: SingeKey1->setChecked(true); break;
+    case KeyMenuItem::MacroOff: MacrosOff1->setChecked(true); break;
+    case KeyMenuItem::MouseButton: MouseButton1->setChecked(true); break;
+    case KeyMenuItem::Default: Default1->setChecked(true); break;
+    case KeyMenuItem::Macro: {
+      const QString name = QStringLiteral("Macro%1").arg(check.macro);
+      for (QAction* a : macroMenuItems_)
+        if (a->objectName() == name) a->setChecked(true);
+      break;
+    }
+    case KeyMenuItem::None: break;
+  }
+}
+
+bool TForm1::MarkModified() {
+  const bool added = v72::MarkModified(state_.Profile);
+  ShowCaption();
+  return added;
+}
+
+void TForm1::ShowCaption() { setWindowTitle(MainCaption(state_.Profile)); }
+
+void TForm1::New1Click() {
+  files_.New1Click();
+  ShowCaption();
+}
+
+void TForm1::Open1Click() {
+  files_.Open1Click();
+  ShowCaption();
+}
+
+void TForm1::Save1Click() {
+  files_.Save1Click();
+  ShowCaption();
+}
+
+void TForm1::SaveAs1Click() {
+  files_.SaveAs1Click();
+  ShowCaption();
+}
+
+void TForm1::Exit1Click() {
+  if (!files_.Exit1Click()) return;
+  close();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  if (!files_.FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  ShowCaption();
+  FormClose();
+  e->accept();
+}
+
+void TForm1::FormClose() {
+  state_.CaptureOn = false;
+  env_.residentLoader.NotifyQuit();
+}
+
+void TForm1::Import1Click() {
+  env_.prompt.Message(this, state_.QText(WarningTitle), QStringLiteral("Downloading is not available in this build."));
+}
+
+void TForm1::About1Click() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    aboutBox_->move(screen->availableGeometry().center() - aboutBox_->rect().center());
+  aboutBox_->exec();
+}
+
+void TForm1::Help2Click() {
+  OpenHelpPage(HelpPagePath(env_.dataDirectory), env_.urls, env_.prompt, state_.QText(WarningTitle), this);
+}
+
+void TForm1::NewMacro1Click() {
+  state_.MacroEditPurpose = EditNewFromMenu;
+  recDlg_->exec();
+}
+
+void TForm1::EditMarcos1Click() {
+  state_.ShowAssignButton = 0;
+  macroMngDlg_->exec();
+}
+
+void TForm1::Marco1Click() {
+  if (LastKeyLabel) TntLabel1Click(LastKeyLabel);
+}
+
+void TForm1::TntLabel1Click(QLabel* label) {
+  SelectKey(KeyNumberOf(label->objectName()));
+  recDlg_->TED_RecKeyDes->setText(QString::fromStdU16String(state_.Profile.CurrentSlot().displayText));
+  state_.MacroEditPurpose = EditForCurrentKey;
+  recDlg_->exec();
+}
+
+void TForm1::MacrosOff1Click() {
+  ApplyMacroOff(state_);
+  RefreshKeyLabels();
+  MarkModified();
+}
+
+void TForm1::Default1Click() {
+  ApplyDefault(state_);
+  UpdateKeyMenuChecks();
+  RefreshKeyLabels();
+  MarkModified();
+}
+
+void TForm1::SingeKey1Click() {
+  state_.CaptureTarget = CaptureSingleKey;
+  recSingleDlg_->exec();
+}
+
+void TForm1::MouseButton1Click() { selMSBtnDlg_->exec(); }
+
+void TForm1::AssignMacroFromMenu(std::size_t i) {
+  // As the macro manager's EDIT: the editor opens on macro i, and its OK moves the macro to
+  // the end of the library.
+  state_.SelectedMacro = static_cast<std::int32_t>(i);
+  state_.MacroEditPurpose = EditLibraryMacro;
+  state_.MacroEditorConfirmed = false;
+  recDlg_->exec();
+  if (!state_.MacroEditorConfirmed) return;
+  state_.MacroEditorConfirmed = false;
+  const std::size_t n = state_.Profile.Library.Count();
+  if (n == 0) return;
+  state_.SelectedMacro = static_cast<std::int32_t>(n - 1);
+  AssignLibraryMacro(state_, n - 1);
+  RefreshKeyLabels();
+  MarkModified();
+}
+
+void TForm1::ShowMacroManagerForAssign() {
+  state_.ShowAssignButton = 1;
+  macroMngDlg_->exec();
+}
+
+}  // namespace v72

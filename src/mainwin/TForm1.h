@@ -1,0 +1,159 @@
+#pragma once
+// KeyCfgTool's main window: menu bar, tool bar, the keypad picture with its 15 keys and their
+// labels, the key menu, and the "Loading" button. It creates the six dialogs after itself and
+// serves them through MainWindowService.
+
+#include <array>
+#include <vector>
+
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include "FileCommands.h"
+#include "Language.h"
+#include "MainWindowService.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QToolButton;
+
+namespace v72 {
+
+struct KeyCfgState;
+class FileChooser;
+class Prompt;
+class ResidentLoaderNotice;
+class UrlOpener;
+class TRecDlg;
+class TAboutBox;
+class TSelMSBtnDlg;
+class TRecSingleDlg;
+class TMacroMngDlg;
+class TLoadingDlg;
+
+// What the main window needs from outside; tests pass recording stand-ins and their own folders.
+struct MainEnvironment {
+  Prompt& prompt;
+  FileChooser& chooser;
+  UrlOpener& urls;
+  ResidentLoaderNotice& residentLoader;
+  QString skinDirectory;     // with a trailing slash
+  QString dataDirectory;     // the help page's folder
+  LanguageSources languageSources;
+};
+
+// The main window's environment on this system.
+MainEnvironment SystemEnvironment(Prompt& prompt, FileChooser& chooser, UrlOpener& urls,
+                                  ResidentLoaderNotice& residentLoader);
+
+class TForm1 : public QWidget, public MainWindowService {
+  Q_OBJECT
+
+ public:
+  TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // MainWindowService
+  void RefreshKeyLabels() override;
+  void RebuildMacroMenu() override;
+  void UpdateKeyMenuChecks() override;
+  bool MarkModified() override;
+
+  // Files that FormCreate could not load (skin descriptions, pictures), by path.
+  const QStringList& MissingFiles() const { return missingFiles_; }
+
+  // The handlers, named after their controls.
+  void New1Click();
+  void Open1Click();
+  void Save1Click();
+  void SaveAs1Click();
+  void Exit1Click();
+  void Import1Click();
+  void TSPDBTN_ImportClick() { Import1Click(); }
+  void About1Click();
+  void Help2Click();
+  void NewMacro1Click();
+  void EditMarcos1Click();
+  void Marco1Click();
+  void TntLabel1Click(QLabel* label);
+  void MacrosOff1Click();
+  void Default1Click();
+  void SingeKey1Click();
+  void MouseButton1Click();
+  void AssignMacroFromMenu(std::size_t i);
+  void ShowMacroManagerForAssign();
+
+  // The key menu of a key label opens at the label's bottom-left corner.
+  void OpenKeyMenu(QLabel* label);
+
+  QMenu* KeyMenu() const { return TntPopupMenu1; }
+  int ShownPicture() const { return shownPicture_; }   // -1: the keypad without a highlight
+
+  TRecDlg* RecDlg() const { return recDlg_; }
+  TAboutBox* AboutBox() const { return aboutBox_; }
+  TSelMSBtnDlg* SelMSBtnDlg() const { return selMSBtnDlg_; }
+  TRecSingleDlg* RecSingleDlg() const { return recSingleDlg_; }
+  TMacroMngDlg* MacroMngDlg() const { return macroMngDlg_; }
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildKeyArea();
+  void FormCreate();
+  void CreateDialogs();
+  void LoadPictures();
+  void ApplyLabelFonts();
+  void ShowCaption();
+  void ShowKeyPicture(int keyNumber);
+  void SelectKey(int keyNumber);
+  void ReportMissingFiles();
+  void FormClose();
+
+  KeyCfgState& state_;
+  MainEnvironment env_;
+  FileCommands files_;
+
+  QMenuBar* bsSkinMainMenuBar1 = nullptr;
+  QFrame* bsSkinToolBar1 = nullptr;
+  QLabel* TntImage_BtnPos = nullptr;
+  QFrame* bsSkinPanel_Bg1 = nullptr;
+  QPushButton* TSPDBTN_Import = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QMenu* TntPopupMenu1 = nullptr;
+  std::array<QPushButton*, 15> keyButtons_{};
+  std::array<QLabel*, 15> keyLabels_{};
+
+  QAction* SingeKey1 = nullptr;
+  QAction* Marco1 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* MacrosOff1 = nullptr;
+  QAction* MouseButton1 = nullptr;
+  QAction* Default1 = nullptr;
+  std::vector<QAction*> macroMenuItems_;   // the section RebuildMacroMenu made, separator first
+
+  QPixmap keypadPicture_;
+  std::vector<QPixmap> ImageList_BtnPos;
+  int shownPicture_ = -1;
+  QStringList missingFiles_;
+  bool missingReported_ = false;
+  QLabel* LastKeyLabel = nullptr;
+
+  TRecDlg* recDlg_ = nullptr;
+  TAboutBox* aboutBox_ = nullptr;
+  TSelMSBtnDlg* selMSBtnDlg_ = nullptr;
+  TRecSingleDlg* recSingleDlg_ = nullptr;
+  TMacroMngDlg* macroMngDlg_ = nullptr;
+};
+
+}  // namespace v72

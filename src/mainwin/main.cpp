@@ -1,0 +1,67 @@
+// KeyCfgTool: the configuration program of the Veltrain 712 keypad.
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "KeyCfgState.h"
+#include "LoaderOptions.h"
+#include "MainOptions.h"
+#include "OpenProfileEvent.h"
+#include "Prompt.h"
+#include "QtChooser.h"
+#include "TForm1.h"
+
+int main(int argc, char** argv) {
+  // A report log may be a FIFO whose reader goes away: that is a lost report, not a crash.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  v72::MainOptions options;
+  QString error;
+  if (!v72::ParseMainOptions(arguments, options, error)) {
+    std::fprintf(stderr, "%s\nTry 'KeyCfgTool --help'.\n", error.toLocal8Bit().constData());
+    return v72::MainExitUsage;
+  }
+  if (options.help) {
+    std::fputs(v72::MainHelpText().toLocal8Bit().constData(), stdout);
+    return v72::MainExitOk;
+  }
+  if (options.version) {
+    std::printf("KeyCfgTool %s\n", V72_VERSION);
+    return v72::MainExitOk;
+  }
+  if (!v72::HaveDisplay()) {
+    std::fputs("KeyCfgTool needs a display (X11 or Wayland) and none was found.\n"
+               "To download a profile without one: V72CmdLoader --no-gui FILE.V72\n",
+               stderr);
+    return v72::MainExitNoDisplay;
+  }
+
+  QApplication app(argc, argv);
+  // Not the display name: Qt would append it to every window title.
+  QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(V72_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("KeyCfgTool"));
+
+  try {
+    v72::KeyCfgState state;
+    v72::QtPrompt prompt;
+    v72::QtFileChooser chooser;
+    v72::DesktopUrlOpener urls;
+    v72::NoResidentLoader residentLoader;
+    v72::TForm1 form(state, v72::SystemEnvironment(prompt, chooser, urls, residentLoader));
+    chooser.SetOwner(&form);
+    form.show();
+    // Read from the event loop, once every window exists: program first, then the files.
+    QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
+    return app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("KeyCfgTool"), QString::fromLocal8Bit(e.what()));
+    return v72::MainExitOk;
+  }
+}

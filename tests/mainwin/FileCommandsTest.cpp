@@ -1,0 +1,325 @@
+// New, Open, Save, Save As, the close question and the command line, against real files in a
+// temporary folder; the dialogs are answered through the chooser and the prompt.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DefaultKeys.h"
+#include "FileCommands.h"
+#include "KeyCommands.h"
+#include "MainTestDoubles.h"
+#include "ProfileFixture.h"
+#include "QtPrinters.h"
+#include "RecordingPrompt.h"
+
+using namespace v72;
+
+namespace {
+
+const QString Prefix = "Norvex Gaming Keyboard Veltrain 712 - ";
+const QString CloseQuestion =
+    "Key settings has been modified, you will lost the current settings when you close the window without "
+    "saving. Continue?";
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString path(const QString& name) const { return dir.filePath(name); }
+  // A key edit as the key menu makes it.
+  void EditKey(int key) {
+    state.Profile.CurrentKey = static_cast<std::int16_t>(key);
+    ApplyDefault(state);
+    window.MarkModified();
+  }
+  QString Caption() const { return MainCaption(state.Profile); }
+
+  QTemporaryDir dir;
+  KeyCfgState state;
+  CountingWindow window{state};
+  RecordingPrompt prompt;
+  QueuedChooser chooser;
+  FileCommands files{state, window, prompt, chooser};
+};
+
+TEST_F(Files, CloseQuestionOnlyWhenModified) {
+  EXPECT_TRUE(files.FormCloseQuery());
+  EXPECT_TRUE(prompt.boxes.empty());
+
+  EditKey(0);
+  prompt.answers = {false};
+  EXPECT_FALSE(files.FormCloseQuery());   // No keeps the window
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].question);
+  EXPECT_EQ(prompt.boxes[0].title, "Warning");
+  EXPECT_EQ(prompt.boxes[0].text, CloseQuestion);
+  EXPECT_EQ(Caption(), Prefix + "*");
+
+  prompt.answers = {true};
+  EXPECT_TRUE(files.FormCloseQuery());
+  EXPECT_EQ(state.Profile.ModifiedLevel, NotModified);
+  EXPECT_FALSE(state.Profile.ModifiedMarkShown);
+}
+
+TEST_F(Files, DeletingAMacroAloneAlsoAsks) {
+  state.Profile.Library.Append(u"m", EmptyAction());
+  state.Profile.RemoveMacro(0);
+  prompt.answers = {false};
+  EXPECT_FALSE(files.Exit1Click());
+  EXPECT_EQ(prompt.boxes.size(), 1u);
+}
+
+TEST_F(Files, NewAsksThenGivesTheInitialProfile) {
+  EditKey(3);
+  state.Profile.Library.Append(u"m", EmptyAction());
+  state.SaveFileName = state.OpenFileName = state.Profile.ProfileFileName = path("x.V72").toStdU16String();
+  prompt.answers = {false};
+  files.New1Click();
+  EXPECT_EQ(state.Profile.Profile.AssignCode[3], AssignDefault);   // No: nothing changed
+
+  files.New1Click();   // Yes
+  EXPECT_EQ(state.Profile.Profile, KeyProfile{});
+  EXPECT_TRUE(state.Profile.Library.Empty());
+  EXPECT_TRUE(state.SaveFileName.empty());
+  EXPECT_TRUE(state.OpenFileName.empty());
+  EXPECT_EQ(Caption(), Prefix);
+  EXPECT_GE(window.refreshes, 1);
+  EXPECT_GE(window.rebuilds, 1);
+}
+
+TEST_F(Files, OpenReadsTheProfileAndItsMacros) {
+  ASSERT_TRUE(fixture::ProfileBytes(2).displayText(0, u"Jump").code(0, 10).name(0, u"one").name(1, u"two")
+                  .writeTo(path("fps.V72")));
+  chooser.answers = {path("fps.V72")};
+  files.Open1Click();
+  EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, u"Jump");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[0], 10);
+  ASSERT_EQ(state.Profile.Library.Count(), 2u);
+  EXPECT_EQ(state.Profile.Library.At(1).name, u"two");
+  EXPECT_EQ(Caption(), Prefix + "fps.V72");
+  EXPECT_EQ(state.SaveFileName, path("fps.V72").toStdU16String());
+
+  EditKey(1);
+  EXPECT_EQ(Caption(), Prefix + "fps.V72*");
+  EXPECT_TRUE(files.Save1Click());
+  EXPECT_EQ(Caption(), Prefix + "fps.V72");
+  EXPECT_EQ(state.Profile.ModifiedLevel, NotModified);
+}
+
+TEST_F(Files, OpenCancelledChangesNothing) {
+  EditKey(2);
+  const KeyProfile before = state.Profile.Profile;
+  files.Open1Click();   // asks (Yes), then the dialog is cancelled
+  EXPECT_EQ(state.Profile.Profile, before);
+  EXPECT_EQ(Caption(), Prefix + "*");
+}
+
+struct RefusedOpen {
+  const char* name;
+  QByteArray bytes;   // empty: no such file
+  const char* message;
+};
+
+class FilesRefuseOpen : public Files, public ::testing::WithParamInterface<RefusedOpen> {};
+
+TEST_P(FilesRefuseOpen, KeepsTheOpenProfileCaptionAndMark) {
+  ASSERT_TRUE(fixture::ProfileBytes(1).name(0, u"kept").writeTo(path("kept.V72")));
+  chooser.answers = {path("kept.V72")};
+  files.Open1Click();
+  EditKey(4);
+  const KeyProfile before = state.Profile.Profile;
+  const QString target = path(GetParam().name);
+  if (!GetParam().bytes.isEmpty()) {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().bytes);
+  }
+  prompt.boxes.clear();
+  chooser.answers = {target};
+  files.Open1Click();   // Yes to the question, then the reader refuses
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(prompt.boxes[1].text, GetParam().message);
+  EXPECT_EQ(prompt.boxes[1].title, "Warning");
+  EXPECT_EQ(state.Profile.Profile, before);
+  EXPECT_EQ(state.Profile.Library.Count(), 1u);
+  EXPECT_EQ(Caption(), Prefix + "kept.V72*");
+  EXPECT_EQ(state.SaveFileName, path("kept.V72").toStdU16String());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilesRefuseOpen,
+    ::testing::Values(RefusedOpen{"missing.V72", {}, "File open for read failed"},
+                      RefusedOpen{"notes.V72", QByteArray("hello, this is not a profile"), "Unsupported file"},
+                      RefusedOpen{"lower.V72", fixture::ProfileBytes().byte(2, 'v').qbytes(), "Unsupported file"}),
+    [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(Files, SaveAfterNewAsksForAName) {
+  chooser.answers = {path("keys")};
+  EXPECT_TRUE(files.Save1Click());
+  EXPECT_EQ(chooser.saved.size(), 1u);
+  EXPECT_TRUE(QFile::exists(path("keys.V72")));
+  EXPECT_EQ(ReadAll(path("keys.V72")).size(), 24698);
+  EXPECT_EQ(Caption(), Prefix + "keys.V72");
+}
+
+TEST_F(Files, SaveAsAddsTheExtensionOnlyWhenItIsNotExactlyV72) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"keys", "keys.V72"}, {"keys.V72", "keys.V72"}, {"keys.v72", "keys.v72.V72"}};
+  for (auto [given, written] : cases) {
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    chooser.answers = {path(given)};
+    EXPECT_TRUE(files.SaveAs1Click()) << given;
+    EXPECT_TRUE(QFile::exists(path(written))) << given;
+    EXPECT_EQ(state.SaveFileName, path(written).toStdU16String());
+  }
+}
+
+TEST_F(Files, SaveAsOntoAnExistingFileNoOverwritesWithABeep) {
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(path("old.V72")));
+  EditKey(0);
+  chooser.answers = {path("old.V72")};
+  prompt.answers = {false};
+  EXPECT_TRUE(files.SaveAs1Click());
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].text,
+            "A file with the name your specified already exists. Specify a different file name.");
+  EXPECT_EQ(prompt.beeps, 1);
+  EXPECT_EQ(ReadAll(path("old.V72")).size(), 24698);   // the one macro is gone: overwritten
+  EXPECT_EQ(Caption(), Prefix + "old.V72");
+}
+
+TEST_F(Files, SaveAsOntoAnExistingFileYesAsksAgainAndNeverTargetsTheRefusedFile) {
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(path("mine.V72")));
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(path("theirs.V72")));
+  chooser.answers = {path("mine.V72")};
+  files.Open1Click();
+  EditKey(0);
+
+  // Yes on theirs.V72, then the dialog comes again and is cancelled.
+  chooser.answers = {path("theirs.V72")};
+  prompt.answers = {true};
+  EXPECT_FALSE(files.SaveAs1Click());
+  ASSERT_EQ(chooser.saved.size(), 2u);
+  EXPECT_EQ(chooser.saved[1], path("theirs.V72"));
+  EXPECT_EQ(ReadAll(path("theirs.V72")).size(), 24698 + 546);
+  EXPECT_EQ(Caption(), Prefix + "mine.V72*");
+
+  // Save still writes the file that was open, not the refused one.
+  EXPECT_TRUE(files.Save1Click());
+  EXPECT_EQ(ReadAll(path("theirs.V72")).size(), 24698 + 546);
+  EXPECT_EQ(state.Profile.ProfileFileName, path("mine.V72").toStdU16String());
+
+  // Yes, then another name: written there.
+  EditKey(1);
+  chooser.answers = {path("theirs.V72"), path("third")};
+  prompt.answers = {true};
+  EXPECT_TRUE(files.SaveAs1Click());
+  EXPECT_TRUE(QFile::exists(path("third.V72")));
+  EXPECT_EQ(Caption(), Prefix + "third.V72");
+}
+
+TEST_F(Files, FailedSaveInAReadOnlyFolderKeepsTheOldFileTheMarkAndTheQuestion) {
+  QDir(dir.path()).mkdir("ro");
+  const QString target = path("ro/p.V72");
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(target));
+  chooser.answers = {target};
+  files.Open1Click();
+  const QByteArray old = ReadAll(target);
+  QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (QFile f(path("ro/probe")); f.open(QIODevice::WriteOnly)) GTEST_SKIP() << "running as root";
+
+  EditKey(0);
+  prompt.boxes.clear();
+  EXPECT_FALSE(files.Save1Click());
+  QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].text, "File open for write failed");
+  EXPECT_EQ(ReadAll(target), old);
+  EXPECT_EQ(Caption(), Prefix + "p.V72*");
+  EXPECT_EQ(state.Profile.ModifiedLevel, KeyChangedLevel);
+  prompt.answers = {false};
+  EXPECT_FALSE(files.FormCloseQuery());
+}
+
+TEST_F(Files, SaveAsIntoAFolderNobodyCanWriteKeepsTheFileThatWasOpen) {
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(path("a.V72")));
+  chooser.answers = {path("a.V72")};
+  files.Open1Click();
+  EditKey(0);
+  chooser.answers = {"/proc/keys"};   // not writable, not even for root
+  EXPECT_FALSE(files.SaveAs1Click());
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].text, "File open for write failed");
+  EXPECT_EQ(state.SaveFileName, path("a.V72").toStdU16String());
+  EXPECT_EQ(Caption(), Prefix + "a.V72*");
+}
+
+TEST_F(Files, FailedSaveAsOnAFullDiskKeepsThePreviousFileAsTarget) {
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(path("a.V72")));
+  chooser.answers = {path("a.V72")};
+  files.Open1Click();
+  EditKey(0);
+
+  // The file-size limit stands in for a full disk: every write past it fails.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  chooser.answers = {path("b")};
+  const bool ok = files.SaveAs1Click();
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_FALSE(ok);
+  ASSERT_FALSE(prompt.boxes.empty());
+  EXPECT_EQ(prompt.boxes.back().text, "File open for write failed");
+  EXPECT_FALSE(QFile::exists(path("b.V72")));
+  EXPECT_EQ(state.SaveFileName, path("a.V72").toStdU16String());
+  EXPECT_EQ(Caption(), Prefix + "a.V72*");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.V72"}));   // no temporary left
+}
+
+TEST_F(Files, CommandLineOpensOnlyTheLastArgument) {
+  ASSERT_TRUE(fixture::ProfileBytes().displayText(0, u"A").writeTo(path("a.V72")));
+  ASSERT_TRUE(fixture::ProfileBytes().displayText(0, u"B").writeTo(path("with space.V72")));
+  files.OpenProfileFromCommandLine({"KeyCfgTool", path("a.V72"), path("with space.V72")});
+  EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, u"B");
+  EXPECT_EQ(Caption(), Prefix + "with space.V72");
+  EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(Files, CommandLineAcceptsAFileUrl) {
+  ASSERT_TRUE(fixture::ProfileBytes().displayText(0, u"U").writeTo(path("u.V72")));
+  files.OpenProfileFromCommandLine({"KeyCfgTool", QUrl::fromLocalFile(path("u.V72")).toString()});
+  EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, u"U");
+}
+
+TEST_F(Files, CommandLineWithoutAFileChangesNothing) {
+  files.OpenProfileFromCommandLine({"KeyCfgTool"});
+  EXPECT_EQ(state.Profile.Profile, KeyProfile{});
+  EXPECT_EQ(window.rebuilds, 0);
+}
+
+TEST_F(Files, CommandLineBadFileGivesTheMessageAndAFreshProfile) {
+  ASSERT_TRUE(fixture::ProfileBytes().byte(0, 'x').writeTo(path("bad.V72")));
+  files.OpenProfileFromCommandLine({"KeyCfgTool", path("bad.V72")});
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file");
+  EXPECT_EQ(state.Profile.Profile, KeyProfile{});
+  EXPECT_EQ(Caption(), Prefix);
+  EXPECT_TRUE(state.SaveFileName.empty());
+}
+
+}  // namespace

@@ -1,0 +1,505 @@
+// KeyCfgTool's main window offscreen, controls found by objectName; the outside (boxes, file
+// dialogs, help viewer, resident loader) answered by recording stand-ins.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "KeyCfgState.h"
+#include "MainTestDoubles.h"
+#include "OpenProfileEvent.h"
+#include "ProfileFixture.h"
+#include "QtPrinters.h"
+#include "RecordingPrompt.h"
+#include "TAboutBox.h"
+#include "TForm1.h"
+#include "TMacroMngDlg.h"
+#include "TRecDlg.h"
+#include "TRecSingleDlg.h"
+#include "TSelMSBtnDlg.h"
+#include "TestApplication.h"
+
+using namespace v72;
+
+namespace {
+
+const QString Prefix = "Norvex Gaming Keyboard Veltrain 712 - ";
+
+// Writes the skin folder's pictures (a picture per key, distinguishable by its colour) and
+// skin descriptions, leaving out `omit`.
+void WriteSkin(const QString& folder, const QString& omit = {}) {
+  QDir().mkpath(folder);
+  auto picture = [&](const QString& name, QColor colour) {
+    if (name == omit) return;
+    QImage image(246, 279, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(folder + "/" + name, "BMP"));
+  };
+  picture("keypad.bmp", QColor(10, 10, 10));
+  for (int k = 1; k <= 15; ++k) picture(QString("P%1.bmp").arg(k), QColor(k, 100, 200));
+  for (const char* ini : {"skin.ini", "popskin.ini", "about.ini"}) {
+    if (omit == ini) continue;
+    QFile f(folder + "/" + ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[form]\nbackground=#202020\n");
+  }
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    WriteSkin(dir.filePath("skin"), omit);
+    QDir().mkpath(dir.filePath("bin"));
+    QDir().mkpath(dir.filePath("share"));
+  }
+  void TearDown() override { form.reset(); }
+
+  // A pack beside the program: UTF-8 lines after "[LNG]".
+  void WritePack(const QByteArray& lines) {
+    QFile f(dir.filePath("bin/UILANG.lng"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LNG]\n" + lines);
+  }
+
+  TForm1& Create() {
+    LanguageSources sources;
+    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
+    sources.CurrentDirectory = dir.path().toStdU16String();
+    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources};
+    form = std::make_unique<TForm1>(state, env);
+    form->show();
+    return *form;
+  }
+
+  // Posts the command line as the program does and lets the event loop handle it.
+  void OpenCommandLine(const QStringList& args) {
+    QCoreApplication::postEvent(form.get(), new OpenProfileEvent(QStringList{"KeyCfgTool"} + args));
+    QCoreApplication::processEvents();
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QLabel* KeyLabel(int k) { return Find<QLabel>(QString("TntLabel%1").arg(k).toLatin1().constData()); }
+  QAction* Item(const char* name) { return Find<QAction>(name); }
+
+  // Closes whatever modal dialog is open once the event loop runs.
+  static void CloseModalSoon() {
+    QTimer::singleShot(0, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+  }
+
+  QString omit;
+  QTemporaryDir dir;
+  KeyCfgState state;
+  RecordingPrompt prompt;
+  QueuedChooser chooser;
+  RecordingUrls urls;
+  RecordingNotice notice;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindow, StartsWithAllSevenFormsTheLayoutAndTheBuiltInTexts) {
+  TForm1& f = Create();
+  EXPECT_EQ(f.objectName(), "TForm1");
+  EXPECT_EQ(f.size(), QSize(634, 421));
+  EXPECT_EQ(f.minimumSize(), f.maximumSize());
+  EXPECT_EQ(f.windowTitle(), Prefix);
+
+  // The dialogs exist, hidden, parented to the main window, in their order of creation.
+  QStringList dialogs;
+  for (QObject* child : f.children())
+    if (auto* d = qobject_cast<QDialog*>(child)) {
+      dialogs << d->objectName();
+      EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+    }
+  EXPECT_EQ(dialogs, QStringList({"TRecDlg", "TAboutBox", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg"}));
+
+  auto* menuBar = Find<QMenuBar>("bsSkinMainMenuBar1");
+  EXPECT_EQ(menuBar->geometry(), QRect(0, 0, 634, 22));
+  EXPECT_FALSE(menuBar->isNativeMenuBar());
+  EXPECT_EQ(Find<QMenu>("File1")->title(), "&File");
+  EXPECT_EQ(Find<QMenu>("Marco2")->title(), "M&acro");
+  EXPECT_EQ(Find<QMenu>("Help1")->title(), "&Help");
+  EXPECT_FALSE(Find<QMenu>("Mode1")->menuAction()->isVisible());
+  EXPECT_EQ(Item("SaveAs1")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+  EXPECT_EQ(Find<QToolButton>("ToolButton5")->toolTip(), "Open");
+  EXPECT_EQ(Find<QToolButton>("ToolButton7")->toolTip(), "Help");
+  EXPECT_EQ(Find<QFrame>("bsSkinToolBar1")->geometry(), QRect(0, 22, 634, 40));
+
+  auto* loading = Find<QPushButton>("TSPDBTN_Import");
+  EXPECT_EQ(loading->text(), "Loading");
+  EXPECT_EQ(loading->geometry(), QRect(500, 390, 110, 25));
+  auto* realWrite = Find<QCheckBox>("CheckBox1");
+  EXPECT_TRUE(realWrite->isChecked());
+  EXPECT_FALSE(realWrite->isVisible());
+
+  EXPECT_EQ(Find<QLabel>("TntImage_BtnPos")->geometry(), QRect(20, 80, 246, 279));
+  EXPECT_EQ(Find<QFrame>("bsSkinPanel_Bg1")->geometry(), QRect(270, 76, 349, 285));
+  EXPECT_EQ(Find<QPushButton>("bsSkinButton7")->geometry(), QRect(288, 289, 32, 31));
+  EXPECT_EQ(Find<QPushButton>("bsSkinButton15")->geometry(), QRect(458, 289, 32, 31));
+  EXPECT_EQ(Find<QFrame>("bsSkinPanel_Labbg6")->geometry(), QRect(60, 181, 110, 26));
+  EXPECT_EQ(Find<QFrame>("bsSkinPanel_Labbg9")->geometry(), QRect(230, 10, 110, 26));
+  for (int k = 1; k <= 15; ++k) {
+    EXPECT_EQ(KeyLabel(k)->text(), "Normal");
+    EXPECT_EQ(KeyLabel(k)->geometry(), QRect(5, 5, 100, 16));
+  }
+  EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindow, CommandLineWithoutFileKeepsTheInitialProfile) {
+  Create();
+  OpenCommandLine({});
+  EXPECT_EQ(form->windowTitle(), Prefix);
+  EXPECT_TRUE(prompt.boxes.empty());
+}
+
+TEST_F(MainWindow, CommandLineOpensTheLastFileAndShowsItsKeysAndMacros) {
+  ASSERT_TRUE(fixture::ProfileBytes().displayText(0, u"first").writeTo(dir.filePath("a.V72")));
+  ASSERT_TRUE(fixture::ProfileBytes(2).displayText(2, u"Jump").code(2, 11).name(0, u"zero").name(1, u"one")
+                  .writeTo(dir.filePath("b.V72")));
+  Create();
+  OpenCommandLine({dir.filePath("a.V72"), dir.filePath("b.V72")});
+  EXPECT_EQ(form->windowTitle(), Prefix + "b.V72");
+  EXPECT_EQ(KeyLabel(1)->text(), "Normal");
+  EXPECT_EQ(KeyLabel(3)->text(), "Jump");
+  EXPECT_EQ(Item("Macro1")->text(), "one");
+}
+
+TEST_F(MainWindow, CommandLineWithABadFileSaysSoAndStartsFresh) {
+  QFile bad(dir.filePath("bad.V72"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a profile");
+  bad.close();
+  Create();
+  OpenCommandLine({dir.filePath("bad.V72")});
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file");
+  EXPECT_EQ(form->windowTitle(), Prefix);
+}
+
+TEST_F(MainWindow, ReleaseOnAKeyLabelOpensTheKeyMenuWithItsChecks) {
+  state.Profile.Library.Append(u"a", EmptyAction());
+  state.Profile.Library.Append(u"b", EmptyAction());
+  state.Profile.Library.Append(u"c", EmptyAction());
+  state.Profile.Profile.AssignCode[2] = 12;
+  Create();
+  form->RebuildMacroMenu();
+
+  // Any button: a right release behaves like a left one.
+  QTest::mouseRelease(KeyLabel(3), Qt::RightButton, {}, QPoint(10, 8));
+  EXPECT_EQ(state.Profile.CurrentKey, 2);
+  EXPECT_EQ(state.Profile.CurrentMode, 0);
+  QMenu* menu = form->KeyMenu();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(Item("Macro2")->isChecked());
+  for (const char* name : {"Default1", "MacrosOff1", "SingeKey1", "MouseButton1", "Macro0", "Macro1"})
+    EXPECT_FALSE(Item(name)->isChecked()) << name;
+  // Single Key and Mouse Button are offered.
+  EXPECT_TRUE(Item("SingeKey1")->isVisible());
+  EXPECT_TRUE(Item("MouseButton1")->isVisible());
+  menu->hide();
+
+  // The menu's order: the macro section between "New Macro..." and Macro Off.
+  QStringList order;
+  for (QAction* a : menu->actions()) order << (a->isSeparator() ? "-" : a->objectName());
+  EXPECT_EQ(order, QStringList({"SingeKey1", "Marco1", "-", "Macro0", "Macro1", "Macro2", "-", "MacrosOff1", "-",
+                                "MouseButton1", "-", "Default1"}));
+
+  // Key 1 (code 0): no check at all.
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton, {}, QPoint(10, 8));
+  for (QAction* a : menu->actions()) EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+  menu->hide();
+}
+
+TEST_F(MainWindow, ReleaseOnAKeyButtonSelectsTheKeyWithoutAMenu) {
+  Create();
+  QTest::mouseRelease(Find<QPushButton>("bsSkinButton3"), Qt::LeftButton);
+  EXPECT_EQ(state.Profile.CurrentKey, 2);
+  EXPECT_FALSE(form->KeyMenu()->isVisible());
+}
+
+TEST_F(MainWindow, HoverShowsTheKeysPictureAndKeepsIt) {
+  Create();
+  EXPECT_EQ(form->ShownPicture(), -1);
+  QTest::mouseMove(Find<QPushButton>("bsSkinButton7"));
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(KeyLabel(7), &move);
+  EXPECT_EQ(form->ShownPicture(), 6);
+  const QImage shown = Find<QLabel>("TntImage_BtnPos")->pixmap().toImage();
+  EXPECT_EQ(QColor(shown.pixel(100, 100)), QColor(7, 100, 200));
+  QCoreApplication::sendEvent(Find<QLabel>("TntImage_BtnPos"), &move);
+  EXPECT_EQ(form->ShownPicture(), 6);
+}
+
+TEST_F(MainWindow, KeyboardReachesTheKeysAndOpensTheMenu) {
+  Create();
+  for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Menu}) {
+    KeyLabel(5)->setFocus();
+    EXPECT_EQ(KeyLabel(5)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    QTest::keyClick(KeyLabel(5), static_cast<Qt::Key>(key));
+    EXPECT_EQ(state.Profile.CurrentKey, 4);
+    EXPECT_TRUE(form->KeyMenu()->isVisible()) << key;
+    form->KeyMenu()->hide();
+  }
+  // Tab goes on to the next key.
+  QWidget* next = KeyLabel(5)->nextInFocusChain();
+  while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  EXPECT_EQ(next, KeyLabel(6));
+}
+
+TEST_F(MainWindow, DefaultAndMacroOffChangeTheKeyAndMarkTheCaptionOnce) {
+  Create();
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton);
+  Item("Default1")->trigger();
+  form->KeyMenu()->hide();
+  EXPECT_EQ(KeyLabel(1)->text(), "B");
+  EXPECT_EQ(form->windowTitle(), Prefix + "*");
+  EXPECT_TRUE(Item("Default1")->isChecked());
+
+  QTest::mouseRelease(KeyLabel(5), Qt::LeftButton);
+  Item("MacrosOff1")->trigger();
+  form->KeyMenu()->hide();
+  EXPECT_EQ(KeyLabel(5)->text(), "Macro Off");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[4], AssignMacroOff);
+  EXPECT_EQ(form->windowTitle(), Prefix + "*");
+}
+
+TEST_F(MainWindow, ProfileTextsAreShownLiterally) {
+  ASSERT_TRUE(fixture::ProfileBytes(1)
+                  .displayText(0, u"<b>bold</b><img src=x>")
+                  .displayText(1, u"R&D")
+                  .name(0, u"Fire & <i>Move</i>\tNow")
+                  .writeTo(dir.filePath("odd.V72")));
+  Create();
+  OpenCommandLine({dir.filePath("odd.V72")});
+  EXPECT_EQ(KeyLabel(1)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(KeyLabel(1)->text(), "<b>bold</b><img src=x>");
+  EXPECT_EQ(KeyLabel(2)->text(), "R&D");
+  EXPECT_EQ(Item("Macro0")->text(), "Fire && <i>Move</i> Now");
+}
+
+TEST_F(MainWindow, MacroSectionFollowsTheLibraryWithOneSeparator) {
+  Create();
+  auto section = [&] {
+    QStringList names;
+    bool in = false;
+    for (QAction* a : form->KeyMenu()->actions()) {
+      if (a->objectName() == "Marco1") {
+        in = true;
+        continue;
+      }
+      if (a->objectName() == "N3") break;
+      if (in) names << (a->isSeparator() ? "-" : a->objectName() + (a->isVisible() ? "" : "(hidden)"));
+    }
+    return names;
+  };
+  for (int i = 0; i < 13; ++i) state.Profile.Library.Append(QString("m%1").arg(i).toStdU16String(), EmptyAction());
+  form->RebuildMacroMenu();
+  form->RebuildMacroMenu();
+  form->RebuildMacroMenu();
+  const QStringList s = section();
+  ASSERT_EQ(s.size(), 15);
+  EXPECT_EQ(s.front(), "-");
+  EXPECT_EQ(s[1], "Macro0(hidden)");
+  EXPECT_EQ(s[2], "Macro1");
+  EXPECT_EQ(s.back(), "MoreMacros");
+  EXPECT_EQ(s.count("-"), 1);
+  EXPECT_EQ(Item("MoreMacros")->text(), "More...");
+
+  state.Profile.Library.Clear();
+  form->RebuildMacroMenu();
+  EXPECT_EQ(section(), QStringList({"-"}));
+}
+
+TEST_F(MainWindow, AMacroItemCancelledInTheEditorLeavesTheKey) {
+  state.Profile.Library.Append(u"walk", EmptyAction());
+  Create();
+  form->RebuildMacroMenu();
+  QTest::mouseRelease(KeyLabel(2), Qt::LeftButton);
+  CloseModalSoon();
+  Item("Macro0")->trigger();
+  form->KeyMenu()->hide();
+  EXPECT_EQ(state.MacroEditPurpose, EditLibraryMacro);
+  EXPECT_EQ(KeyLabel(2)->text(), "Normal");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[1], 0);
+  EXPECT_EQ(form->windowTitle(), Prefix);
+}
+
+TEST_F(MainWindow, NewMacroPutsTheKeysTextIntoTheEditor) {
+  state.Profile.Profile.Slot(0, 3).displayText = u"Dash";
+  Create();
+  form->RefreshKeyLabels();
+  QTest::mouseRelease(KeyLabel(4), Qt::LeftButton);
+  form->KeyMenu()->hide();
+  CloseModalSoon();
+  Item("Marco1")->trigger();
+  EXPECT_EQ(form->RecDlg()->TED_RecKeyDes->text(), "Dash");
+  EXPECT_EQ(state.MacroEditPurpose, EditForCurrentKey);
+}
+
+TEST_F(MainWindow, APackWithOnlyItsLanguageIdKeepsEveryTextReadable) {
+  WritePack("0=1041\n");
+  Create();
+  EXPECT_TRUE(state.Language.LanguageLoaded);
+  EXPECT_EQ(Find<QMenu>("File1")->title(), "&File");
+  for (int k = 1; k <= 15; ++k) EXPECT_EQ(KeyLabel(k)->text(), "Normal") << k;
+  EXPECT_TRUE(KeyLabel(1)->font().bold());
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton);
+  Item("MacrosOff1")->trigger();
+  form->KeyMenu()->hide();
+  EXPECT_EQ(KeyLabel(1)->text(), "Macro Off");
+  prompt.answers = {false};
+  form->close();
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].title, "Warning");
+  EXPECT_FALSE(prompt.boxes[0].text.isEmpty());
+}
+
+TEST_F(MainWindow, APackGivesItsTexts) {
+  WritePack("0=1031\n1=&Datei\n4=&Hilfe\n15=Laden\n18=Makro aus\n49=Normal-DE\n53=Warnung\n");
+  Create();
+  EXPECT_EQ(Find<QMenu>("File1")->title(), "&Datei");
+  EXPECT_EQ(Find<QToolButton>("ToolButton7")->toolTip(), "&Hilfe");
+  EXPECT_EQ(Find<QPushButton>("TSPDBTN_Import")->text(), "Laden");
+  EXPECT_EQ(KeyLabel(1)->text(), "Normal-DE");
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton);
+  Item("MacrosOff1")->trigger();
+  form->KeyMenu()->hide();
+  EXPECT_EQ(KeyLabel(1)->text(), "Makro aus");
+}
+
+class MainWindowMissing : public MainWindow, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    omit = GetParam();
+    MainWindow::SetUp();
+  }
+};
+
+TEST_P(MainWindowMissing, SaysWhichFileAndEverythingElseWorks) {
+  WritePack("0=1033\n15=Download\n");
+  Create();
+  OpenCommandLine({});
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.contains(dir.filePath("skin") + "/" + GetParam())) << prompt.boxes[0].text.toStdString();
+  // The rest of the set-up ran: the language, the real-write box, the keys.
+  EXPECT_EQ(Find<QPushButton>("TSPDBTN_Import")->text(), "Download");
+  EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
+  QTest::mouseRelease(KeyLabel(7), Qt::LeftButton);
+  Item("Default1")->trigger();
+  form->KeyMenu()->hide();
+  EXPECT_EQ(KeyLabel(7)->text(), "E");
+  EXPECT_FALSE(Find<QLabel>("TntImage_BtnPos")->pixmap().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MainWindowMissing, ::testing::Values("P7.bmp", "keypad.bmp", "skin.ini"),
+                         [](const auto& info) {
+                           QString n = info.param;
+                           return n.replace('.', '_').toStdString();
+                         });
+
+TEST_F(MainWindow, CloseAsksWhenModifiedAndTellsTheResidentLoader) {
+  Create();
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton);
+  Item("Default1")->trigger();
+  form->KeyMenu()->hide();
+  prompt.answers = {false};
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(notice.calls, 0);
+  prompt.answers = {true};
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(notice.calls, 1);
+  EXPECT_EQ(prompt.boxes.size(), 2u);
+}
+
+TEST_F(MainWindow, ExitAfterNoStays) {
+  Create();
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton);
+  Item("Default1")->trigger();
+  form->KeyMenu()->hide();
+  prompt.answers = {false};
+  Item("Exit1")->trigger();
+  EXPECT_TRUE(form->isVisible());
+  prompt.answers = {true};
+  Item("Exit1")->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(prompt.boxes.size(), 2u);   // asked once per Exit, not again by the close
+}
+
+TEST_F(MainWindow, SaveAsFromTheMenuWritesAndShowsTheName) {
+  Create();
+  chooser.answers = {dir.filePath("mine")};
+  Item("SaveAs1")->trigger();
+  EXPECT_TRUE(QFile::exists(dir.filePath("mine.V72")));
+  EXPECT_EQ(form->windowTitle(), Prefix + "mine.V72");
+  // The tool bar's Open runs Open.
+  chooser.answers = {};
+  Find<QToolButton>("ToolButton5")->click();
+  ASSERT_EQ(chooser.opened.size(), 1u);
+}
+
+TEST_F(MainWindow, HelpOpensThePageOrNamesItWhenMissing) {
+  Create();
+  Find<QToolButton>("ToolButton7")->click();
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.contains(dir.filePath("share/VT712.htm"))) << prompt.boxes[0].text.toStdString();
+  EXPECT_TRUE(urls.urls.empty());
+
+  QFile page(dir.filePath("share/VT712.htm"));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html></html>");
+  page.close();
+  Item("Help2")->trigger();
+  ASSERT_EQ(urls.urls.size(), 1u);
+  EXPECT_EQ(urls.urls[0], QUrl::fromLocalFile(dir.filePath("share/VT712.htm")));
+  EXPECT_EQ(prompt.boxes.size(), 1u);
+}
+
+TEST_F(MainWindow, AboutShowsNameAndVersionAndAnyClickOrKeyClosesIt) {
+  Create();
+  TAboutBox* about = form->AboutBox();
+  EXPECT_EQ(about->windowTitle(), "About");
+  EXPECT_EQ(about->size(), QSize(444, 286));
+  EXPECT_EQ(about->findChild<QLabel*>("ProductName")->text(), "Norvex Gaming Keyboard Veltrain 712");
+  EXPECT_EQ(about->findChild<QLabel*>("Version")->text(), "Version");
+  EXPECT_EQ(about->findChild<QLabel*>("Label1")->text(), ProgramVersion());
+  EXPECT_FALSE(ProgramVersion().isEmpty());
+  EXPECT_TRUE(about->findChild<QPushButton*>("OKButton")->isHidden());
+
+  for (int way = 0; way < 3; ++way) {
+    QTimer::singleShot(0, [about, way] {
+      if (way == 0) QTest::mouseClick(about->findChild<QLabel*>("Copyright"), Qt::LeftButton);
+      if (way == 1) QTest::keyClick(about, Qt::Key_Escape);
+      if (way == 2) QTest::keyClick(about, Qt::Key_Return);
+    });
+    QTimer::singleShot(3000, about, [about] { about->done(99); });   // only if the way failed
+    Item("About1")->trigger();
+    EXPECT_NE(about->result(), 99) << way;
+    EXPECT_FALSE(about->isVisible());
+  }
+}
+
+}  // namespace
