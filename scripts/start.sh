@@ -6,11 +6,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 bin="${V72_BUILD_DIR:-$root/build}/bin"
 # Without a display KeyCfgTool says so and ends with status 2; the sample is then printed instead.
-if ! "$bin/KeyCfgTool" "$root/examples/macros.V72"; then
-  status=$?
-  if [ "$status" -eq 2 ]; then
-    echo "No display: printing the sample profile instead." >&2
-    exec "$bin/V72CmdLoader" --print "$root/examples/macros.V72"
-  fi
-  exit "$status"
+status=0
+"$bin/KeyCfgTool" "$root/examples/macros.V72" || status=$?
+if [ "$status" -eq 2 ]; then
+  echo "No display: printing the sample profile instead." >&2
+  exec "$bin/V72CmdLoader" --print "$root/examples/macros.V72"
 fi
+exit "$status"
