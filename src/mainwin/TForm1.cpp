@@ -98,7 +98,7 @@ QPixmap PlainKeypad() {
 
 // Built-in look: a dark product window. A skin file replaces these colours.
 constexpr char BuiltInSheet[] =
-    "QWidget#TForm1 { background-color: #1b1e23; }"
+    "QWidget#TForm1 { background-color: #14171d; }"
     "QFrame#bsSkinToolBar1 { background-color: #262a31; border-bottom: 1px solid #3a404a; }"
     "QFrame#bsSkinPanel_Bg1 { background-color: #1f2329; border: none; }"
     "QFrame[skinDataName=\"panel_labbg\"] { background-color: #0e1013; border: 1px solid #4a525e; border-radius: 3px; }"
@@ -163,6 +163,7 @@ void TForm1::BuildMenus() {
 
   QMenu* file = bsSkinMainMenuBar1->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
+  file->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
   QAction* a = NamedAction(file, "New1", QStringLiteral("&New"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   connect(a, &QAction::triggered, this, &TForm1::New1Click);
@@ -198,6 +199,7 @@ void TForm1::BuildMenus() {
 
   QMenu* macro = bsSkinMainMenuBar1->addMenu(QStringLiteral("M&acro"));
   macro->setObjectName(QStringLiteral("Marco2"));
+  macro->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
   a = NamedAction(macro, "NewMacro1", QStringLiteral("New Macro"));
   connect(a, &QAction::triggered, this, &TForm1::NewMacro1Click);
   macro->addAction(a);
@@ -207,6 +209,7 @@ void TForm1::BuildMenus() {
 
   QMenu* help = bsSkinMainMenuBar1->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
+  help->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
   a = NamedAction(help, "Help2", QStringLiteral("Help"));
   a->setShortcut(QKeySequence(QKeySequence::HelpContents));
   connect(a, &QAction::triggered, this, &TForm1::Help2Click);
@@ -219,6 +222,7 @@ void TForm1::BuildMenus() {
   // The key menu: the macro section goes between Marco1 and N3.
   TntPopupMenu1 = new QMenu(this);
   TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
+  TntPopupMenu1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
   SingeKey1 = NamedAction(TntPopupMenu1, "SingeKey1", QStringLiteral("Single Key..."));
   Marco1 = NamedAction(TntPopupMenu1, "Marco1", QStringLiteral("New Macro..."));
   MacrosOff1 = NamedAction(TntPopupMenu1, "MacrosOff1", QStringLiteral("Macro Off"));
@@ -313,7 +317,7 @@ void TForm1::BuildKeyArea() {
   for (int i = 0; i < KeyCount; ++i) {
     const int k = i + 1;
     const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
-    auto* button = new QPushButton(QString::number(k), this);
+    auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("bsSkinButton%1").arg(k));
     button->setProperty(SkinDataNameProperty, QStringLiteral("button_k%1").arg(k));
     button->setProperty("keyButton", true);
@@ -332,6 +336,9 @@ void TForm1::FormCreate() {
   const QString skinFile = env_.skinDirectory + QStringLiteral("skin.ini");
   if (!QFileInfo(skinFile).isFile()) missingFiles_ << skinFile;
   ApplySkin(this, SkinData::Load(skinFile));
+  // Without the skin's key caps the buttons say their number.
+  for (int i = 0; i < KeyCount; ++i)
+    if (keyButtons_[static_cast<std::size_t>(i)]->icon().isNull()) keyButtons_[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
   LoadPictures();
 
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
