@@ -16,6 +16,7 @@ namespace {
 QLabel* AboutLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, int px) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
+  label->setProperty(SkinDataNameProperty, QStringLiteral("label"));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setGeometry(geometry);
@@ -37,8 +38,13 @@ TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory
   setObjectName(QStringLiteral("TAboutBox"));
   setProperty(SkinDataNameProperty, QStringLiteral("form"));
   setWindowTitle(QStringLiteral("About"));
-  setStyleSheet(QStringLiteral("QDialog#TAboutBox { background-color: #1b1e23; }"
-                               "QLabel { color: #ffffff; background: transparent; }"));
+  // Dark without a skin too; the skin's picture replaces the colour.
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(0x14, 0x17, 0x1d));
+  p.setColor(QPalette::WindowText, Qt::white);
+  setPalette(p);
+  setAutoFillBackground(true);
+  setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: transparent; }"));
 
   ProductName = AboutLabel(this, "ProductName", QStringLiteral("Norvex Gaming Keyboard Veltrain 712"),
                            QRect(70, 57, 310, 16), 13);

@@ -98,7 +98,6 @@ QPixmap PlainKeypad() {
 
 // Built-in look: a dark product window. A skin file replaces these colours.
 constexpr char BuiltInSheet[] =
-    "QWidget#TForm1 { background-color: #14171d; }"
     "QFrame#bsSkinToolBar1 { background-color: #262a31; border-bottom: 1px solid #3a404a; }"
     "QFrame#bsSkinPanel_Bg1 { background-color: #1f2329; border: none; }"
     "QFrame[skinDataName=\"panel_labbg\"] { background-color: #0e1013; border: 1px solid #4a525e; border-radius: 3px; }"
@@ -131,6 +130,12 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   setObjectName(QStringLiteral("TForm1"));
   setProperty(SkinDataNameProperty, QStringLiteral("form"));
   setFont(ArialPixels(11));
+  // Dark without a skin too; a skin replaces the colours.
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(0x14, 0x17, 0x1d));
+  p.setColor(QPalette::WindowText, QColor(0xe6, 0xe9, 0xef));
+  setPalette(p);
+  setAutoFillBackground(true);
   setStyleSheet(QLatin1String(BuiltInSheet));
 
   BuildMenus();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/screenshots under a virtual X server.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" xvfb xauth
+"$root/scripts/build.sh"
+bin="${V72_BUILD_DIR:-$root/build}/bin"
+xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
+  "$bin/screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" "$root/resources/lang/Japanese-1041.lng"

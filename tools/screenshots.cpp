@@ -1,0 +1,113 @@
+// Takes the main window's screenshots for the documentation: run it under an X server
+// (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, Japanese pack.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "DesktopServices.h"
+#include "KeyCfgState.h"
+#include "OpenProfileEvent.h"
+#include "Prompt.h"
+#include "QtChooser.h"
+#include "TAboutBox.h"
+#include "TForm1.h"
+
+namespace {
+
+void Settle(int ms = 300) {
+  QTimer t;
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The screen's pixels in the rectangle: popups included, which a widget grab would miss.
+bool Shoot(const QRect& rect, const QString& path) {
+  Settle();
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height());
+  const bool ok = shot.save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+class SilentPrompt : public v72::Prompt {
+ public:
+  void Message(QWidget*, const QString&, const QString& text) override { std::printf("box: %s\n", qPrintable(text)); }
+  bool Question(QWidget*, const QString&, const QString&) override { return true; }
+  void Beep() override {}
+};
+
+struct Run {
+  v72::KeyCfgState state;
+  SilentPrompt prompt;
+  v72::QtFileChooser chooser;
+  v72::DesktopUrlOpener urls;
+  v72::NoResidentLoader notice;
+  std::unique_ptr<v72::TForm1> form;
+
+  Run(const QString& profile, const QString& programFolder) {
+    v72::MainEnvironment env = v72::SystemEnvironment(prompt, chooser, urls, notice);
+    env.languageSources.OpenCommand = ("\"" + programFolder + "/KeyCfgTool\" \"%1\"").toStdU16String();
+    form = std::make_unique<v72::TForm1>(state, env);
+    form->move(0, 0);
+    form->show();
+    QCoreApplication::postEvent(form.get(), new v72::OpenProfileEvent({"KeyCfgTool", profile}));
+    Settle();
+  }
+  QRect Frame() const { return QRect(form->mapToGlobal(QPoint(0, 0)), form->size()); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: screenshots OUTDIR PROFILE.V72 JAPANESE.lng\n");
+    return 1;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const QString profile = QString::fromLocal8Bit(argv[2]);
+  const QString pack = QString::fromLocal8Bit(argv[3]);
+  QDir().mkpath(out);
+  bool ok = true;
+
+  QTemporaryDir noPack;
+  {
+    Run run(profile, noPack.path());
+    ok &= Shoot(run.Frame(), out + "/main-window.png");
+
+    auto* label = run.form->findChild<QLabel*>("TntLabel3");
+    run.form->OpenKeyMenu(label);
+    Settle();
+    const QRect menu = run.form->KeyMenu()->geometry();
+    ok &= Shoot(run.Frame().united(menu).adjusted(0, 0, 8, 8), out + "/key-menu.png");
+    run.form->KeyMenu()->hide();
+
+    v72::TAboutBox* about = run.form->AboutBox();
+    about->move(40, 40);
+    about->show();
+    Settle();
+    ok &= Shoot(QRect(about->mapToGlobal(QPoint(0, 0)), about->size()), out + "/about-box.png");
+    about->hide();
+  }
+
+  QTemporaryDir withPack;
+  QFile::copy(pack, withPack.filePath("UILANG.lng"));
+  {
+    Run run(profile, withPack.path());
+    ok &= Shoot(run.Frame(), out + "/main-window-japanese.png");
+    auto* label = run.form->findChild<QLabel*>("TntLabel3");
+    run.form->OpenKeyMenu(label);
+    Settle();
+    ok &= Shoot(run.Frame().united(run.form->KeyMenu()->geometry()).adjusted(0, 0, 8, 8),
+                out + "/key-menu-japanese.png");
+    run.form->KeyMenu()->hide();
+  }
+  return ok ? 0 : 1;
+}
