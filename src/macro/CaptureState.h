@@ -1,0 +1,46 @@
+#pragma once
+// What keystroke capture keeps between keystrokes: where captured keys go, the single key
+// last captured and the recording in progress. Held by the program's state object.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KeyCodes.h"
+#include "MacroEventList.h"
+
+namespace v72 {
+
+// Values of CaptureState::CaptureTarget.
+inline constexpr std::int32_t CaptureMacro = 0;            // the macro editor records
+inline constexpr std::int32_t CaptureSingleKey = 1;        // a single key for the current key
+inline constexpr std::int32_t CaptureInsertKey = 2;        // a single key for the editor's Insert
+inline constexpr std::int32_t CaptureSingleKeyDone = 3;    // the single key dialog's OK was clicked
+
+// A recorded press whose release has not come yet.
+struct HeldKey {
+  std::uint8_t code = 0;
+  std::u16string name;
+  bool operator==(const HeldKey&) const = default;
+};
+
+struct CaptureState {
+  bool CaptureOn = false;   // a key hook is installed
+  std::int32_t CaptureTarget = CaptureMacro;
+
+  // The single key captured: code, press, code, release; all 0 before a key is captured.
+  std::array<std::uint8_t, EventBytes> SingleKeyEvents{};
+  KeyEvent LastKeyEvent;   // the captured single key, with its name
+
+  // Recording into the macro editor's list.
+  MacroEventList EventList;
+  std::int32_t RecordPos = 0;        // after an event: the index of its flags byte
+  std::int16_t KeysHeld = 0;         // recorded presses not yet released
+  std::uint32_t LastEventTick = 0;   // tick of the last recorded event
+  bool DelayPending = false;         // an event waits for its delay
+  std::vector<HeldKey> HeldKeys;     // the recorded presses behind KeysHeld, in pressing order
+  int RecordedEvents = 0;
+};
+
+}  // namespace v72

@@ -1,0 +1,70 @@
+#pragma once
+// What happens to a captured keystroke: by CaptureTarget it becomes the single key or an event
+// of the macro being recorded. Pure logic; the tick is the keystroke's millisecond time.
+//
+// A recording never leaves a key pressed: a press is taken only while the event area keeps
+// room for it and for the releases of every recorded key still held, and Stop appends the
+// releases of keys still held. At most 6 recorded keys are held at once.
+
+#include <cstdint>
+#include <string>
+
+#include "CaptureState.h"
+#include "KeyCodes.h"
+#include "KeyNames.h"
+#include "MacroEncoding.h"
+
+namespace v72 {
+
+inline constexpr std::uint32_t WM_KEYHOOKEVENT = 27238;
+inline constexpr int MaxKeysHeld = 6;
+inline constexpr std::int32_t PrintScreenUsage = 0x46;
+
+inline constexpr char16_t NotSendableText[] = u"cannot be sent by the keypad";
+
+// Decodes a posted keystroke. Print Screen (virtual key 44) is reported by its release alone:
+// unless its flags are those of a plain press they become a release of E0 37, and its name
+// is "Prnt Scrn".
+KeyEvent DecodeHookKeystroke(std::uint32_t virtualKey, std::uint32_t flags,
+                             const KeyNameSource& names = UsKeyNames());
+
+// Rec: an empty list and event area, nothing held, no event timed yet.
+void StartRecording(CaptureState& state);
+
+// Records one decoded keystroke at `tick`; returns the number of list lines it appended.
+int RecordKeystroke(CaptureState& state, const KeyEvent& key, std::uint32_t tick, const EventWords& words = {});
+
+// Stop: the releases of recorded keys still held are appended (delay 0), then the last
+// event's delay line.
+void StopRecording(CaptureState& state, const EventWords& words = {});
+
+// A new showing of the single key dialog: nothing captured.
+void ClearSingleKey(CaptureState& state);
+
+// Single-key capture: the captured key is the last key pressed, or a lone Print Screen
+// release. Auto-repeats and other releases change nothing. True when the captured key changed.
+bool CaptureSingleKeystroke(CaptureState& state, const KeyEvent& key);
+
+// Whether a single key has been captured, and whether the keypad can send it.
+bool SingleKeyCaptured(const CaptureState& state);
+bool SingleKeySendable(const CaptureState& state);
+// What the single key dialog shows: the key's name, with "cannot be sent by the keypad" for
+// a key without a device code; empty before a key is captured.
+std::u16string SingleKeyLabel(const CaptureState& state);
+
+// The single key as the key's own action: press, then release marked last, kind SingleKeyKind,
+// `interval` kept in byte 33.
+KeyAction SingleKeyActionOf(const CaptureState& state, std::uint8_t interval);
+
+struct KeystrokeOutcome {
+  bool decoded = false;          // the key is known (usage not 0)
+  bool singleKeyChanged = false;
+  int linesAdded = 0;
+};
+
+// The handler of WM_KEYHOOKEVENT: decodes and routes by CaptureTarget.
+KeystrokeOutcome HandleKeyHookEvent(CaptureState& state, std::uint32_t virtualKey, std::uint32_t flags,
+                                    std::uint32_t tick, const EventWords& words = {},
+                                    const KeyNameSource& names = UsKeyNames());
+
+}  // namespace v72
