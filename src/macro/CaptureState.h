@@ -13,10 +13,10 @@
 namespace v72 {
 
 // Values of CaptureState::CaptureTarget.
-inline constexpr std::int32_t CaptureMacro = 0;            // the macro editor records
-inline constexpr std::int32_t CaptureSingleKey = 1;        // a single key for the current key
-inline constexpr std::int32_t CaptureInsertKey = 2;        // a single key for the editor's Insert
-inline constexpr std::int32_t CaptureSingleKeyDone = 3;    // the single key dialog's OK was clicked
+inline constexpr std::int32_t CaptureTargetMacro = 0;       // the macro editor records
+inline constexpr std::int32_t CaptureTargetSingleKey = 1;   // a single key for the current key
+inline constexpr std::int32_t CaptureTargetInsertKey = 2;   // a single key for the editor's Insert
+inline constexpr std::int32_t CaptureTargetDone = 3;        // the single key dialog's OK was clicked
 
 // A recorded press whose release has not come yet.
 struct HeldKey {
@@ -27,7 +27,7 @@ struct HeldKey {
 
 struct CaptureState {
   bool CaptureOn = false;   // a key hook is installed
-  std::int32_t CaptureTarget = CaptureMacro;
+  std::int32_t CaptureTarget = CaptureTargetMacro;
 
   // The single key captured: code, press, code, release; all 0 before a key is captured.
   std::array<std::uint8_t, EventBytes> SingleKeyEvents{};

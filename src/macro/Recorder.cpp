@@ -153,7 +153,7 @@ KeystrokeOutcome HandleKeyHookEvent(CaptureState& s, std::uint32_t virtualKey, s
   const KeyEvent key = DecodeHookKeystroke(virtualKey, flags, names);
   if (key.usage == 0) return outcome;   // a key the keypad's tables do not know
   outcome.decoded = true;
-  if (s.CaptureTarget == CaptureSingleKey || s.CaptureTarget == CaptureInsertKey)
+  if (s.CaptureTarget == CaptureTargetSingleKey || s.CaptureTarget == CaptureTargetInsertKey)
     outcome.singleKeyChanged = CaptureSingleKeystroke(s, key);
   else
     outcome.linesAdded = RecordKeystroke(s, key, tick, words);

@@ -81,7 +81,7 @@ void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 CaptureState Record(const std::vector<Stroke>& strokes, bool stop) {
   CaptureState s;
-  s.CaptureTarget = CaptureMacro;
+  s.CaptureTarget = CaptureTargetMacro;
   StartRecording(s);
   for (const Stroke& k : strokes) HandleKeyHookEvent(s, k.virtualKey, k.flags, k.tick);
   if (stop) StopRecording(s);
@@ -241,7 +241,7 @@ class SingleKeyTable : public testing::TestWithParam<SingleCase> {};
 
 TEST_P(SingleKeyTable, CapturesTheLastKeyPressed) {
   const SingleCase& c = GetParam();
-  for (std::int32_t target : {CaptureSingleKey, CaptureInsertKey}) {
+  for (std::int32_t target : {CaptureTargetSingleKey, CaptureTargetInsertKey}) {
     CaptureState s;
     s.CaptureTarget = target;
     ClearSingleKey(s);
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SingleKey, StoredAsPressThenReleaseMarkedLastKeepingTheInterval) {
   CaptureState s;
-  s.CaptureTarget = CaptureSingleKey;
+  s.CaptureTarget = CaptureTargetSingleKey;
   const Stroke d = Down(KEY_A, 0);
   HandleKeyHookEvent(s, d.virtualKey, d.flags, d.tick);
   KeyAction want{};
@@ -285,7 +285,7 @@ TEST(SingleKey, StoredAsPressThenReleaseMarkedLastKeepingTheInterval) {
 
 TEST(SingleKey, ClearForgetsTheCapturedKey) {
   CaptureState s;
-  s.CaptureTarget = CaptureInsertKey;
+  s.CaptureTarget = CaptureTargetInsertKey;
   const Stroke d = Down(KEY_B, 0);
   HandleKeyHookEvent(s, d.virtualKey, d.flags, d.tick);
   ASSERT_TRUE(SingleKeyCaptured(s));
