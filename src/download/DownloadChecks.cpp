@@ -1,0 +1,142 @@
+#include "DownloadChecks.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "DeviceImage.h"
+#include "KeyCodes.h"
+#include "MacroEncoding.h"
+
+namespace v72 {
+
+namespace {
+
+bool IsMacroKind(std::uint8_t kind) { return kind == PlayOnce || kind == RepeatWhileDown || kind == RepeatUntilPressed; }
+bool IsKnownKind(std::uint8_t kind) { return IsMacroKind(kind) || kind == SingleKeyKind; }
+bool IsMouseCode(std::uint8_t code) { return code >= LeftMouseCode && code <= RightMouseCode; }
+
+// What the keypad plays for each kind: macros play keyboard keys only (the editor neither
+// records nor shows anything else); a single assignment may also be a mouse button.
+bool Playable(std::uint8_t kind, std::uint8_t code) {
+  if (kind == SingleKeyKind) return IsKeyboardCode(code) || IsMouseCode(code);
+  return IsKeyboardCode(code);
+}
+
+void CheckKey(int key, const KeyAction& action, std::vector<DownloadFinding>& out) {
+  const std::uint8_t kind = action[KindByte];
+  if (!IsKnownKind(kind)) out.push_back({DownloadCheck::UnknownPlayMode, key, 0, kind, false, -1});
+
+  const int played = PlayedEventCount(action);
+  // The press that left each code down, as an event number; 0 = up.
+  std::array<int, 256> downSince{};
+  for (int i = 0; i < played; ++i) {
+    const MacroEvent e = EventAt(action, static_cast<std::size_t>(i));
+    const int number = i + 1;
+    if (e.code == 0) {
+      out.push_back({DownloadCheck::ZeroCode, key, number, 0, e.Release(), -1});
+      continue;
+    }
+    if (!Playable(kind, e.code)) {
+      out.push_back({DownloadCheck::UnsendableCode, key, number, e.code, e.Release(), -1});
+      continue;
+    }
+    if (e.Release())
+      downSince[e.code] = 0;
+    else if (downSince[e.code] == 0)
+      downSince[e.code] = number;
+  }
+  // A single assignment holds its key (or button) for as long as the keypad key is held;
+  // only a macro's presses must be undone by the macro itself.
+  if (kind == SingleKeyKind) return;
+  std::vector<DownloadFinding> stuck;
+  for (int code = 1; code < 256; ++code)
+    if (downSince[static_cast<std::size_t>(code)] != 0)
+      stuck.push_back({DownloadCheck::StuckKey, key, downSince[static_cast<std::size_t>(code)],
+                       static_cast<std::uint8_t>(code), false, -1});
+  std::sort(stuck.begin(), stuck.end(), [](const DownloadFinding& a, const DownloadFinding& b) { return a.event < b.event; });
+  out.insert(out.end(), stuck.begin(), stuck.end());
+}
+
+QString EventLabel(const DownloadFinding& f) {
+  return QString::fromStdU16String(
+      EventLineText(CodeName(f.code).toStdU16String(), f.release ? ReleaseBit : EventFlags{0}));
+}
+
+}  // namespace
+
+int PlayedEventCount(const KeyAction& action) {
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(MaxEvents); ++i) {
+    const MacroEvent e = EventAt(action, static_cast<std::size_t>(i));
+    if (e.Last()) return i + 1;
+    if (e.code != 0 || e.flags != 0) count = i + 1;
+  }
+  return count;
+}
+
+std::vector<DownloadFinding> CheckDownload(const KeyProfile& profile, const DownloadCheckOptions& options) {
+  // Read from the image the download sends, so the checks see exactly those bytes.
+  const DeviceImage image = BuildDeviceImage(profile);
+  std::vector<DownloadFinding> out;
+  for (int k = 0; k < KeyCount; ++k) {
+    const int key = k + 1;
+    KeyAction action{};
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(k * static_cast<int>(KeyActionSize)), KeyActionSize,
+                action.begin());
+    const std::int32_t code = profile.AssignCode[static_cast<std::size_t>(SlotIndex(0, k))];
+    const std::u16string& text = profile.Slot(0, k).displayText;
+    if (code == AssignNormal &&
+        std::find(options.disappearTexts.begin(), options.disappearTexts.end(), text) != options.disappearTexts.end())
+      out.push_back({DownloadCheck::DeletedMacro, key, 0, 0, false, -1});
+    if (code >= AssignMacroBase && options.macroCount &&
+        static_cast<std::size_t>(code - AssignMacroBase) >= *options.macroCount)
+      out.push_back({DownloadCheck::MissingMacro, key, 0, 0, false, code - AssignMacroBase});
+    CheckKey(key, action, out);
+  }
+  return out;
+}
+
+QString CodeName(std::uint8_t code) {
+  switch (code) {
+    case LeftMouseCode: return QStringLiteral("left mouse button");
+    case MiddleMouseCode: return QStringLiteral("middle mouse button");
+    case RightMouseCode: return QStringLiteral("right mouse button");
+  }
+  if (const std::optional<std::u16string> name = KeyNameOfCode(code)) return QString::fromStdU16String(*name);
+  return QStringLiteral("code %1").arg(code);
+}
+
+QString FindingText(const DownloadFinding& f) {
+  const QString where = f.event > 0 ? QStringLiteral("Key %1, event %2 (%3): ").arg(f.key).arg(f.event).arg(EventLabel(f))
+                                    : QStringLiteral("Key %1: ").arg(f.key);
+  switch (f.check) {
+    case DownloadCheck::StuckKey:
+      return where + QStringLiteral("%1 is pressed and never released; it would stay down on the computer")
+                         .arg(CodeName(f.code));
+    case DownloadCheck::DeletedMacro:
+      return where + QStringLiteral("its macro was deleted; the key does nothing");
+    case DownloadCheck::MissingMacro:
+      return where + QStringLiteral("it is set to macro %1 of the macro list, which the profile does not hold")
+                         .arg(f.macro + 1);
+    case DownloadCheck::ZeroCode:
+      return where + QStringLiteral("key code 0 is no key; the keypad has nothing to send for it");
+    case DownloadCheck::UnsendableCode:
+      return where + QStringLiteral("code %1 is not one the keypad can play here (keys 1-114; mouse buttons "
+                                    "115-117 only as a key's single assignment)")
+                         .arg(f.code);
+    case DownloadCheck::UnknownPlayMode:
+      return where + QStringLiteral("play mode 0x%1 is none the keypad knows (0xa0-0xa3)")
+                         .arg(f.code, 2, 16, QLatin1Char('0'));
+  }
+  return where;
+}
+
+QStringList FindingTexts(const std::vector<DownloadFinding>& findings) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(findings.size()));
+  for (const DownloadFinding& f : findings) out << FindingText(f);
+  return out;
+}
+
+}  // namespace v72

@@ -1,0 +1,59 @@
+#pragma once
+// Looks at what a download will write before the first report goes out: the 15 key actions
+// of mode 0. The keypad cannot be read back, so a macro that leaves a key down, a key whose
+// macro was deleted or events the keypad cannot play are said now or not at all.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "KeyProfile.h"
+
+namespace v72 {
+
+enum class DownloadCheck {
+  StuckKey,         // a macro presses a key (or button) and never releases it
+  DeletedMacro,     // the key's macro was deleted from the library; the key does nothing
+  MissingMacro,     // the key is set to a library entry the profile does not hold
+  ZeroCode,         // an event with key code 0: no key at all
+  UnsendableCode,   // a code outside what the keypad plays in this kind of action
+  UnknownPlayMode,  // byte 32 is none of the kinds the keypad knows
+};
+
+struct DownloadFinding {
+  DownloadCheck check;
+  int key = 0;             // 1..15, as on the keypad
+  int event = 0;           // 1..16; 0 when the finding is about the whole key
+  std::uint8_t code = 0;   // the event's key code (UnknownPlayMode: the kind byte)
+  bool release = false;    // the event is a release
+  int macro = -1;          // MissingMacro: the library entry the key is set to
+
+  bool operator==(const DownloadFinding&) const = default;
+};
+
+struct DownloadCheckOptions {
+  // Display texts that mark a key left on a deleted macro (a language pack has its own).
+  std::vector<std::u16string> disappearTexts{u"Macro Disappear"};
+  // Entries of the macro library; unknown (the loader skips the library) checks no codes.
+  std::optional<std::size_t> macroCount;
+};
+
+// Mode 0, keys 1..15 in order, each key's findings in event order.
+std::vector<DownloadFinding> CheckDownload(const KeyProfile& profile, const DownloadCheckOptions& options = {});
+
+// The events of one action the keypad plays: slot 0 up to the one carrying the last-event
+// bit, or without one up to the last slot that is not all zero.
+int PlayedEventCount(const KeyAction& action);
+
+// The key's name as the lists show it ("A", "Num Enter", "left mouse button", "code 200").
+QString CodeName(std::uint8_t code);
+
+// One line for the user, naming the key and the event: "Key 3, event 2 (A  press): ...".
+QString FindingText(const DownloadFinding& finding);
+QStringList FindingTexts(const std::vector<DownloadFinding>& findings);
+
+}  // namespace v72

@@ -1,0 +1,52 @@
+#pragma once
+// The keypad cannot be read back, so the programs remember what they wrote: after every
+// download that delivered all its reports, a copy of the profile as sent, with the time,
+// the target and the file it came from. Kept under $XDG_STATE_HOME/veltrain712/sent:
+// for each download a .V72 copy and a small JSON note beside it; the newest 50 stay.
+
+#include <optional>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+
+#include "KeyProfile.h"
+#include "MacroLibrary.h"
+
+namespace v72 {
+
+struct SentCopy {
+  QDateTime time;        // UTC
+  QString target;        // as the download named it: "keypad /dev/hidraw3", "simulated keypad PATH"
+  QString sourcePath;    // the profile file the download was started from; may be empty
+  QString profilePath;   // the kept .V72 copy
+};
+
+class SentRecord {
+ public:
+  static constexpr int KeptCopies = 50;
+
+  // `folder` empty: DefaultFolder().
+  explicit SentRecord(QString folder = {});
+
+  // $XDG_STATE_HOME/veltrain712/sent (~/.local/state/... when unset).
+  static QString DefaultFolder();
+  const QString& Folder() const { return folder_; }
+
+  // Keeps a copy of what was sent and drops the oldest beyond KeptCopies. Never fails the
+  // download: on failure false, and `message` says what the user should be told.
+  bool Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target, const QString& sourcePath,
+            const QDateTime& time, QString& message) const;
+
+  // Every kept copy whose note and profile are both there, newest first.
+  std::vector<SentCopy> All() const;
+  // The newest copy per target, newest first.
+  std::vector<SentCopy> LastPerTarget() const;
+  // The newest copy of all.
+  std::optional<SentCopy> Last() const;
+
+ private:
+  QString folder_;
+};
+
+}  // namespace v72

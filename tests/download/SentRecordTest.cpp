@@ -1,0 +1,160 @@
+// The copy of what was sent: kept after a complete download, read back per target, the
+// newest 50 kept, and a folder that cannot be written never fails the caller.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include "KeyProfile.h"
+#include "MacroLibrary.h"
+#include "ProfileFile.h"
+#include "ProfileFixture.h"
+#include "QtPrinters.h"
+#include "SentRecord.h"
+
+using namespace v72;
+
+namespace {
+
+QDateTime At(int second) {
+  return QDateTime(QDate(2026, 12, 12), QTime(13, 0, 0).addSecs(second), Qt::UTC);
+}
+
+class SentRecordTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString Folder() const { return dir_.filePath(QStringLiteral("state/veltrain712/sent")); }
+
+  // A profile with one macro on key 1, read from bytes laid out by hand.
+  fixture::ProfileBytes File() const {
+    return fixture::ProfileBytes(1)
+        .code(0, 10)
+        .action(0, {0x01, 0x02, 0x01, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x0F})
+        .displayText(0, u"Tap A")
+        .name(0, u"Tap A")
+        .body(0, {0x01, 0x02, 0x01, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                  0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x0F});
+  }
+
+  void Read(const fixture::ProfileBytes& file, KeyProfile& profile, MacroLibrary& library) {
+    std::vector<MacroEntry> macros;
+    ASSERT_TRUE(ParseProfile(file.bytes(), profile, &macros));
+    library.AppendAll(std::move(macros));
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(SentRecordTest, KeepsTheProfileAsSentWithTimeTargetAndSource) {
+  KeyProfile profile;
+  MacroLibrary library;
+  Read(File(), profile, library);
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep(profile, library, "keypad /dev/hidraw3", "/home/u/game.V72", At(5), message)) << message.toStdString();
+  EXPECT_TRUE(message.isEmpty());
+
+  const std::optional<SentCopy> last = record.Last();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->time, At(5));
+  EXPECT_EQ(last->target, "keypad /dev/hidraw3");
+  EXPECT_EQ(last->sourcePath, "/home/u/game.V72");
+  EXPECT_TRUE(last->profilePath.startsWith(Folder() + "/"));
+  EXPECT_TRUE(last->profilePath.endsWith(".V72"));
+  // The copy is the profile file itself, byte for byte as the layout gives it.
+  EXPECT_EQ(fixture::readAll(last->profilePath), File().qbytes());
+}
+
+TEST_F(SentRecordTest, WhatEachTargetGotLast) {
+  const SentRecord record(Folder());
+  KeyProfile a, b, c;
+  a.keySlots[0].displayText = u"first";
+  b.keySlots[0].displayText = u"second";
+  c.keySlots[0].displayText = u"third";
+  QString message;
+  ASSERT_TRUE(record.Keep(a, {}, "keypad /dev/hidraw3", "/p/a.V72", At(1), message));
+  ASSERT_TRUE(record.Keep(b, {}, "simulated keypad /tmp/k.bin", "/p/b.V72", At(2), message));
+  ASSERT_TRUE(record.Keep(c, {}, "keypad /dev/hidraw3", "/p/c.V72", At(3), message));
+
+  const std::vector<SentCopy> last = record.LastPerTarget();
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].target, "keypad /dev/hidraw3");
+  EXPECT_EQ(last[0].sourcePath, "/p/c.V72");
+  EXPECT_EQ(last[1].target, "simulated keypad /tmp/k.bin");
+  EXPECT_EQ(last[1].sourcePath, "/p/b.V72");
+  KeyProfile read;
+  ASSERT_TRUE(ParseProfile(std::span(reinterpret_cast<const std::uint8_t*>(fixture::readAll(last[0].profilePath).constData()),
+                                     static_cast<std::size_t>(fixture::readAll(last[0].profilePath).size())),
+                           read, nullptr));
+  EXPECT_EQ(read.keySlots[0].displayText, u"third");
+  EXPECT_EQ(record.All().size(), 3u);
+}
+
+TEST_F(SentRecordTest, KeepsTheNewestFifty) {
+  const SentRecord record(Folder());
+  QString message;
+  for (int i = 0; i < 55; ++i)
+    ASSERT_TRUE(record.Keep({}, {}, "keypad", QStringLiteral("/p/%1.V72").arg(i), At(i), message));
+  const std::vector<SentCopy> all = record.All();
+  ASSERT_EQ(all.size(), 50u);
+  EXPECT_EQ(all.front().sourcePath, "/p/54.V72");
+  EXPECT_EQ(all.back().sourcePath, "/p/5.V72");
+  // Notes and copies go together.
+  EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), 100);
+}
+
+TEST_F(SentRecordTest, TwoDownloadsInTheSameMillisecondBothKept) {
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep({}, {}, "a", "/p/1.V72", At(1), message));
+  ASSERT_TRUE(record.Keep({}, {}, "b", "/p/2.V72", At(1), message));
+  EXPECT_EQ(record.All().size(), 2u);
+}
+
+TEST_F(SentRecordTest, AFolderThatCannotBeMadeIsSaidNotThrown) {
+  // A regular file where the folder should be: no user, root included, can create it.
+  QFile blocker(dir_.filePath("state"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const SentRecord record(Folder());
+  QString message;
+  EXPECT_FALSE(record.Keep({}, {}, "keypad", "/p/a.V72", At(1), message));
+  EXPECT_TRUE(message.contains(Folder())) << message.toStdString();
+  EXPECT_TRUE(message.startsWith("The download is complete")) << message.toStdString();
+  EXPECT_TRUE(record.All().empty());
+  EXPECT_FALSE(record.Last());
+}
+
+TEST_F(SentRecordTest, NotesThatAreDamagedOrPointElsewhereAreSkipped) {
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep({}, {}, "keypad", "/p/good.V72", At(1), message));
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile f(QDir(Folder()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write("20270101T000000000Z-1.json", "{not json");
+  write("20270101T000000000Z-2.json", R"({"time":"2027-01-01T00:00:00.000Z","target":"x","source":"","profile":"../escape.V72"})");
+  write("20270101T000000000Z-3.json", R"({"time":"2027-01-01T00:00:00.000Z","target":"x","source":"","profile":"missing.V72"})");
+  write("20270101T000000000Z-4.json", R"({"time":"yesterday","target":"x","source":"","profile":"x.V72"})");
+  const std::vector<SentCopy> all = record.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].sourcePath, "/p/good.V72");
+}
+
+TEST(SentRecordFolder, FollowsXdgStateHome) {
+  const QByteArray old = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", "/somewhere/state");
+  EXPECT_EQ(SentRecord::DefaultFolder(), "/somewhere/state/veltrain712/sent");
+  qputenv("XDG_STATE_HOME", "relative/is/ignored");
+  EXPECT_EQ(SentRecord::DefaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/veltrain712/sent");
+  if (old.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", old);
+}
+
+}  // namespace
