@@ -41,4 +41,9 @@ Opened OpenReportLog(const std::string& path);
 // so auto can tell "not plugged in" from "plugged in but cannot be opened".
 Opened OpenHidKeypad(bool byId, std::uint16_t vendor, std::uint16_t product, bool& found);
 
+class DeviceList;
+struct KeypadMatch;
+// The same over a given device list (tests use a fake one).
+Opened OpenHidKeypad(const DeviceList& list, const KeypadMatch& match, bool& found);
+
 }  // namespace v72::transfer

@@ -232,7 +232,7 @@ TEST(HidTransport, WithoutAKeypadSaysNoneWasFound) {
   for (const char* value : {"hid", "hid:1234:5678"}) {
     const Opened o = OpenTransport(value);
     EXPECT_FALSE(o.transport) << value;
-    EXPECT_EQ(o.error, "No Veltrain 712 keypad found") << value;
+    EXPECT_EQ(o.error.rfind("No Veltrain 712 keypad is plugged in (no HID device ", 0), 0u) << o.error;
   }
 }
 
