@@ -67,7 +67,8 @@ TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory
 
 void TAboutBox::FormCreate(const LanguageState& language, const QString& skinDirectory) {
   setFixedSize(444, 286);
-  ApplySkin(this, SkinData::Load(skinDirectory + QStringLiteral("about.ini")));
+  // Read now, applied when first shown: its picture need not delay the program's start.
+  skin_ = SkinData::Load(skinDirectory + QStringLiteral("about.ini"));
   ApplyFormTexts(*this, "TAboutBox", language);
   if (language.LanguageLoaded) {
     // The box's own fonts are in pixels; only the face follows the language.
@@ -77,6 +78,14 @@ void TAboutBox::FormCreate(const LanguageState& language, const QString& skinDir
       label->setFont(f);
     }
   }
+}
+
+void TAboutBox::showEvent(QShowEvent* e) {
+  if (!skinApplied_) {
+    skinApplied_ = true;
+    ApplySkin(this, skin_);
+  }
+  QDialog::showEvent(e);
 }
 
 void TAboutBox::mouseReleaseEvent(QMouseEvent* e) {

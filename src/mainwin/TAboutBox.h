@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "SkinData.h"
+
 class QLabel;
 class QPushButton;
 
@@ -28,12 +30,16 @@ class TAboutBox : public QDialog {
   QPushButton* OKButton;
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void FormCreate(const LanguageState& language, const QString& skinDirectory);
   void FormClick() { accept(); }
+
+  SkinData skin_;
+  bool skinApplied_ = false;
 };
 
 }  // namespace v72

@@ -101,8 +101,6 @@ constexpr char BuiltInSheet[] =
     "QFrame#bsSkinToolBar1 { background-color: #262a31; border-bottom: 1px solid #3a404a; }"
     "QFrame#bsSkinPanel_Bg1 { background-color: #1f2329; border: none; }"
     "QFrame[skinDataName=\"panel_labbg\"] { background-color: #0e1013; border: 1px solid #4a525e; border-radius: 3px; }"
-    "QLabel[keyLabel=\"true\"] { color: #ffffff; background: transparent; }"
-    "QLabel[keyLabel=\"true\"]:focus { color: #ffd24a; }"
     "QPushButton[keyButton=\"true\"] { color: #d8dde5; background-color: #2c3139; border: 1px solid #5a6270;"
     " border-radius: 4px; font-weight: bold; }"
     "QPushButton[keyButton=\"true\"]:hover { background-color: #3b4350; border-color: #ffd24a; }"
@@ -128,6 +126,10 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
       env_(std::move(environment)),
       files_(state, *this, env_.prompt, env_.chooser, this) {
   setObjectName(QStringLiteral("TForm1"));
+  // No maximize button. Set before any control exists: changing the flags later re-creates
+  // and restyles the whole window.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setProperty(SkinDataNameProperty, QStringLiteral("form"));
   setFont(ArialPixels(11));
   // Dark without a skin too; a skin replaces the colours.
@@ -136,7 +138,6 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   p.setColor(QPalette::WindowText, QColor(0xe6, 0xe9, 0xef));
   setPalette(p);
   setAutoFillBackground(true);
-  setStyleSheet(QLatin1String(BuiltInSheet));
 
   BuildMenus();
   BuildToolBar();
@@ -274,7 +275,7 @@ void TForm1::BuildToolBar() {
     b->setObjectName(QLatin1String(t.name));
     b->setProperty(SkinDataNameProperty, QLatin1String(t.skin));
     b->setGeometry(x, 0, 32, 40);
-    b->setIcon(style()->standardIcon(t.icon));
+    b->setProperty("fallbackIcon", static_cast<int>(t.icon));
     b->setIconSize(QSize(22, 22));
     b->setToolTip(QLatin1String(t.hint));
     b->setAccessibleName(QLatin1String(t.hint));
@@ -312,6 +313,7 @@ void TForm1::BuildKeyArea() {
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(5, 5, 100, LabelHeight);
     label->setFont(ArialPixels(11));
+    ShowLabelFocus(label, false);
     label->setMouseTracking(true);
     label->setFocusPolicy(Qt::StrongFocus);
     label->installEventFilter(this);
@@ -340,16 +342,21 @@ void TForm1::BuildKeyArea() {
 void TForm1::FormCreate() {
   const QString skinFile = env_.skinDirectory + QStringLiteral("skin.ini");
   if (!QFileInfo(skinFile).isFile()) missingFiles_ << skinFile;
-  ApplySkin(this, SkinData::Load(skinFile));
-  // Without the skin's key caps the buttons say their number.
+  const SkinData skin = SkinData::Load(skinFile);
+  // Without a skin, a built-in dark look (a style sheet on the whole window costs start-up
+  // time, so only then).
+  if (skin.Empty()) setStyleSheet(QLatin1String(BuiltInSheet));
+  ApplySkin(this, skin);
+  // Without the skin's pictures: the style's icons on the tool bar, numbered key caps.
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>())
+    if (b->icon().isNull())
+      b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(b->property("fallbackIcon").toInt())));
   for (int i = 0; i < KeyCount; ++i)
     if (keyButtons_[static_cast<std::size_t>(i)]->icon().isNull()) keyButtons_[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
   LoadPictures();
 
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
   setFixedSize(ClientWidth, ClientHeight);
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
   // Downloads always write.
   CheckBox1->setChecked(true);
@@ -378,15 +385,11 @@ void TForm1::LoadPictures() {
     missingFiles_ << keypad;
     keypadPicture_ = PlainKeypad();
   }
-  ImageList_BtnPos.clear();
+  // The key pictures are decoded when a key is first pointed at; start-up only checks them.
+  ImageList_BtnPos.assign(KeyCount, QPixmap());
   for (int k = 1; k <= KeyCount; ++k) {
     const QString path = env_.skinDirectory + QStringLiteral("P%1.bmp").arg(k);
-    QPixmap picture(path);
-    if (picture.isNull()) {
-      missingFiles_ << path;
-      picture = keypadPicture_;
-    }
-    ImageList_BtnPos.push_back(picture);
+    if (!QFileInfo(path).isFile()) missingFiles_ << path;
   }
   TntImage_BtnPos->setPixmap(keypadPicture_);
 }
@@ -461,6 +464,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
       break;
     case QEvent::FocusIn:
       ShowKeyPicture(k);
+      if (label) ShowLabelFocus(label, true);
+      break;
+    case QEvent::FocusOut:
+      if (label) ShowLabelFocus(label, false);
       break;
     default:
       break;
@@ -468,11 +475,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
+void TForm1::ShowLabelFocus(QLabel* label, bool focused) {
+  // White text; the key that has the keyboard focus in amber.
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, focused ? QColor(0xff, 0xd2, 0x4a) : QColor(Qt::white));
+  label->setPalette(p);
+}
+
 void TForm1::ShowKeyPicture(int k) {
   if (k < 1 || k > KeyCount) return;
   if (shownPicture_ == k - 1) return;
   shownPicture_ = k - 1;
-  TntImage_BtnPos->setPixmap(ImageList_BtnPos[static_cast<std::size_t>(k - 1)]);
+  QPixmap& picture = ImageList_BtnPos[static_cast<std::size_t>(k - 1)];
+  if (picture.isNull()) {
+    picture.load(env_.skinDirectory + QStringLiteral("P%1.bmp").arg(k));
+    // A picture that cannot be read shows the keypad without a highlight.
+    if (picture.isNull()) picture = keypadPicture_;
+  }
+  TntImage_BtnPos->setPixmap(picture);
 }
 
 void TForm1::SelectKey(int k) {

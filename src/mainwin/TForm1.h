@@ -116,6 +116,7 @@ class TForm1 : public QWidget, public MainWindowService {
   void ApplyLabelFonts();
   void ShowCaption();
   void ShowKeyPicture(int keyNumber);
+  void ShowLabelFocus(QLabel* label, bool focused);
   void SelectKey(int keyNumber);
   void ReportMissingFiles();
   void FormClose();

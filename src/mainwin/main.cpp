@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "KeyCfgState.h"
 #include "LoaderOptions.h"
@@ -14,6 +16,39 @@
 #include "Prompt.h"
 #include "QtChooser.h"
 #include "TForm1.h"
+
+namespace {
+
+// For bench/mainwin: with V72_BENCH_FIRST_FRAME set, the program writes "frame" on stdout once
+// the window has painted the profile named on the command line, then quits.
+class FirstFrameProbe : public QObject {
+ public:
+  explicit FirstFrameProbe(QWidget& form) : form_(form) { form.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == static_cast<QEvent::Type>(v72::WM_OPENPROFILE)) {
+      // After the profile is read, one more frame shows it.
+      opened_ = true;
+      QTimer::singleShot(0, &form_, [this] { form_.update(); });
+    } else if (e->type() == QEvent::Paint && opened_ && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, [] {
+        std::fputs("frame\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QWidget& form_;
+  bool opened_ = false;
+  bool done_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A report log may be a FIFO whose reader goes away: that is a lost report, not a crash.
@@ -56,6 +91,8 @@ int main(int argc, char** argv) {
     v72::NoResidentLoader residentLoader;
     v72::TForm1 form(state, v72::SystemEnvironment(prompt, chooser, urls, residentLoader));
     chooser.SetOwner(&form);
+    std::unique_ptr<FirstFrameProbe> probe;
+    if (qEnvironmentVariableIsSet("V72_BENCH_FIRST_FRAME")) probe = std::make_unique<FirstFrameProbe>(form);
     form.show();
     // Read from the event loop, once every window exists: program first, then the files.
     QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));

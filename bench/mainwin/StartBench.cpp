@@ -1,0 +1,116 @@
+// KeyCfgTool from process start to its first frame, against a minimal Qt window, in one run:
+//   minimal     an empty 634 x 421 Qt window (bench_minimal_window)
+//   text        the same with one line of text (font set-up included; for comparison)
+//   start       KeyCfgTool without a profile
+//   open65535   KeyCfgTool on a profile with 65,535 macros (35.8 MB), to the frame that shows it
+//   reader      the profile reader alone on that file, in this process
+// The runs are interleaved, `rounds` times (default 15); the medians and the two goals are
+// printed: start <= 1.5 x minimal, open65535 <= 1.5 x (reader + minimal).
+// The programs run on the platform QT_QPA_PLATFORM names (offscreen when unset).
+//
+//   build/bin/mainwin_bench [rounds]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "ProfileFile.h"
+#include "ProfileFixture.h"
+
+namespace {
+
+using namespace v72;
+
+class NoReports : public ProfileReporter {
+ public:
+  void ReportProfileFailure(ProfileFailure, const QString&) override {}
+};
+
+// Milliseconds from starting `program` until it writes "frame"; -1 when it never does.
+double UntilFirstFrame(const QString& program, const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("V72_BENCH_FIRST_FRAME", "1");
+  env.insert("V72_KEYPAD", "log:/dev/null");
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  QElapsedTimer t;
+  t.start();
+  p.start(program, args);
+  double ms = -1;
+  while (p.waitForReadyRead(30000)) {
+    if (p.readAllStandardOutput().contains("frame")) {
+      ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      break;
+    }
+  }
+  if (!p.waitForFinished(30000)) p.kill();
+  return ms;
+}
+
+double ReaderAlone(const QString& path) {
+  NoReports reports;
+  KeyProfile profile;
+  MacroLibrary library;
+  QElapsedTimer t;
+  t.start();
+  const bool ok = ReadProfileFile(path, profile, &library, ProfileProgram::KeyCfgTool, reports);
+  const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  return ok ? ms : -1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  const QString bin = QCoreApplication::applicationDirPath();
+
+  QTemporaryDir dir;
+  const QString big = dir.filePath("big.V72");
+  {
+    fixture::ProfileBytes f(0xFFFF);
+    for (int i = 0; i < 0xFFFF; ++i) {
+      f.name(i, u"Macro " + QString::number(i).toStdU16String());
+      f.body(i, std::vector<std::uint8_t>(34, static_cast<std::uint8_t>(i)));
+    }
+    f.writeTo(big);
+  }
+
+  std::vector<double> minimal, text, start, open, reader;
+  for (int r = 0; r < rounds; ++r) {
+    minimal.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {}));
+    text.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {"--text"}));
+    start.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {}));
+    open.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {big}));
+    reader.push_back(ReaderAlone(big));
+  }
+  for (const auto* v : {&minimal, &text, &start, &open, &reader})
+    if (std::find(v->begin(), v->end(), -1.0) != v->end()) {
+      std::fprintf(stderr, "a run did not reach its first frame\n");
+      return 1;
+    }
+
+  const double m = Median(minimal), tx = Median(text), s = Median(start), o = Median(open), rd = Median(reader);
+  std::printf("platform: %s, rounds: %d, medians in ms\n",
+              qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM").constData() : "offscreen", rounds);
+  std::printf("  minimal Qt window          %8.1f\n", m);
+  std::printf("  minimal window with text   %8.1f\n", tx);
+  std::printf("  KeyCfgTool start           %8.1f   %.2f x minimal (goal <= 1.5), %.2f x with text\n", s, s / m, s / tx);
+  std::printf("  reader alone, 65,535       %8.1f\n", rd);
+  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal) (goal <= 1.5)\n", o, o / (rd + m));
+  return 0;
+}
