@@ -65,7 +65,7 @@ QString LoaderHelpText() {
       "  1  bad command line, or the output could not be written\n"
       "  2  no profile file given\n"
       "  3  the file cannot be read or is not a Veltrain 712 profile\n"
-      "  4  another loader is running\n"
+      "  4  another loader is running, or another download to the same keypad\n"
       "  5  the keypad cannot be opened (see V72_KEYPAD)\n"
       "  6  reports were not delivered, or the download was stopped\n");
   return text;

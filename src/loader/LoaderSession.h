@@ -1,17 +1,14 @@
 #pragma once
-// One loader run, shared by the dialog and the terminal: the instance lock, the transfer
-// library, the profile read in the loader's form, and the download.
+// One loader run, shared by the dialog and the terminal: the instance lock, the profile read
+// in the loader's form, and the download over libpadsend.
 
 #include <memory>
 #include <string>
 
 #include <QLockFile>
-#include <QObject>
 #include <QString>
 
-#include "DeviceImage.h"
-#include "DownloadDriver.h"
-#include "DownloadSequence.h"
+#include "DownloadSession.h"
 #include "KeyProfile.h"
 #include "ProfileFile.h"
 
@@ -20,7 +17,7 @@ namespace v72 {
 inline constexpr char LoaderApplicationTitle[] = "Veltrain 712 Loading...";
 inline constexpr char LoaderDialogCaption[] = "Veltrain 712 Loader";
 
-class LoaderSession : public QObject {
+class LoaderSession : public DownloadSession {
   Q_OBJECT
 
  public:
@@ -29,39 +26,26 @@ class LoaderSession : public QObject {
 
   KeyProfile Profile;
   std::u16string ProfileFileName;
-  DeviceImage Image{};
-  DownloadSequence Download;
 
-  // One loader at a time. False when another one holds the lock; a lock left by a loader
-  // that was killed does not count.
+  // One loader per user at a time. False when another one holds the lock; a lock left by a
+  // loader that was killed does not count. (The target itself is reserved per download.)
   bool AcquireInstanceLock();
-
-  // Opens the transport; false with `error` set when it cannot be opened.
-  bool RegisterTransfer(QString& error);
-  // "keypad /dev/hidraw3", "simulated keypad PATH", ...
-  QString Target() const;
 
   // The loader's form of the reader: key slots only, macros skipped.
   bool ReadProfile(const QString& path, ProfileReporter& reporter);
 
-  void StartDownload();
-  void StopDownload() { driver_.Stop(); }
+  using DownloadSession::StartDownload;
+  bool StartDownload() { return StartDownload(Profile); }
 
-  // After Finished: the program's exit status, and what the user must be told (empty when
-  // every report was delivered).
+  // After Finished: the program's exit status.
   int ExitStatus() const;
-  QString EndMessage() const;
+  // When StartDownload refused: the program's exit status.
+  int StartRefusedStatus() const;
 
   static QString LockFilePath();
 
- Q_SIGNALS:
-  void Progress(int value, int maximum);
-  void Finished(bool completed);
-
  private:
   std::unique_ptr<QLockFile> lock_;
-  DownloadDriver driver_;
-  bool completed_ = false;
 };
 
 }  // namespace v72

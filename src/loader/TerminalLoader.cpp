@@ -98,8 +98,6 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
   StreamReporter reporter(err);
   if (!session.ReadProfile(options.ProfilePath(), reporter)) return ExitRefusedFile;
 
-  std::fprintf(err, "Writing %s to %s\n", options.ProfilePath().toLocal8Bit().constData(),
-               session.Target().toLocal8Bit().constData());
   ProgressDisplay progress(err);
   QEventLoop loop;
   QObject::connect(&session, &LoaderSession::Progress, &loop,
@@ -109,7 +107,12 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
     loop.quit();
   });
   const StopOnSignals stopOnSignals(session);
-  session.StartDownload();
+  if (!session.StartDownload()) {
+    std::fprintf(err, "%s\n", session.StartError().toLocal8Bit().constData());
+    return session.StartRefusedStatus();
+  }
+  std::fprintf(err, "Writing %s to %s\n", options.ProfilePath().toLocal8Bit().constData(),
+               session.Target().toLocal8Bit().constData());
   loop.exec();
 
   const QString end = session.EndMessage();

@@ -104,7 +104,10 @@ void TV72CmdLdrDlg::OpenProfile(const QStringList& commandLine) {
 
   show();
   ListBox1->clear();
-  session_.StartDownload();
+  if (!session_.StartDownload()) {
+    prompt_.Message(this, QString::fromLatin1(LoaderApplicationTitle), session_.StartError());
+    return End(session_.StartRefusedStatus());
+  }
 }
 
 void TV72CmdLdrDlg::ReportProfileFailure(ProfileFailure, const QString& text) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ class FdTransport : public Transport {
  public:
   explicit FdTransport(int fd) : fd_(fd) {}
   ~FdTransport() override { ::close(fd_); }
+  LockResult Lock(std::string& error) override { return LockDescriptor(fd_, Target(), error); }
+  void Unlock() override { ::flock(fd_, LOCK_UN); }
 
  protected:
   int fd_;
@@ -60,6 +63,13 @@ class ReportLog : public FdTransport {
     return n == static_cast<ssize_t>(ReportSize);
   }
   std::string Target() const override { return "report log " + path_; }
+  // A character device as the log (/dev/null, /dev/full, a terminal) is nobody's keypad and
+  // is shared by every process on the system: not reserved.
+  LockResult Lock(std::string& error) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISCHR(st.st_mode)) return LockResult::Locked;
+    return FdTransport::Lock(error);
+  }
 
  private:
   std::string path_;

@@ -1,6 +1,12 @@
 // The real keypad through hidapi's hidraw backend: each report is one HID output report
 // whose first byte, 3, is the report id.
 
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <hidapi.h>
 
 #include "DeviceList.h"
@@ -13,15 +19,36 @@ namespace {
 class HidKeypad : public Transport {
  public:
   HidKeypad(hid_device* device, std::string path) : device_(device), path_(std::move(path)) {}
-  ~HidKeypad() override { hid_close(device_); }
+  ~HidKeypad() override {
+    Unlock();
+    hid_close(device_);
+  }
   bool Send(const std::uint8_t* report) override {
     return hid_write(device_, report, ReportSize) == static_cast<int>(ReportSize);
   }
   std::string Target() const override { return "keypad " + path_; }
+  // hidapi keeps its descriptor to itself: the lock is held on a descriptor of our own on
+  // the same device node.
+  LockResult Lock(std::string& error) override {
+    Unlock();
+    lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (lockFd_ < 0) {
+      error = "Cannot reserve the " + Target() + ": " + std::strerror(errno);
+      return LockResult::Failed;
+    }
+    const LockResult r = LockDescriptor(lockFd_, Target(), error);
+    if (r != LockResult::Locked) Unlock();
+    return r;
+  }
+  void Unlock() override {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+  }
 
  private:
   hid_device* device_;
   std::string path_;
+  int lockFd_ = -1;
 };
 
 }  // namespace

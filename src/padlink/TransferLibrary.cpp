@@ -24,6 +24,7 @@ Library& State() {
 
 extern "C" int RegisterTransferWindow(void*, unsigned int, unsigned int) {
   Library& lib = State();
+  lib.transport.reset();   // its lock goes with it
   v72::transfer::Opened opened = v72::transfer::OpenTransport(std::getenv("V72_KEYPAD"));
   lib.transport = std::move(opened.transport);
   lib.error = std::move(opened.error);
@@ -34,6 +35,24 @@ extern "C" int RegisterTransferWindow(void*, unsigned int, unsigned int) {
 extern "C" int SendTransferReport(unsigned int, unsigned int, const unsigned char* report) {
   Library& lib = State();
   return lib.transport && report && lib.transport->Send(report) ? 1 : 0;
+}
+
+extern "C" int LockTransferTarget(void) {
+  Library& lib = State();
+  if (!lib.transport) {
+    lib.error = "No transport is open";
+    return -1;
+  }
+  switch (lib.transport->Lock(lib.error)) {
+    case v72::transfer::LockResult::Locked: return 1;
+    case v72::transfer::LockResult::Busy: return 0;
+    case v72::transfer::LockResult::Failed: return -1;
+  }
+  return -1;
+}
+
+extern "C" void UnlockTransferTarget(void) {
+  if (Library& lib = State(); lib.transport) lib.transport->Unlock();
 }
 
 extern "C" const char* TransferTarget(void) { return State().target.c_str(); }

@@ -16,6 +16,13 @@ V72_TRANSFER_EXPORT int RegisterTransferWindow(void* window, unsigned int messag
 // was delivered, 0 when not (also when no transport is open).
 V72_TRANSFER_EXPORT int SendTransferReport(unsigned int target, unsigned int parameter, const unsigned char* report);
 
+// Reserves the registered target for one download (an advisory lock on the target itself,
+// freed by UnlockTransferTarget, a new registration or the end of the process). Returns 1
+// when reserved, 0 when another download holds it, -1 when it cannot be reserved
+// (TransferError says why).
+V72_TRANSFER_EXPORT int LockTransferTarget(void);
+V72_TRANSFER_EXPORT void UnlockTransferTarget(void);
+
 // What the reports are written to ("keypad /dev/hidraw3", "simulated keypad PATH", ...),
 // and why the last registration failed; empty strings when there is nothing to say.
 V72_TRANSFER_EXPORT const char* TransferTarget(void);

@@ -13,6 +13,8 @@ inline constexpr std::size_t KeypadMemorySize = 768;
 inline constexpr char KeypadProduct[] = "Veltrain 712";
 inline constexpr char UdevRuleName[] = "70-veltrain712.rules";
 
+enum class LockResult { Locked, Busy, Failed };
+
 class Transport {
  public:
   virtual ~Transport() = default;
@@ -20,7 +22,15 @@ class Transport {
   virtual bool Send(const std::uint8_t* report) = 0;
   // What the user is told the download writes to.
   virtual std::string Target() const = 0;
+  // Reserves the target for one download: an advisory lock on the target itself (device node,
+  // memory file, log), so two downloads to one target never overlap whatever their
+  // environment; the kernel frees it when the process ends.
+  virtual LockResult Lock(std::string& error) = 0;
+  virtual void Unlock() = 0;
 };
+
+// flock(LOCK_EX | LOCK_NB) on `fd`; `what` names the target in the error.
+LockResult LockDescriptor(int fd, const std::string& what, std::string& error);
 
 struct Opened {
   std::unique_ptr<Transport> transport;   // null on failure

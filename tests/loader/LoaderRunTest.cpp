@@ -41,12 +41,14 @@ class LoaderRun : public ::testing::Test {
   }
   QString path(const QString& name) const { return dir.filePath(name); }
 
-  QProcess* Start(const QString& keypad, const QStringList& args) {
+  // `runtime` names the XDG_RUNTIME_DIR below the temporary folder (a second login, sudo, ...).
+  QProcess* Start(const QString& keypad, const QStringList& args, const QString& runtime = "run") {
     auto* p = new QProcess;
     processes.emplace_back(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", path("run"));
+    QDir(dir.path()).mkpath(runtime);
+    env.insert("XDG_RUNTIME_DIR", path(runtime));
     env.insert("XDG_STATE_HOME", path("state"));
     if (keypad.isNull()) env.remove("V72_KEYPAD");
     else env.insert("V72_KEYPAD", keypad);
@@ -63,7 +65,9 @@ class LoaderRun : public ::testing::Test {
     EXPECT_TRUE(p->waitForFinished(60000));
     return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardError()};
   }
-  Result Run(const QString& keypad, const QStringList& args) { return Finish(Start(keypad, args)); }
+  Result Run(const QString& keypad, const QStringList& args, const QString& runtime = "run") {
+    return Finish(Start(keypad, args, runtime));
+  }
 
   void WaitForLock() {
     for (int i = 0; i < 200 && !QFile::exists(path("run/V72CmdLoader.lock")); ++i) QThread::msleep(20);
@@ -192,6 +196,40 @@ TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
   const Result stopped = Finish(first);
   EXPECT_EQ(stopped.status, 6);
   EXPECT_TRUE(stopped.err.contains("The download was stopped after")) << stopped.err.toStdString();
+}
+
+// Loaders that do not share a runtime folder still never write one keypad at the same time;
+// different keypads may be written at once.
+TEST_F(LoaderRun, OneDownloadPerTargetWhateverTheEnvironment) {
+  QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
+  WaitForLock();
+  // The lock on the keypad is taken once the profile is read; wait for the first report.
+  const auto written = [&] {
+    const QByteArray m = fixture::readAll(path("keypad.bin"));
+    return m.size() == 768 && m.count('\0') < 768;
+  };
+  for (int i = 0; i < 200 && !written(); ++i) QThread::msleep(20);
+  ASSERT_TRUE(written());
+
+  const Result same = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "run2");
+  EXPECT_EQ(same.status, 4) << same.err.toStdString();
+  EXPECT_TRUE(same.err.contains("Another download to the simulated keypad " + path("keypad.bin").toLocal8Bit() + " is running"))
+      << same.err.toStdString();
+
+  QProcess* other = Start("log:" + path("reports.bin"), {"--no-gui", path("p.V72")}, "run3");
+  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 7; ++i) QThread::msleep(20);
+  EXPECT_GE(fixture::readAll(path("reports.bin")).size(), 7);
+  EXPECT_EQ(first->state(), QProcess::Running);   // both at once
+
+  ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+  ::kill(static_cast<pid_t>(other->processId()), SIGTERM);
+  EXPECT_EQ(Finish(first).status, 6);
+  EXPECT_EQ(Finish(other).status, 6);
+
+  // Freed with its owner: the next download to the keypad goes ahead.
+  const Result next = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "run2");
+  EXPECT_EQ(next.status, 0) << next.err.toStdString();
+  EXPECT_EQ(fixture::readAll(path("keypad.bin")), ExpectedMemory());
 }
 
 TEST_F(LoaderRun, AKilledLoadersLockDoesNotBlockTheNext) {

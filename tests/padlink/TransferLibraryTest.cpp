@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -67,6 +70,47 @@ TEST_F(TransferLibraryTest, UndeliveredReportsReturn0) {
   if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ASSERT_EQ(Register("log:/dev/full"), 1) << TransferError();
   EXPECT_EQ(Send(), 0);
+}
+
+// Another process's lock on the same file, as flock sees it: a descriptor of its own.
+class OtherLock {
+ public:
+  explicit OtherLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OtherLock() { ::close(fd_); }
+  bool Take() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  void Release() { ::flock(fd_, LOCK_UN); }
+
+ private:
+  int fd_;
+};
+
+TEST_F(TransferLibraryTest, TheTargetIsReservedForOneDownloadAtATime) {
+  for (const std::string kind : {"sim:", "log:"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = dir_.filePath(QString::fromStdString(kind.substr(0, 3))).toStdString();
+    ASSERT_EQ(Register(kind + file), 1) << TransferError();
+    OtherLock other(file);
+
+    ASSERT_EQ(LockTransferTarget(), 1) << TransferError();
+    EXPECT_FALSE(other.Take());   // held on the file itself
+    UnlockTransferTarget();
+    EXPECT_TRUE(other.Take());
+    EXPECT_EQ(LockTransferTarget(), 0);   // another download holds it
+    other.Release();
+    ASSERT_EQ(LockTransferTarget(), 1) << TransferError();
+
+    // A new registration drops the old transport and its reservation.
+    ASSERT_EQ(Register(kind + file), 1) << TransferError();
+    EXPECT_TRUE(other.Take());
+    other.Release();
+  }
+}
+
+TEST_F(TransferLibraryTest, NothingToReserveWithoutATransport) {
+  EXPECT_EQ(Register("bogus"), 0);
+  EXPECT_EQ(LockTransferTarget(), -1);
+  EXPECT_STRNE(TransferError(), "");
+  UnlockTransferTarget();   // harmless
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// One download of a profile's mode 0 into the keypad, as both programs run it: the transfer
+// library (each program binds its own: KeyCfgTool libpadlink, V72CmdLoader libpadsend), the
+// target reserved for the download, the timed sequence, and what the end tells the user.
+
+#include <QObject>
+#include <QString>
+
+#include "DeviceImage.h"
+#include "DownloadDriver.h"
+#include "DownloadSequence.h"
+#include "KeyProfile.h"
+
+namespace v72 {
+
+// The transfer library's operations, as the program linked them (see LinkedTransfer.h).
+struct TransferFunctions {
+  int (*RegisterTransferWindow)(void* window, unsigned int message, unsigned int parameter);
+  int (*SendTransferReport)(unsigned int target, unsigned int parameter, const unsigned char* report);
+  const char* (*TransferTarget)();
+  const char* (*TransferError)();
+  int (*LockTransferTarget)();   // 1 reserved, 0 another download holds it, -1 error
+  void (*UnlockTransferTarget)();
+};
+
+// The message number and parameter the programs register with the transfer library.
+inline constexpr unsigned TransferMessage = 1124;
+inline constexpr unsigned TransferParameter = 0xFF00;
+
+class DownloadSession : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DownloadSession(const TransferFunctions& transfer, QObject* parent = nullptr);
+  ~DownloadSession() override;
+
+  DeviceImage Image{};
+  DownloadSequence Download;
+
+  // Opens the transport for `window` (the session itself when null); false with `error` set
+  // when it cannot be opened.
+  bool RegisterTransfer(QString& error, void* window = nullptr);
+  // "keypad /dev/hidraw3", "simulated keypad PATH", ...
+  QString Target() const;
+
+  // Reserves the target, builds the device image of `profile` and starts the timed download.
+  // False, with nothing sent, when the target cannot be reserved; StartError() says why and
+  // TargetBusy() tells whether another download holds it.
+  bool StartDownload(const KeyProfile& profile);
+  QString StartError() const { return startError_; }
+  bool TargetBusy() const { return targetBusy_; }
+
+  // The close query: stops at once (Finished(false) follows) and frees the target.
+  void StopDownload();
+  bool Running() const { return driver_.Running(); }
+  // Finished(true) came: every tick ran (reports may still have been lost).
+  bool Completed() const { return completed_; }
+
+  // After Finished: what the user must be told when not every report reached the keypad;
+  // empty when all were delivered.
+  QString EndMessage() const;
+  // After Finished: EndMessage, or the success naming the target (a simulated keypad is
+  // named as simulated).
+  QString CompletionMessage() const;
+
+ Q_SIGNALS:
+  void Progress(int value, int maximum);
+  void Finished(bool completed);
+
+ private:
+  void ReleaseTarget();
+
+  TransferFunctions transfer_;
+  DownloadDriver driver_;
+  bool completed_ = false;
+  bool locked_ = false;
+  bool targetBusy_ = false;
+  QString startError_;
+};
+
+}  // namespace v72

@@ -1,0 +1,123 @@
+#include "TLoadingDlg.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "FormLanguage.h"
+#include "Language.h"
+#include "LinkedTransfer.h"
+#include "Prompt.h"
+#include "SkinApply.h"
+#include "SkinPath.h"
+
+namespace v72 {
+
+namespace {
+constexpr int kWidth = 225;
+constexpr int kHeight = 132;
+constexpr int kBoxTitleText = 53;
+}  // namespace
+
+TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, QWidget* parent)
+    : TLoadingDlg(language, prompt, LinkedTransferFunctions(), parent) {}
+
+TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const TransferFunctions& transfer,
+                         QWidget* parent)
+    : QDialog(parent), language_(language), prompt_(prompt), session_(std::make_unique<DownloadSession>(transfer)) {
+  setObjectName(QStringLiteral("TLoadingDlg"));
+  setWindowTitle(QStringLiteral("Loading"));
+  // No border icons: the download ends it, or Escape.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+
+  bsSkinGauge1 = new QProgressBar(this);
+  bsSkinGauge1->setObjectName(QStringLiteral("bsSkinGauge1"));
+  bsSkinGauge1->setProperty(SkinDataNameProperty, QStringLiteral("gauge"));
+  bsSkinGauge1->setRange(0, DownloadReportCount);
+  bsSkinGauge1->setValue(0);
+  bsSkinGauge1->setFormat(QStringLiteral("%p%"));
+  bsSkinGauge1->setTextVisible(true);
+
+  TargetLabel = new QLabel(this);
+  TargetLabel->setObjectName(QStringLiteral("TargetLabel"));
+  TargetLabel->setProperty(SkinDataNameProperty, QStringLiteral("label"));
+  TargetLabel->setTextFormat(Qt::PlainText);   // a path is not markup
+  TargetLabel->setWordWrap(true);
+
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 14, 12, 8);
+  layout->addWidget(bsSkinGauge1);
+  layout->addWidget(TargetLabel);
+  layout->addWidget(ListBox1);
+
+  connect(session_.get(), &DownloadSession::Progress, this, [this](int value, int maximum) {
+    bsSkinGauge1->setMaximum(maximum);
+    bsSkinGauge1->setValue(value);
+  });
+  // The completion action: the dialog closes itself.
+  connect(session_.get(), &DownloadSession::Finished, this, [this](bool) {
+    if (isVisible()) done(QDialog::Accepted);
+  });
+
+  FormCreate();
+}
+
+TLoadingDlg::~TLoadingDlg() = default;
+
+void TLoadingDlg::FormCreate() {
+  bsSkinData_LoadingWnd = SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini"));
+  ApplySkin(this, bsSkinData_LoadingWnd);
+  setFixedSize(kWidth, kHeight);
+  ListBox1->hide();   // the download leaves it empty
+  ApplyFormTexts(*this, "TLoadingDlg", language_);
+}
+
+QString TLoadingDlg::BoxTitle() const {
+  const std::u16string title = MessageText(language_, kBoxTitleText);
+  return title.empty() ? QStringLiteral("Warning") : QString::fromStdU16String(title);
+}
+
+bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
+  // Each download registers anew: the keypad may have been plugged in since the last one.
+  QString error;
+  if (!session_->RegisterTransfer(error, this)) {
+    prompt_.Message(parentWidget(), BoxTitle(), error);
+    return false;
+  }
+  TargetLabel->setText(QStringLiteral("Writing to %1").arg(session_->Target()));
+  bsSkinGauge1->setValue(0);
+  ListBox1->clear();
+  if (!session_->StartDownload(profile)) {
+    prompt_.Message(parentWidget(), BoxTitle(), session_->StartError());
+    return false;
+  }
+  FormShow();
+  if (session_->Running()) exec();
+  // A close while it ran already stopped it; anything else left running stops here.
+  FormCloseQuery();
+
+  prompt_.Message(parentWidget(), BoxTitle(), session_->CompletionMessage());
+  return session_->Completed() && session_->Download.Succeeded();
+}
+
+void TLoadingDlg::FormShow() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TLoadingDlg::FormCloseQuery() { session_->StopDownload(); }
+
+void TLoadingDlg::closeEvent(QCloseEvent* e) {
+  FormCloseQuery();   // the close stays allowed
+  QDialog::closeEvent(e);
+}
+
+}  // namespace v72
