@@ -1,0 +1,105 @@
+#include "KeyHook.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+
+#include <chrono>
+
+#include "EvdevKeys.h"
+#include "KeyCodes.h"
+#include "KeyHookEvent.h"
+
+namespace v72 {
+
+namespace {
+
+std::uint32_t SteadyTick() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return static_cast<std::uint32_t>(ms.count());   // wraps like a 32-bit tick count
+}
+
+// The focus object re-asks whether it takes input-method text.
+void RefreshInputMethod() {
+  if (QGuiApplication::instance() && QGuiApplication::inputMethod()) {
+    QGuiApplication::inputMethod()->reset();
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  }
+}
+
+}  // namespace
+
+KeyHook::KeyHook(QObject* parent) : QObject(parent), tickSource_(SteadyTick) {}
+
+KeyHook::~KeyHook() { RemoveKeyHook(); }
+
+bool KeyHook::InstallKeyHook(QObject* target, QWidget* grabber) {
+  if (installed_ || !target || !QCoreApplication::instance()) return false;
+  target_ = target;
+  grabber_ = grabber;
+  // The filter installed last runs first, ahead of any other application filter.
+  QCoreApplication::instance()->installEventFilter(this);
+  installed_ = true;
+  RefreshInputMethod();
+  // Only the X server grabs; other platforms would just complain.
+  if (grabber_ && grabber_->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+    grabber_->grabKeyboard();
+  return true;
+}
+
+void KeyHook::RemoveKeyHook() {
+  if (!installed_) return;
+  installed_ = false;
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  if (grabber_ && QWidget::keyboardGrabber() == grabber_) grabber_->releaseKeyboard();
+  grabber_.clear();
+  target_.clear();
+  RefreshInputMethod();
+}
+
+bool KeyHook::eventFilter(QObject* watched, QEvent* event) {
+  if (!installed_) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Accepted: the key goes on as a key press (swallowed below), never as a shortcut.
+      event->accept();
+      return true;
+    case QEvent::InputMethodQuery: {
+      auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      if (query->queries() & Qt::ImEnabled) {
+        query->setValue(Qt::ImEnabled, false);
+        query->accept();
+        return true;
+      }
+      return false;
+    }
+    case QEvent::InputMethod:
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      return false;
+  }
+
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const bool release = event->type() == QEvent::KeyRelease;
+  if (release && key->isAutoRepeat()) return true;   // a repeat is reported by its press alone
+  const std::optional<WindowsKey> windowsKey = WindowsKeyOfNativeScanCode(key->nativeScanCode());
+  if (!windowsKey) return true;
+  if (windowsKey->virtualKey == PrintScreenVirtualKey && !release) return true;
+
+  const Keystroke stroke = release ? Keystroke::Release : key->isAutoRepeat() ? Keystroke::AutoRepeat
+                                                                               : Keystroke::Press;
+  const std::uint32_t tick =
+      key->timestamp() != 0 ? static_cast<std::uint32_t>(key->timestamp()) : tickSource_();
+  if (target_)
+    QCoreApplication::postEvent(target_, new KeyHookEvent(windowsKey->virtualKey,
+                                                          KeystrokeFlags(stroke, *windowsKey), tick));
+  return true;
+}
+
+}  // namespace v72

@@ -1,0 +1,51 @@
+#pragma once
+// Keystroke capture: while installed, every key event of the application is swallowed at its
+// first sight and posted, in keystroke order, to the capture target as a KeyHookEvent.
+//
+// - ShortcutOverride is accepted and swallowed: no mnemonic, shortcut or default button fires.
+// - The virtual key and flags come from the key's native scan code (evdev + 8 on X11 and
+//   Wayland) through the evdev table; keys the table does not know are swallowed unposted.
+// - Auto-repeat presses are flagged as repeats; auto-repeat releases are dropped.
+// - Print Screen is posted by its release alone, as the keyboard reports it.
+// - Input methods are off, so an input method cannot take the keystrokes.
+// - On X11 the grabbing window holds the keyboard grab, so window-manager keys (Alt+Tab,
+//   Alt+F4) are captured too. Wayland gives no grab: the compositor keeps its keys.
+//
+// Whoever ends a capture (Stop, OK, close, done(), the main window's close) removes the hook.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace v72 {
+
+class KeyHook : public QObject {
+ public:
+  explicit KeyHook(QObject* parent = nullptr);
+  ~KeyHook() override;
+
+  // Capture on, posting to `target`; `grabber` (the dialog capturing) grabs the keyboard
+  // while it is shown. False, and nothing changed, without a target or when capture is on.
+  bool InstallKeyHook(QObject* target, QWidget* grabber = nullptr);
+  // Capture off. Without a capture nothing happens (ending a capture normally is no fault).
+  void RemoveKeyHook();
+  bool Installed() const { return installed_; }
+
+  // Where the tick comes from for a key event without a timestamp (the X server stamps its
+  // events; other platforms may not). Defaults to a steady millisecond clock.
+  void SetTickSource(std::function<std::uint32_t()> source) { tickSource_ = std::move(source); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool installed_ = false;
+  QPointer<QObject> target_;
+  QPointer<QWidget> grabber_;
+  std::function<std::uint32_t()> tickSource_;
+};
+
+}  // namespace v72

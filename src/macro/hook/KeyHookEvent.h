@@ -1,0 +1,51 @@
+#pragma once
+// WM_KEYHOOKEVENT as a posted Qt event: what a Windows keyboard hook reports of a keystroke
+// (virtual key and 32-bit keystroke flags) and the keystroke's millisecond tick.
+
+#include <QEvent>
+
+#include <cstdint>
+#include <functional>
+
+#include "Recorder.h"
+
+namespace v72 {
+
+class KeyHookEvent : public QEvent {
+ public:
+  static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(WM_KEYHOOKEVENT);
+
+  KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick)
+      : QEvent(EventType), virtualKey(virtualKey), flags(flags), tick(tick) {}
+
+  // The event when `e` is a posted keystroke, else null.
+  static const KeyHookEvent* From(const QEvent* e) {
+    return e && e->type() == EventType ? static_cast<const KeyHookEvent*>(e) : nullptr;
+  }
+
+  std::uint32_t virtualKey;
+  std::uint32_t flags;
+  std::uint32_t tick;
+};
+
+// A capture target that hands each posted keystroke to a function, for a handler that must
+// run whether or not its dialog is shown. A dialog may instead take KeyHookEvent in event().
+class KeyHookTarget : public QObject {
+ public:
+  using Handler = std::function<void(const KeyHookEvent&)>;
+  explicit KeyHookTarget(Handler handler, QObject* parent = nullptr)
+      : QObject(parent), handler_(std::move(handler)) {}
+
+  bool event(QEvent* e) override {
+    if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
+      if (handler_) handler_(*k);
+      return true;
+    }
+    return QObject::event(e);
+  }
+
+ private:
+  Handler handler_;
+};
+
+}  // namespace v72

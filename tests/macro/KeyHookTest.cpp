@@ -1,0 +1,219 @@
+// The key hook on the offscreen platform: key events built with the native scan codes an
+// X server gives (evdev + 8), sent through the application as the platform would.
+
+#include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "CaptureState.h"
+#include "KeyHook.h"
+#include "KeyHookEvent.h"
+#include "Recorder.h"
+#include "TestApplication.h"
+
+using namespace v72;
+
+namespace {
+
+using Posted = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;   // virtual key, flags, tick
+
+// A dialog whose Enter would click OK and whose Escape would reject it.
+class Form : public QDialog {
+ public:
+  Form() {
+    auto* layout = new QVBoxLayout(this);
+    edit = new QLineEdit(this);
+    ok = new QPushButton("&OK", this);
+    ok->setDefault(true);
+    layout->addWidget(edit);
+    layout->addWidget(ok);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  }
+  QLineEdit* edit;
+  QPushButton* ok;
+};
+
+class KeyHookTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    form = std::make_unique<Form>();
+    form->show();
+    form->activateWindow();
+    form->edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    target = std::make_unique<KeyHookTarget>([this](const KeyHookEvent& e) {
+      posted.emplace_back(e.virtualKey, e.flags, e.tick);
+    });
+  }
+  void TearDown() override { hook.RemoveKeyHook(); }
+
+  // Sends a key event the way the platform delivers it: to the window's focus widget.
+  void Key(QEvent::Type type, std::uint16_t evdev, bool repeat = false, quint64 timestamp = 1000,
+           const QString& text = {}) {
+    QKeyEvent e(type, Qt::Key_unknown, Qt::NoModifier, evdev + 8u, 0, 0, text, repeat);
+    e.setTimestamp(timestamp);
+    QApplication::sendEvent(form->edit, &e);
+  }
+  void Press(std::uint16_t evdev, quint64 t = 1000, bool repeat = false) { Key(QEvent::KeyPress, evdev, repeat, t); }
+  void Release(std::uint16_t evdev, quint64 t = 1000, bool repeat = false) {
+    Key(QEvent::KeyRelease, evdev, repeat, t);
+  }
+
+  std::unique_ptr<Form> form;
+  std::unique_ptr<KeyHookTarget> target;
+  std::vector<Posted> posted;
+  KeyHook hook;
+};
+
+TEST_F(KeyHookTest, PostsEveryKeystrokeInOrderAndNoWidgetSeesIt) {
+  QSignalSpy clicked(form->ok, &QPushButton::clicked);
+  ASSERT_TRUE(hook.InstallKeyHook(target.get(), form.get()));
+  EXPECT_TRUE(hook.Installed());
+
+  Press(KEY_A, 100);
+  Press(KEY_A, 600, true);
+  Release(KEY_A, 633, true);   // some servers pair each repeat with a release
+  Press(KEY_A, 633, true);
+  Release(KEY_A, 700);
+  Press(KEY_ENTER, 800);
+  Release(KEY_ENTER, 850);
+  Press(KEY_ESC, 900);
+  Release(KEY_ESC, 950);
+  Press(KEY_SYSRQ, 1000);      // Print Screen: only its release is reported
+  Release(KEY_SYSRQ, 1050);
+  Press(KEY_KPENTER, 1100);
+  Release(KEY_RIGHTCTRL, 1200);
+  Key(QEvent::KeyPress, 0);    // no native scan code: swallowed, not posted
+  Key(QEvent::KeyPress, KEY_B, false, 1300, "b");
+  QCoreApplication::processEvents();
+
+  const std::vector<Posted> want = {
+      {'A', 0x001E0001u, 100},     {'A', 0x401E0001u, 600},     {'A', 0x401E0001u, 633},
+      {'A', 0xC01E0001u, 700},     {0x0D, 0x001C0001u, 800},    {0x0D, 0xC01C0001u, 850},
+      {0x1B, 0x00010001u, 900},    {0x1B, 0xC0010001u, 950},    {44, 0xC1370001u, 1050},
+      {0x0D, 0x011C0001u, 1100},   {0x11, 0xC11D0001u, 1200},   {'B', 0x00300001u, 1300}};
+  EXPECT_EQ(posted, want);
+  EXPECT_EQ(form->edit->text(), "");
+  EXPECT_EQ(clicked.count(), 0);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(KeyHookTest, RecordedThroughTheHandlerTheBytesAreThoseOfTheKeys) {
+  CaptureState state;
+  KeyHookTarget handler([&state](const KeyHookEvent& e) { HandleKeyHookEvent(state, e.virtualKey, e.flags, e.tick); });
+  StartRecording(state);
+  ASSERT_TRUE(hook.InstallKeyHook(&handler, form.get()));
+  Press(KEY_LEFTCTRL, 5000);
+  Press(KEY_C, 5230);
+  Press(KEY_C, 5600, true);
+  Release(KEY_C, 5650);
+  Release(KEY_LEFTCTRL, 5700);
+  Release(KEY_SYSRQ, 9000);
+  QCoreApplication::processEvents();
+  hook.RemoveKeyHook();
+  StopRecording(state);
+  const EventArea want = {99, 2, 3, 4, 3, 0x80, 99, 0x80 | 33, 67, 0x80};
+  EXPECT_EQ(state.EventList.Events(), want);
+  EXPECT_EQ(state.EventList.Lines(),
+            (std::vector<std::u16string>{u"Left Ctrl  press", u"0.2", u"C  press", u"0.4", u"C  release", u"0.0",
+                                         u"Left Ctrl  release", u"3.3", u"Prnt Scrn  release", u"0.0"}));
+}
+
+TEST_F(KeyHookTest, ShortcutsAndMnemonicsDoNotFireWhileCapturing) {
+  QShortcut shortcut(QKeySequence("Ctrl+S"), form.get());
+  QSignalSpy fired(&shortcut, &QShortcut::activated);
+  QSignalSpy clicked(form->ok, &QPushButton::clicked);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+  // Without a capture both work, so the check below means something.
+  QTest::keyClick(form->edit, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(fired.count(), 1);
+
+  ASSERT_TRUE(hook.InstallKeyHook(target.get(), form.get()));
+  QTest::keyClick(form->edit, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(form->edit, Qt::Key_O, Qt::AltModifier);
+  QTest::keyClick(form->edit, Qt::Key_Return);
+  QTest::keyClick(form->edit, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired.count(), 1);
+  EXPECT_EQ(clicked.count(), 0);
+  EXPECT_TRUE(form->isVisible());
+
+  hook.RemoveKeyHook();
+  QTest::keyClick(form->edit, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(fired.count(), 2);
+}
+
+TEST_F(KeyHookTest, InputMethodsAreOffOnlyWhileCapturing) {
+  auto imEnabled = [this] {
+    QInputMethodQueryEvent q(Qt::ImEnabled);
+    QApplication::sendEvent(form->edit, &q);
+    return q.value(Qt::ImEnabled).toBool();
+  };
+  EXPECT_TRUE(imEnabled());
+  ASSERT_TRUE(hook.InstallKeyHook(target.get()));
+  EXPECT_FALSE(imEnabled());
+  hook.RemoveKeyHook();
+  EXPECT_TRUE(imEnabled());
+}
+
+TEST_F(KeyHookTest, AfterRemovalKeysReachTheWidgetsAgain) {
+  ASSERT_TRUE(hook.InstallKeyHook(target.get()));
+  hook.RemoveKeyHook();
+  EXPECT_FALSE(hook.Installed());
+  hook.RemoveKeyHook();   // nothing to remove: harmless
+  Key(QEvent::KeyPress, KEY_X, false, 1000, "x");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->edit->text(), "x");
+  EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(KeyHookTest, OneCaptureAtATimeAndOnlyWithATarget) {
+  EXPECT_FALSE(hook.InstallKeyHook(nullptr));
+  EXPECT_FALSE(hook.Installed());
+  ASSERT_TRUE(hook.InstallKeyHook(target.get()));
+  KeyHookTarget other([](const KeyHookEvent&) { ADD_FAILURE() << "second target got a keystroke"; });
+  EXPECT_FALSE(hook.InstallKeyHook(&other));
+  Press(KEY_A);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(KeyHookTest, EventsWithoutTimestampTakeTheTickSource) {
+  hook.SetTickSource([] { return 0xFFFFFFF0u; });
+  ASSERT_TRUE(hook.InstallKeyHook(target.get()));
+  Press(KEY_A, 0);
+  Release(KEY_A, 42);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(posted, (std::vector<Posted>{{'A', 0x001E0001u, 0xFFFFFFF0u}, {'A', 0xC01E0001u, 42}}));
+}
+
+TEST_F(KeyHookTest, ATargetGoneDuringCaptureLosesTheKeysButNothingBreaks) {
+  ASSERT_TRUE(hook.InstallKeyHook(target.get(), form.get()));
+  target.reset();
+  Press(KEY_A);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->edit->text(), "");
+  form.reset();   // the grabbing window goes too
+  hook.RemoveKeyHook();
+  EXPECT_FALSE(hook.Installed());
+}
+
+}  // namespace
