@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
+
 #include "DefaultKeys.h"
 #include "KeyCfgState.h"
 
@@ -90,6 +92,18 @@ QString MenuItemText(const QString& text) {
   t.replace(u'&', QStringLiteral("&&"));
   t.replace(u'\t', u' ');
   return t;
+}
+
+QString HintText(const QString& caption) {
+  QString t = caption;
+  static const QRegularExpression bracketed(QStringLiteral("\\(&[^&()]\\)"));
+  t.remove(bracketed);
+  QString out;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == u'&' && i + 1 < t.size()) ++i;   // "&&" stands for one "&"
+    out += t[i];
+  }
+  return out.trimmed();
 }
 
 }  // namespace v72

@@ -56,4 +56,7 @@ MacroMenuPlan PlanMacroMenu(std::size_t macroCount);
 // shown as a space.
 QString MenuItemText(const QString& text);
 
+// A menu caption as a tool tip: without its mnemonic ("&Help" -> "Help", "ヘルプ(&H)" -> "ヘルプ").
+QString HintText(const QString& caption);
+
 }  // namespace v72

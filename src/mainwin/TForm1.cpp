@@ -372,6 +372,11 @@ void TForm1::FormCreate() {
   ApplyLabelFonts();
   FillMessageTexts(language);
   ApplyFormTexts(*this, "TForm1", language);
+  // Screen readers say a tool button's hint.
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) {
+    b->setToolTip(HintText(b->toolTip()));
+    b->setAccessibleName(b->toolTip());
+  }
   setFont(PixelFont(language.UiFont));
   // A pack without text 49 still gives the keys a name.
   state_.Profile.Profile.Reset(state_.Text(49));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "OpenProfileEvent.h"
 #include "Prompt.h"
 #include "QtChooser.h"
+#include "SystemPaths.h"
 #include "TForm1.h"
 
 namespace {
@@ -82,6 +84,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(V72_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("KeyCfgTool"));
+  // The installed icon theme's, else the picture installed beside the data folder.
+  QApplication::setWindowIcon(QIcon::fromTheme(
+      QStringLiteral("veltrain712"),
+      QIcon(v72::paths::DataDirectory() + QStringLiteral("/../icons/hicolor/256x256/apps/veltrain712.png"))));
 
   try {
     v72::KeyCfgState state;

@@ -136,6 +136,14 @@ TEST(MenuItemText, ShowsProfileTextsLiterally) {
   EXPECT_EQ(MenuItemText("<b>x</b>"), "<b>x</b>");
 }
 
+TEST(HintText, DropsTheMnemonic) {
+  EXPECT_EQ(HintText("&Help"), "Help");
+  EXPECT_EQ(HintText(QString::fromUtf8("ヘルプ(&H)")), QString::fromUtf8("ヘルプ"));
+  EXPECT_EQ(HintText("R&&D"), "R&D");
+  EXPECT_EQ(HintText("Save"), "Save");
+  EXPECT_EQ(HintText("&"), "&");
+}
+
 TEST(Caption, IsThePrefixTheFileNameAndOneMark) {
   ProfileState p;
   const QString prefix = "Norvex Gaming Keyboard Veltrain 712 - ";

@@ -381,7 +381,8 @@ TEST_F(MainWindow, APackGivesItsTexts) {
   WritePack("0=1031\n1=&Datei\n4=&Hilfe\n15=Laden\n18=Makro aus\n49=Normal-DE\n53=Warnung\n");
   Create();
   EXPECT_EQ(Find<QMenu>("File1")->title(), "&Datei");
-  EXPECT_EQ(Find<QToolButton>("ToolButton7")->toolTip(), "&Hilfe");
+  EXPECT_EQ(Find<QToolButton>("ToolButton7")->toolTip(), "Hilfe");
+  EXPECT_EQ(Find<QToolButton>("ToolButton7")->accessibleName(), "Hilfe");
   EXPECT_EQ(Find<QPushButton>("TSPDBTN_Import")->text(), "Laden");
   EXPECT_EQ(KeyLabel(1)->text(), "Normal-DE");
   QTest::mouseRelease(KeyLabel(1), Qt::LeftButton);
