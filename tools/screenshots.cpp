@@ -2,6 +2,7 @@
 // (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, Japanese pack.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "QtChooser.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
+#include "TLoadingDlg.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ struct Run {
     v72::MainEnvironment env = v72::SystemEnvironment(prompt, chooser, urls, notice);
     env.languageSources.OpenCommand = ("\"" + programFolder + "/KeyCfgTool\" \"%1\"").toStdU16String();
     form = std::make_unique<v72::TForm1>(state, env);
-    form->move(0, 0);
+    // Centred, as on a desktop: the dialogs centre on the screen, so they come over the window.
+    form->move(QGuiApplication::primaryScreen()->geometry().center() - form->rect().center());
     form->show();
     QCoreApplication::postEvent(form.get(), new v72::OpenProfileEvent({"KeyCfgTool", profile}));
     Settle();
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
   const QString pack = QString::fromLocal8Bit(argv[3]);
   QDir().mkpath(out);
   bool ok = true;
+  QCursor::setPos(0, 0);   // away from the keys until a shot points at one
 
   QTemporaryDir noPack;
   {
@@ -83,11 +87,26 @@ int main(int argc, char** argv) {
     ok &= Shoot(run.Frame(), out + "/main-window.png");
 
     auto* label = run.form->findChild<QLabel*>("TntLabel3");
+    QCursor::setPos(label->mapToGlobal(label->rect().center()));   // the keypad shows key 3
+    Settle();
     run.form->OpenKeyMenu(label);
     Settle();
     const QRect menu = run.form->KeyMenu()->geometry();
     ok &= Shoot(run.Frame().united(menu).adjusted(0, 0, 8, 8), out + "/key-menu.png");
     run.form->KeyMenu()->hide();
+    QCursor::setPos(0, 0);
+
+    // The Loading dialog a few seconds into a download to a simulated keypad, over the window.
+    QTemporaryDir keypad;
+    qputenv("V72_KEYPAD", ("sim:" + keypad.filePath("keypad.bin")).toLocal8Bit());
+    QTimer::singleShot(3500, [&] {
+      v72::TLoadingDlg* loading = run.form->LoadingDlg();
+      ok &= Shoot(run.Frame().united(QRect(loading->mapToGlobal(QPoint(0, 0)), loading->size())),
+                  out + "/loading-dialog.png");
+      loading->close();
+    });
+    run.form->Import1Click();
+    qunsetenv("V72_KEYPAD");
 
     v72::TAboutBox* about = run.form->AboutBox();
     about->move(40, 40);
@@ -103,6 +122,8 @@ int main(int argc, char** argv) {
     Run run(profile, withPack.path());
     ok &= Shoot(run.Frame(), out + "/main-window-japanese.png");
     auto* label = run.form->findChild<QLabel*>("TntLabel3");
+    QCursor::setPos(label->mapToGlobal(label->rect().center()));
+    Settle();
     run.form->OpenKeyMenu(label);
     Settle();
     ok &= Shoot(run.Frame().united(run.form->KeyMenu()->geometry()).adjusted(0, 0, 8, 8),

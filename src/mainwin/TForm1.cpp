@@ -32,6 +32,7 @@
 #include "SkinPath.h"
 #include "SystemPaths.h"
 #include "TAboutBox.h"
+#include "TLoadingDlg.h"
 #include "TMacroMngDlg.h"
 #include "TRecDlg.h"
 #include "TRecSingleDlg.h"
@@ -405,6 +406,11 @@ void TForm1::CreateDialogs() {
   selMSBtnDlg_ = new TSelMSBtnDlg(state_, *this, env_.prompt, this);
   recSingleDlg_ = new TRecSingleDlg(state_, *this, env_.prompt, this);
   macroMngDlg_ = new TMacroMngDlg(state_, *this, env_.prompt, this);
+  loadingDlg_ = env_.transfer ? new TLoadingDlg(state_.Language, env_.prompt, *env_.transfer, this)
+                              : new TLoadingDlg(state_.Language, env_.prompt, this);
+  // The download writes only while "Real Write" is ticked (it always is).
+  loadingDlg_->Session().Download.WriteEnable = CheckBox1->isChecked();
+  connect(CheckBox1, &QCheckBox::toggled, loadingDlg_, [this](bool on) { loadingDlg_->Session().Download.WriteEnable = on; });
 }
 
 void TForm1::ApplyLabelFonts() {
@@ -626,7 +632,8 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Import1Click() {
-  env_.prompt.Message(this, state_.QText(WarningTitle), QStringLiteral("Downloading is not available in this build."));
+  // Mode 0 as it is now, saved or not.
+  loadingDlg_->RunDownload(state_.Profile.Profile);
 }
 
 void TForm1::About1Click() {

@@ -36,6 +36,7 @@ class TSelMSBtnDlg;
 class TRecSingleDlg;
 class TMacroMngDlg;
 class TLoadingDlg;
+struct TransferFunctions;
 
 // What the main window needs from outside; tests pass recording stand-ins and their own folders.
 struct MainEnvironment {
@@ -46,6 +47,8 @@ struct MainEnvironment {
   QString skinDirectory;     // with a trailing slash
   QString dataDirectory;     // the help page's folder
   LanguageSources languageSources;
+  // The transfer library the downloads go through; null: libpadlink, which the program links.
+  const TransferFunctions* transfer = nullptr;
 };
 
 // The main window's environment on this system.
@@ -100,6 +103,7 @@ class TForm1 : public QWidget, public MainWindowService {
   TSelMSBtnDlg* SelMSBtnDlg() const { return selMSBtnDlg_; }
   TRecSingleDlg* RecSingleDlg() const { return recSingleDlg_; }
   TMacroMngDlg* MacroMngDlg() const { return macroMngDlg_; }
+  TLoadingDlg* LoadingDlg() const { return loadingDlg_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -155,6 +159,7 @@ class TForm1 : public QWidget, public MainWindowService {
   TSelMSBtnDlg* selMSBtnDlg_ = nullptr;
   TRecSingleDlg* recSingleDlg_ = nullptr;
   TMacroMngDlg* macroMngDlg_ = nullptr;
+  TLoadingDlg* loadingDlg_ = nullptr;
 };
 
 }  // namespace v72

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "RecordingPrompt.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
+#include "TLoadingDlg.h"
 #include "TMacroMngDlg.h"
 #include "TRecDlg.h"
 #include "TRecSingleDlg.h"
@@ -134,7 +136,8 @@ TEST_F(MainWindow, StartsWithAllSevenFormsTheLayoutAndTheBuiltInTexts) {
       dialogs << d->objectName();
       EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
     }
-  EXPECT_EQ(dialogs, QStringList({"TRecDlg", "TAboutBox", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg"}));
+  EXPECT_EQ(dialogs,
+            QStringList({"TRecDlg", "TAboutBox", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg", "TLoadingDlg"}));
 
   auto* menuBar = Find<QMenuBar>("bsSkinMainMenuBar1");
   EXPECT_EQ(menuBar->geometry(), QRect(0, 0, 634, 22));
@@ -501,6 +504,50 @@ TEST_F(MainWindow, AboutShowsNameAndVersionAndAnyClickOrKeyClosesIt) {
     EXPECT_NE(about->result(), 99) << way;
     EXPECT_FALSE(about->isVisible());
   }
+}
+
+// The "Loading" button sends the profile as it stands in the window, edits included, and the
+// simulated keypad ends up holding what the loader writes from the saved file.
+TEST_F(MainWindow, LoadingSendsWhatTheLoaderSendsForTheSameProfile) {
+  fixture::ProfileBytes f(1);
+  for (int key = 0; key < 15; ++key) f.actionByte(key, 0, static_cast<std::uint8_t>(key + 1)).actionByte(key, 33, 7);
+  ASSERT_TRUE(f.writeTo(dir.filePath("p.V72")));
+  Create();
+  OpenCommandLine({dir.filePath("p.V72")});
+  QTest::mouseRelease(KeyLabel(2), Qt::LeftButton);
+  Item("Default1")->trigger();
+  form->KeyMenu()->hide();
+  chooser.answers = {dir.filePath("edited")};
+  Item("SaveAs1")->trigger();
+  ASSERT_TRUE(QFile::exists(dir.filePath("edited.V72")));
+
+  QProcess loader;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + dir.filePath("loader.bin"));
+  QDir(dir.path()).mkdir("run");
+  env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+  loader.setProcessEnvironment(env);
+  loader.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {"--no-gui", dir.filePath("edited.V72")});
+  ASSERT_TRUE(loader.waitForStarted());
+
+  qputenv("V72_KEYPAD", ("sim:" + dir.filePath("window.bin")).toLocal8Bit());
+  prompt.boxes.clear();
+  Find<QPushButton>("TSPDBTN_Import")->click();   // modal until the download ends
+  qunsetenv("V72_KEYPAD");
+  if (loader.state() != QProcess::NotRunning) ASSERT_TRUE(loader.waitForFinished(30000));
+  ASSERT_EQ(loader.exitCode(), 0) << loader.readAllStandardError().toStdString();
+
+  QFile window(dir.filePath("window.bin")), fromLoader(dir.filePath("loader.bin"));
+  ASSERT_TRUE(window.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fromLoader.open(QIODevice::ReadOnly));
+  const QByteArray memory = window.readAll();
+  EXPECT_EQ(memory, fromLoader.readAll());
+  // Key 2 (bytes 4 + 34) holds its default, Q: 11 00 11 C0.
+  EXPECT_EQ(memory.mid(4 + 34, 4), QByteArray("\x11\x00\x11\xC0", 4));
+  EXPECT_EQ(memory.mid(4, 1), QByteArray("\x01"));
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.contains("simulated")) << prompt.boxes[0].text.toStdString();
+  EXPECT_FALSE(form->LoadingDlg()->isVisible());
 }
 
 }  // namespace
