@@ -1,0 +1,56 @@
+# The Debian package: `cpack -G DEB` in a build configured with CMAKE_INSTALL_PREFIX=/usr
+# (scripts/package.sh does both). Everything `cmake --install` puts down goes into one
+# package; its dependencies come from the built binaries through dpkg-shlibdeps.
+
+set(V72_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/veltrain712)
+
+# Manual pages and the Debian changelog go compressed, without time stamps, as Debian wants
+# them; man reads them the same in any prefix.
+find_program(V72_GZIP gzip REQUIRED)
+set(v72_gzipped)
+foreach(src resources/man/V72CmdLoader.1 resources/man/KeyCfgTool.1 resources/debian/changelog)
+  get_filename_component(name ${src} NAME)
+  if(name STREQUAL "changelog")
+    set(name changelog.Debian)
+  endif()
+  set(out ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${V72_GZIP} -9nc ${PROJECT_SOURCE_DIR}/${src} > ${out}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${src} VERBATIM)
+  list(APPEND v72_gzipped ${out})
+endforeach()
+add_custom_target(v72packaging ALL DEPENDS ${v72_gzipped})
+
+install(FILES ${PROJECT_BINARY_DIR}/packaging/V72CmdLoader.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET KeyCfgTool)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/KeyCfgTool.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz resources/debian/copyright
+        DESTINATION ${V72_DOC_DIR})
+
+set(CPACK_PACKAGE_NAME veltrain712)
+set(CPACK_PACKAGE_VENDOR "Veltrain 712 keypad suite developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Veltrain 712 keypad suite developers <veltrain712@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool and loader for the Veltrain 712 gaming keypad")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+ KeyCfgTool configures the 15 keys of the Norvex Gaming Keyboard Veltrain 712:
+ each key can send a keyboard key, act as a mouse button or play a recorded
+ macro. Configurations are kept in .V72 profiles and downloaded into the
+ keypad.
+ .
+ V72CmdLoader downloads a profile from the file manager or a terminal. The
+ package also holds the skins, keypad pictures, help page, desktop entries,
+ the .V72 file type and a udev rule that gives the user at the seat access to
+ the keypad.")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps must find the private transfer libraries the programs link.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+include(CPack)
