@@ -31,18 +31,21 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz resources/debi
 set(CPACK_PACKAGE_NAME veltrain712)
 set(CPACK_PACKAGE_VENDOR "Veltrain 712 keypad suite developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Veltrain 712 keypad suite developers <veltrain712@localhost>")
+# A placeholder until the suite has a public address; set it when configuring a release.
+set(V72_PACKAGE_MAINTAINER "Veltrain 712 keypad suite developers <maintainers@veltrain712.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${V72_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool and loader for the Veltrain 712 gaming keypad")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- KeyCfgTool configures the 15 keys of the Norvex Gaming Keyboard Veltrain 712:
- each key can send a keyboard key, act as a mouse button or play a recorded
- macro. Configurations are kept in .V72 profiles and downloaded into the
- keypad.
- .
- V72CmdLoader downloads a profile from the file manager or a terminal. The
- package also holds the skins, keypad pictures, help page, desktop entries,
- the .V72 file type and a udev rule that gives the user at the seat access to
- the keypad.")
+# The long description: CPack indents it and marks the empty line as Debian wants.
+set(CPACK_PACKAGE_DESCRIPTION "KeyCfgTool configures the 15 keys of the Norvex Gaming Keyboard Veltrain 712:
+each key can send a keyboard key, act as a mouse button or play a recorded
+macro. Configurations are kept in .V72 profiles and downloaded into the
+keypad.
+
+V72CmdLoader downloads a profile from the file manager or a terminal. The
+package also holds the skins, keypad pictures, help page, desktop entries,
+the .V72 file type and a udev rule that gives the user at the seat access to
+the keypad.")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

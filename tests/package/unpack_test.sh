@@ -20,7 +20,7 @@ bin="$tree/usr/bin"
 export LD_LIBRARY_PATH=
 export XDG_RUNTIME_DIR="$work/run" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-ldd "$bin/V72CmdLoader" | grep -q "libpadsend.so => $tree/usr/lib/.*veltrain712/libpadsend.so" ||
+ldd "$bin/V72CmdLoader" | grep -q "libpadsend.so => $tree/usr/bin/../lib/.*veltrain712/libpadsend.so" ||
   fail "V72CmdLoader does not take libpadsend.so from the package: $(ldd "$bin/V72CmdLoader" | grep padsend)"
 
 version="$("$bin/V72CmdLoader" --version)"
@@ -41,7 +41,7 @@ size="$(stat -c %s "$pad")"
 echo "download to the simulated keypad: status 0, $size bytes"
 
 if [ -e "$bin/KeyCfgTool" ]; then
-  ldd "$bin/KeyCfgTool" | grep -q "libpadlink.so => $tree/usr/lib/.*veltrain712/libpadlink.so" ||
+  ldd "$bin/KeyCfgTool" | grep -q "libpadlink.so => $tree/usr/bin/../lib/.*veltrain712/libpadlink.so" ||
     fail "KeyCfgTool does not take libpadlink.so from the package"
   version="$("$bin/KeyCfgTool" --version)"
   [[ "$version" == *[0-9].[0-9]* ]] || fail "KeyCfgTool --version printed '$version'"
