@@ -20,8 +20,17 @@ bin="$tree/usr/bin"
 export LD_LIBRARY_PATH=
 export XDG_RUNTIME_DIR="$work/run" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-ldd "$bin/V72CmdLoader" | grep -q "libpadsend.so => $tree/usr/bin/../lib/.*veltrain712/libpadsend.so" ||
-  fail "V72CmdLoader does not take libpadsend.so from the package: $(ldd "$bin/V72CmdLoader" | grep padsend)"
+# Every library a program needs is found, and the transfer libraries come from the package.
+libraries_from_package() {
+  local program="$1" links
+  links="$(ldd "$program")"
+  ! grep -q "not found" <<<"$links" || fail "$(basename "$program") lacks libraries: $(grep "not found" <<<"$links")"
+  while read -r name _ path _; do
+    [[ "$path" == "$tree/"*"/veltrain712/$name" ]] || fail "$(basename "$program") takes $name from $path"
+  done < <(grep "libpad" <<<"$links")
+}
+libraries_from_package "$bin/V72CmdLoader"
+ldd "$bin/V72CmdLoader" | grep -q libpadsend.so || fail "V72CmdLoader does not use libpadsend.so"
 
 version="$("$bin/V72CmdLoader" --version)"
 [[ "$version" == "V72CmdLoader "[0-9]* ]] || fail "V72CmdLoader --version printed '$version'"
@@ -41,8 +50,7 @@ size="$(stat -c %s "$pad")"
 echo "download to the simulated keypad: status 0, $size bytes"
 
 if [ -e "$bin/KeyCfgTool" ]; then
-  ldd "$bin/KeyCfgTool" | grep -q "libpadlink.so => $tree/usr/bin/../lib/.*veltrain712/libpadlink.so" ||
-    fail "KeyCfgTool does not take libpadlink.so from the package"
+  libraries_from_package "$bin/KeyCfgTool"
   version="$("$bin/KeyCfgTool" --version)"
   [[ "$version" == *[0-9].[0-9]* ]] || fail "KeyCfgTool --version printed '$version'"
   echo "$version"
