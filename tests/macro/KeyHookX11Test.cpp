@@ -77,7 +77,11 @@ class KeyHookX11 : public testing::Test {
 
   Form form;
   CaptureState state;
-  KeyHookTarget handler{[this](const KeyHookEvent& e) { HandleKeyHookEvent(state, e.virtualKey, e.flags, e.tick); }};
+  std::vector<std::uint32_t> ticks;   // the server's time of each posted keystroke
+  KeyHookTarget handler{[this](const KeyHookEvent& e) {
+    ticks.push_back(e.tick);
+    HandleKeyHookEvent(state, e.virtualKey, e.flags, e.tick);
+  }};
   KeyHook hook;
 };
 
@@ -87,14 +91,17 @@ TEST_F(KeyHookX11, ChordAndSequenceAreRecordedExactly) {
   // release alone) and an extended key.
   Record({"ctrl+a", "b", "Return", "Escape", "Print", "KP_Enter", "Right"}, 29);
 
-  // xdotool lets go of a chord's keys in the order it pressed them.
-  const EventArea want = {99, 0x00, 1, 0x00, 99, 0x80, 1, 0x80,   // Left Ctrl, A
+  // xdotool lets go of a chord's keys in the order it pressed them. The delays come to 0
+  // unless the machine stalls xdotool; either way they are the server's times between keys.
+  EventArea want = {99, 0x00, 1, 0x00, 99, 0x80, 1, 0x80,   // Left Ctrl, A
                           2,  0x00, 2, 0x80,                      // B
                           37, 0x00, 37, 0x80,                     // Enter
                           38, 0x00, 38, 0x80,                     // Escape
                           67, 0x80,                               // Print Screen
                           85, 0x00, 85, 0x80,                     // Num Enter
                           76, 0x00, 76, 0x80};                    // Right
+  ASSERT_EQ(ticks.size(), 15u);
+  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) want[2 * i + 1] |= RecordedDelayTenths(ticks[i], ticks[i + 1]);
   EXPECT_EQ(state.EventList.Events(), want);
   const std::vector<std::u16string> events = {
       u"Left Ctrl  press", u"A  press",     u"Left Ctrl  release", u"A  release",        u"B  press",
