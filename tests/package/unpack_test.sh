@@ -30,7 +30,7 @@ libraries_from_package() {
   done < <(grep "libpad" <<<"$links")
 }
 libraries_from_package "$bin/V72CmdLoader"
-ldd "$bin/V72CmdLoader" | grep -q libpadsend.so || fail "V72CmdLoader does not use libpadsend.so"
+grep -q libpadsend.so <<<"$(ldd "$bin/V72CmdLoader")" || fail "V72CmdLoader does not use libpadsend.so"
 
 version="$("$bin/V72CmdLoader" --version)"
 [[ "$version" == "V72CmdLoader "[0-9]* ]] || fail "V72CmdLoader --version printed '$version'"
