@@ -381,8 +381,11 @@ TEST_F(MainWindow, APackWithOnlyItsLanguageIdKeepsEveryTextReadable) {
 }
 
 TEST_F(MainWindow, APackGivesItsTexts) {
-  WritePack("0=1031\n1=&Datei\n4=&Hilfe\n15=Laden\n18=Makro aus\n49=Normal-DE\n53=Warnung\n");
+  WritePack("0=1031\n1=&Datei\n4=&Hilfe\n13=Info\n15=Laden\n18=Makro aus\n49=Normal-DE\n53=Warnung\n102=Fassung\n");
   Create();
+  EXPECT_EQ(Item("About1")->text(), "Info");
+  EXPECT_EQ(form->AboutBox()->windowTitle(), "Info");
+  EXPECT_EQ(form->AboutBox()->findChild<QLabel*>("Version")->text(), "Fassung");
   EXPECT_EQ(Find<QMenu>("File1")->title(), "&Datei");
   EXPECT_EQ(Find<QToolButton>("ToolButton7")->toolTip(), "Hilfe");
   EXPECT_EQ(Find<QToolButton>("ToolButton7")->accessibleName(), "Hilfe");
