@@ -342,8 +342,13 @@ void TForm1::BuildKeyArea() {
 
 void TForm1::FormCreate() {
   const QString skinFile = env_.skinDirectory + QStringLiteral("skin.ini");
-  if (!QFileInfo(skinFile).isFile()) missingFiles_ << skinFile;
   const SkinData skin = SkinData::Load(skinFile);
+  if (skin.Empty()) missingFiles_ << skinFile;
+  // The dialogs' skins are read by the dialogs; they are named here, in the one message.
+  for (const char* name : {"popskin.ini", "about.ini"}) {
+    const QString path = env_.skinDirectory + QLatin1String(name);
+    if (!QFileInfo(path).isFile()) missingFiles_ << path;
+  }
   // Without a skin, a built-in dark look (a style sheet on the whole window costs start-up
   // time, so only then).
   if (skin.Empty()) setStyleSheet(QLatin1String(BuiltInSheet));

@@ -421,7 +421,7 @@ TEST_P(MainWindowMissing, SaysWhichFileAndEverythingElseWorks) {
   EXPECT_FALSE(Find<QLabel>("TntImage_BtnPos")->pixmap().isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MainWindowMissing, ::testing::Values("P7.bmp", "keypad.bmp", "skin.ini"),
+INSTANTIATE_TEST_SUITE_P(Files, MainWindowMissing, ::testing::Values("P7.bmp", "keypad.bmp", "skin.ini", "about.ini", "popskin.ini"),
                          [](const auto& info) {
                            QString n = info.param;
                            return n.replace('.', '_').toStdString();
