@@ -23,6 +23,8 @@ void Check(const std::u16string& text) {
       ++i;
     } else if (u >= 0xDC00 && u <= 0xDFFF) {
       std::abort();
+    } else if ((u < 0x20 && u != u'\t' && u != u'\v' && u != u'\f' && u != 0x1A) || (u >= 0x7F && u <= 0x9F)) {
+      std::abort();   // no control character reaches a text (blanks stay)
     }
   }
   (void)v72::ParseLanguageId(text);
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes.insert(bytes.end(), data + 1, data + size);
 
   const std::optional<v72::LanguagePack> pack = v72::ParseLanguagePack(bytes);
-  if (pack.has_value() != v72::DecodePackText(bytes).has_value()) std::abort();
+  // A pack is always text; text with a control character outside a value is no pack.
+  if (pack.has_value() && !v72::DecodePackText(bytes).has_value()) std::abort();
   if (!pack) return 0;
   for (std::int64_t n = -1; n <= 1100; ++n) {
     if (const std::u16string* text = pack->Find(n)) Check(*text);

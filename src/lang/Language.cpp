@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "SystemPaths.h"
 
@@ -94,12 +95,23 @@ LanguageSources SystemLanguageSources() {
   return sources;
 }
 
+std::u16string FindLanguageFile(const std::u16string& programDirectory) {
+  const QString folder = ToQString(programDirectory);
+  const QString name = QString::fromStdU16String(LanguageFileName);
+  if (QFileInfo(folder + u'/' + name).isFile()) return programDirectory + u"/" + LanguageFileName;
+  // A pack copied from another system often differs in case: "uilang.LNG", "UILang.lng".
+  QStringList matches = QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  matches.removeIf([&](const QString& m) { return m.compare(name, Qt::CaseInsensitive) != 0; });
+  if (matches.isEmpty()) return programDirectory + u"/" + LanguageFileName;
+  return programDirectory + u"/" + matches.first().toStdU16String();
+}
+
 bool SetUpLanguage(LanguageState& state, const LanguageSources& sources) {
   state.ProgramDirectory = ProgramDirectoryFrom(sources.OpenCommand, sources.CurrentDirectory);
   state.LanguageFilePath.clear();
   state.Pack = LanguagePack();
 
-  const std::u16string path = state.ProgramDirectory + u"/" + LanguageFileName;
+  const std::u16string path = FindLanguageFile(state.ProgramDirectory);
   if (std::optional<LanguagePack> pack = ReadLanguagePack(ToQString(path))) {
     state.Pack = std::move(*pack);
     state.LanguageFilePath = path;

@@ -75,6 +75,10 @@ struct LanguageState {
   LanguagePack Pack;                   // read once; lookups never touch the disk
 };
 
+// <programDirectory>/UILANG.lng, or the file of that name in another case when only such a
+// one is there (the first by name when several).
+std::u16string FindLanguageFile(const std::u16string& programDirectory);
+
 // Finds ProgramDirectory, reads <ProgramDirectory>/UILANG.lng when it is there, and sets
 // UiFont, UiCharset and HintFont from its language id ("Arial" 8 without a pack). A pack that
 // cannot be read or is not text counts as no pack. Sets and returns LanguageLoaded.

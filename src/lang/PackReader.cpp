@@ -1,10 +1,14 @@
 #include "PackReader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include "CodePage.h"
+#include "Language.h"
 
 namespace v72 {
 
@@ -16,8 +20,22 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // Blanks as the profile reader drops them; ^Z is the old end-of-file mark.
 bool IsBlank(char16_t u) { return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == 0x1A; }
 
-bool IsTextUnit(char16_t u) {
-  return u >= 0x20 || IsBlank(u) || u == u'\n' || u == u'\r';
+// C0 and C1 controls and DEL, other than blanks and line breaks.
+bool IsControl(char16_t u) {
+  if (IsBlank(u) || u == u'\n' || u == u'\r') return false;
+  return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+// A value as the platform's reader gives it: a NUL ends it; other control characters are
+// dropped from it (one stray byte must not cost the whole pack its texts).
+std::u16string CleanValue(std::u16string_view raw) {
+  std::u16string out;
+  out.reserve(raw.size());
+  for (char16_t u : raw) {
+    if (u == 0) break;
+    if (!IsControl(u)) out.push_back(u);
+  }
+  return out;
 }
 
 std::u16string_view Trim(std::u16string_view s) {
@@ -48,8 +66,9 @@ std::optional<std::uint32_t> TextNumberOfKey(std::u16string_view key) {
   return n;
 }
 
-std::u16string_view ValueOf(std::u16string_view raw) {
-  std::u16string_view v = Trim(raw);
+std::u16string ValueOf(std::u16string_view raw) {
+  const std::u16string clean = CleanValue(raw);
+  std::u16string_view v = Trim(clean);
   if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) {
     v = v.substr(1, v.size() - 2);
   }
@@ -59,9 +78,10 @@ std::u16string_view ValueOf(std::u16string_view raw) {
     if (IsHighSurrogate(v[n - 1])) --n;
     v = v.substr(0, n);
   }
-  return v;
+  return std::u16string(v);
 }
 
+// Every surrogate in its pair.
 bool IsWellFormedText(QStringView text) {
   const char16_t* u = text.utf16();
   const qsizetype n = text.size();
@@ -69,7 +89,7 @@ bool IsWellFormedText(QStringView text) {
     if (IsHighSurrogate(u[i])) {
       if (i + 1 >= n || !IsLowSurrogate(u[i + 1])) return false;
       ++i;
-    } else if (IsLowSurrogate(u[i]) || !IsTextUnit(u[i])) {
+    } else if (IsLowSurrogate(u[i])) {
       return false;
     }
   }
@@ -81,6 +101,57 @@ std::optional<QString> Decode(QStringConverter::Encoding encoding, QByteArrayVie
   QString text = decoder(bytes);
   if (decoder.hasError()) return std::nullopt;
   return text;
+}
+
+std::optional<LanguagePack> ParseText(const QString& decoded) {
+  std::u16string_view rest(QStringView(decoded).utf16(), static_cast<std::size_t>(decoded.size()));
+
+  LanguagePack pack;
+  bool inSection = false;
+  bool sectionSeen = false;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find_first_of(u"\r\n");
+    const std::u16string_view raw = rest.substr(0, end);
+    rest.remove_prefix(end == std::u16string_view::npos ? rest.size() : end + 1);
+    // C0 control characters belong to nothing but a value: anywhere else the bytes are no
+    // text (a picture or a program copied under the pack's name).
+    const std::size_t eq = raw.find(u'=');
+    const auto control = std::find_if(raw.begin(), raw.end(), [](char16_t u) { return u < 0x20 && IsControl(u); });
+    if (control != raw.end() && (eq == std::u16string_view::npos || control < raw.begin() + eq)) return std::nullopt;
+
+    const std::u16string_view line = Trim(raw);
+    if (line.empty() || line.front() == u';') continue;
+
+    if (line.front() == u'[') {
+      const std::size_t close = line.rfind(u']');
+      if (close != std::u16string_view::npos) {
+        // Only the first section of that name is read, so nothing after it matters.
+        if (sectionSeen) break;
+        inSection = EqualsAsciiNoCase(Trim(line.substr(1, close - 1)), u"LNG");
+        sectionSeen = inSection;
+        continue;
+      }
+      // Without its bracket the line is an ordinary key line, as the platform reads it.
+    }
+    if (!inSection) continue;
+
+    const std::size_t lineEq = line.find(u'=');
+    const std::optional<std::uint32_t> number = TextNumberOfKey(Trim(line.substr(0, lineEq)));
+    if (!number) continue;
+    // A key without '=' has an empty value, which still hides later lines of the same key.
+    pack.Add(*number, lineEq == std::u16string_view::npos ? std::u16string() : ValueOf(line.substr(lineEq + 1)));
+  }
+  return pack;
+}
+
+// An 8-bit pack that is not UTF-8 is in the code page of its language, named by its own
+// text 0; the digits and the section are ASCII, so a Latin-1 reading finds them.
+QString DecodeEightBit(QByteArrayView bytes) {
+  std::uint16_t id = DefaultLanguageId;
+  if (const std::optional<LanguagePack> latin = ParseText(QString::fromLatin1(bytes)))
+    if (const std::u16string* text = latin->Find(0)) id = ParseLanguageId(*text);
+  const QString text = DecodeCodePage(bytes, CodePageOf(id));
+  return text.isEmpty() && !bytes.isEmpty() ? QString::fromLatin1(bytes) : text;
 }
 
 }  // namespace
@@ -106,7 +177,7 @@ std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes) {
     text = Decode(QStringConverter::Utf8, all.sliced(3));
   } else {
     text = Decode(QStringConverter::Utf8, all);
-    if (!text) text = QString::fromLatin1(all);
+    if (!text) text = DecodeEightBit(all);
   }
   if (!text || !IsWellFormedText(*text)) return std::nullopt;
   return text;
@@ -115,38 +186,7 @@ std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes) {
 std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> bytes) {
   const std::optional<QString> decoded = DecodePackText(bytes);
   if (!decoded) return std::nullopt;
-  std::u16string_view rest(QStringView(*decoded).utf16(), static_cast<std::size_t>(decoded->size()));
-
-  LanguagePack pack;
-  bool inSection = false;
-  bool sectionSeen = false;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of(u"\r\n");
-    const std::u16string_view line = Trim(rest.substr(0, end));
-    rest.remove_prefix(end == std::u16string_view::npos ? rest.size() : end + 1);
-    if (line.empty() || line.front() == u';') continue;
-
-    if (line.front() == u'[') {
-      const std::size_t close = line.rfind(u']');
-      if (close != std::u16string_view::npos) {
-        // Only the first section of that name is read, so nothing after it matters.
-        if (sectionSeen) break;
-        inSection = EqualsAsciiNoCase(Trim(line.substr(1, close - 1)), u"LNG");
-        sectionSeen = inSection;
-        continue;
-      }
-      // Without its bracket the line is an ordinary key line, as the platform reads it.
-    }
-    if (!inSection) continue;
-
-    const std::size_t eq = line.find(u'=');
-    const std::optional<std::uint32_t> number = TextNumberOfKey(Trim(line.substr(0, eq)));
-    if (!number) continue;
-    // A key without '=' has an empty value, which still hides later lines of the same key.
-    const std::u16string_view value = eq == std::u16string_view::npos ? std::u16string_view() : ValueOf(line.substr(eq + 1));
-    pack.Add(*number, std::u16string(value));
-  }
-  return pack;
+  return ParseText(*decoded);
 }
 
 std::optional<LanguagePack> ReadLanguagePack(const QString& path) {
@@ -154,8 +194,9 @@ std::optional<LanguagePack> ReadLanguagePack(const QString& path) {
   if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // Checked before anything is read; the read is capped too, for a file that grows meanwhile.
   if (file.size() > MaxPackFileBytes) return std::nullopt;
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = file.read(MaxPackFileBytes + 1);
   if (bytes.size() > MaxPackFileBytes || file.error() != QFileDevice::NoError) return std::nullopt;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   return ParseLanguagePack(std::span(data, static_cast<std::size_t>(bytes.size())));

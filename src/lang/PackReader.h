@@ -37,12 +37,14 @@ class LanguagePack {
 };
 
 // The file's bytes as text: UTF-16LE after an FF FE mark, UTF-8 after an EF BB BF mark or when
-// the bytes are valid UTF-8, otherwise Latin-1. Nothing when they are not text: an odd number
-// of UTF-16 bytes, an unpaired surrogate, invalid UTF-8 after its mark, or a control character
-// other than tab, line and page breaks and ^Z (a zero byte above all).
+// the bytes are valid UTF-8, otherwise the Windows code page of the pack's language (its text
+// 0; 1252 without one). Nothing when they are not text: an odd number of UTF-16 bytes, an
+// unpaired surrogate, invalid UTF-8 after its mark.
 std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes);
 
-// The texts of the pack in `bytes`; nothing when the bytes are not text.
+// The texts of the pack in `bytes`; nothing when the bytes are not text, or hold a control
+// character outside a value. Inside a value a NUL ends it and other control characters are
+// dropped.
 std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> bytes);
 
 // Reads and parses the regular file at `path`; nothing when it cannot be read, is larger than

@@ -149,8 +149,25 @@ TEST_F(LanguageSetUpTest, MissingPackKeepsBuiltInTextsAndArial) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST_F(LanguageSetUpTest, TheNameIsExact) {
-  ASSERT_TRUE(fixture::WriteFile(dir.filePath(QStringLiteral("uilang.lng")), Raw("[LNG]\n1=a\n")));
+// A pack copied from another system often differs in case; the exact name goes first.
+TEST_F(LanguageSetUpTest, TheNameIsMatchedWithoutRegardToCase) {
+  ASSERT_TRUE(fixture::WriteFile(dir.filePath(QStringLiteral("uilang.LNG")), Raw("[LNG]\n1=lower\n")));
+  ASSERT_TRUE(setUp());
+  EXPECT_EQ(Q(state.LanguageFilePath), dir.filePath(QStringLiteral("uilang.LNG")));
+  std::u16string text;
+  ASSERT_TRUE(LookupText(state, 1, text));
+  EXPECT_EQ(Q(text), QStringLiteral("lower"));
+
+  ASSERT_TRUE(fixture::WriteFile(dir.filePath(QStringLiteral("UILANG.lng")), Raw("[LNG]\n1=exact\n")));
+  ASSERT_TRUE(setUp());
+  EXPECT_EQ(Q(state.LanguageFilePath), dir.filePath(QStringLiteral("UILANG.lng")));
+  ASSERT_TRUE(LookupText(state, 1, text));
+  EXPECT_EQ(Q(text), QStringLiteral("exact"));
+
+  // Another name is no pack, and a folder under the name is none either.
+  ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("UILANG.lng"))));
+  ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("uilang.LNG")), dir.filePath(QStringLiteral("uilang.lng.bak"))));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("UiLang.Lng")));
   EXPECT_FALSE(setUp());
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "PackFixture.h"
+#include "CodePage.h"
 #include "PackReader.h"
 
 using namespace v72;
@@ -81,14 +82,58 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf16_lone_high", Utf16LeBom(u"[LNG]\r\n1=a\xD834 b"), {}},
         Case{"utf16_lone_low", Utf16LeBom(u"[LNG]\r\n1=a\xDD1E"), {}},
         Case{"utf16_high_at_end", Utf16LeBom(u"[LNG]\r\n1=a\xD834"), {}},
-        Case{"utf16_zero_unit", Utf16LeBom(std::u16string(u"[LNG]\r\n1=a\0b", 12)), {}},
         Case{"utf16_without_bom", Bytes{'[', 0, 'L', 0, 'N', 0, 'G', 0, ']', 0, '\n', 0, '1', 0, '=', 0, 'a', 0}, {}},
         Case{"utf8_bom_invalid", Raw("[LNG]\n1=\xC3(\n", true), {}},
         Case{"utf8_bom_truncated", Raw("[LNG]\n1=\xE6\x97", true), {}},
         Case{"utf8_bom_overlong", Raw("[LNG]\n1=\xC0\xAF\n", true), {}},
-        Case{"eight_bit_zero_byte", Bytes{'[', 'L', 'N', 'G', ']', '\n', '1', '=', 'a', 0, 'b'}, {}},
-        Case{"control_character", Raw("[LNG]\n1=a\x01\n"), {}},
-        Case{"png_header", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, {}}));
+        Case{"png_header", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, {}},
+        Case{"control_in_a_section_line", Raw("[LN\x01G]\n1=a\n"), {}},
+        Case{"control_before_the_equals", Raw("[LNG]\n1\x02=a\n"), {}},
+        Case{"zero_byte_in_a_comment", Bytes{'[', 'L', 'N', 'G', ']', '\n', ';', 0, '\n', '1', '=', 'a'}, {}}));
+
+// ---- Control characters inside a value: the value loses them, the pack keeps its texts.
+
+class ValueControlTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ValueControlTest, CostOnlyThatValueTheBadCharacters) {
+  const std::optional<LanguagePack> pack = ParseLanguagePack(GetParam().bytes);
+  ASSERT_TRUE(pack.has_value());
+  ExpectTexts(*pack, GetParam().texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ValueControlTest,
+    ::testing::Values(
+        Case{"control_character", Raw("[LNG]\n1=a\x01" "b\n2=c\n"), {{1, u"ab"}, {2, u"c"}}},
+        Case{"terminal_escape", Raw("[LNG]\n1=\x1B[2Jred\x7F\n2=c\n"), {{1, u"[2Jred"}, {2, u"c"}}},
+        Case{"eight_bit_zero_byte_ends_the_value", Bytes{'[', 'L', 'N', 'G', ']', '\n', '1', '=', 'a', 0, 'b', '\n', '2', '=', 'c'},
+             {{1, u"a"}, {2, u"c"}}},
+        Case{"utf16_zero_unit_ends_the_value", Utf16LeBom(std::u16string(u"[LNG]\r\n1=a\0b\r\n2=c", 17)),
+             {{1, u"a"}, {2, u"c"}}},
+        Case{"c1_control_in_utf8", Raw("[LNG]\n1=a\xC2\x9B" "b\n"), {{1, u"ab"}}},
+        Case{"value_of_controls_only_is_missing", Raw("[LNG]\n1=\x01\x02\n1=late\n"), {{1, std::nullopt}}}));
+
+// ---- 8-bit packs that are not UTF-8: the Windows code page of the pack's language.
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, PackEncodingTest,
+    ::testing::Values(
+        Case{"cp1252_without_id", Raw("[LNG]\n1=\x93quoted\x94 \x80 5\n"), {{1, u"\u201Cquoted\u201D \u20AC 5"}}},
+        Case{"cp1252_for_french", Raw("[LNG]\n0=1036\n1=l\x92" "eau \x85\n"), {{1, u"l\u2019eau \u2026"}}},
+        Case{"shift_jis_for_1041", Raw("[LNG]\n0=1041\n1=\x93\xFA\x96\x7B\x8C\xEA\n"), {{1, u"\u65E5\u672C\u8A9E"}}},
+        Case{"cp1251_for_russian", Raw("[LNG]\n0=1049\n1=\xCF\xF0\xE8\xE2\xE5\xF2\n"),
+             {{1, u"\u041F\u0440\u0438\u0432\u0435\u0442"}}},
+        Case{"cp1253_for_greek", Raw("[LNG]\n0=1032\n1=\xC1\xE8\xDE\xED\xE1\n"), {{1, u"\u0391\u03B8\u03AE\u03BD\u03B1"}}},
+        Case{"undefined_byte_replaced", Raw("[LNG]\n1=a\x81" "b\x93\n"), {{1, u"a\uFFFDb\u201C"}}}));
+
+TEST(CodePage, FollowsTheLanguageId) {
+  const std::pair<std::uint16_t, int> cases[] = {
+      {1041, 932},  {2052, 936},  {4100, 936},  {1028, 950},  {3076, 950},  {5124, 950},  {1042, 949},
+      {1029, 1250}, {1038, 1250}, {1045, 1250}, {1050, 1250}, {2074, 1250}, {1051, 1250}, {1060, 1250},
+      {1049, 1251}, {1026, 1251}, {1058, 1251}, {3098, 1251}, {1032, 1253}, {1055, 1254}, {1061, 1257},
+      {1062, 1257}, {1063, 1257}, {1033, 1252}, {1031, 1252}, {1036, 1252}, {0, 1252},    {65535, 1252}};
+  for (const auto& [id, page] : cases) EXPECT_EQ(CodePageOf(id), page) << id;
+}
 
 // ---- The INI layout as users write it.
 
@@ -155,6 +200,38 @@ INSTANTIATE_TEST_SUITE_P(
              {{1, Units(509) + u"\U0001D11E"}}},
         Case{"quotes_dropped_before_the_cut", Raw("[LNG]\n1=\"" + std::string(511, 'q') + "\"\n"),
              {{1, Units(511, u'q')}}}));
+
+// Bytes this process has read from files so far (Linux).
+long long BytesRead() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+TEST(LanguagePackFile, APackOverTheLimitIsRefusedWithoutBeingRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("big.lng"));
+  ASSERT_TRUE(fixture::WriteFile(path, Raw("[LNG]\n1=a\n")));
+  ASSERT_TRUE(QFile::resize(path, MaxPackFileBytes + 1));   // sparse: costs no disk
+  if (BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  const long long before = BytesRead();
+  EXPECT_FALSE(ReadLanguagePack(path).has_value());
+  EXPECT_LT(BytesRead() - before, 64 * 1024);
+
+  // At the limit (blanks after the texts): still a pack.
+  QByteArray atLimit("[LNG]\n1=a\n");
+  atLimit.append(QByteArray(MaxPackFileBytes - atLimit.size(), ' '));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(atLimit), MaxPackFileBytes);
+  file.close();
+  const std::optional<LanguagePack> pack = ReadLanguagePack(path);
+  ASSERT_TRUE(pack.has_value());
+  ExpectTexts(*pack, {{1, u"a"}});
+}
 
 TEST(LanguagePackFile, OnlyARegularReadableFileIsAPack) {
   QTemporaryDir dir;

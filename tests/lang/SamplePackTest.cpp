@@ -1,4 +1,4 @@
-// The sample packs in resources/lang, copied as UILANG.lng beside the program.
+// The sample packs in resources/lang and examples/, copied as UILANG.lng beside the program.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace v72;
 
 namespace {
 
-enum class Encoding { Utf16LeBom, Utf8NoBom, Latin1 };
+enum class Encoding { Utf16LeBom, Utf8NoBom, Latin1, CodePage };
 
 struct SampleCase {
   const char* file;
@@ -31,7 +31,7 @@ class SamplePackTest : public ::testing::TestWithParam<SampleCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    source = QStringLiteral(V72_LANG_SAMPLES_DIR "/") + QString::fromLatin1(GetParam().file);
+    source = QStringLiteral(V72_SOURCE_DIR "/") + QString::fromLatin1(GetParam().file);
     ASSERT_TRUE(QFile::copy(source, dir.filePath(QStringLiteral("UILANG.lng")))) << source.toStdString();
     ASSERT_TRUE(SetUpLanguage(state, fixture::SourcesFor(dir.path())));
   }
@@ -49,6 +49,7 @@ TEST_P(SamplePackTest, IsInItsOwnEncoding) {
     case Encoding::Utf16LeBom: EXPECT_TRUE(bytes.startsWith("\xFF\xFE")); break;
     case Encoding::Utf8NoBom: EXPECT_TRUE(validUtf8 && !bytes.startsWith("\xEF\xBB\xBF")); break;
     case Encoding::Latin1: EXPECT_FALSE(validUtf8); break;
+    case Encoding::CodePage: EXPECT_FALSE(validUtf8 || bytes.startsWith("\xFF\xFE")); break;
   }
 }
 
@@ -69,10 +70,20 @@ TEST_P(SamplePackTest, HasEveryNumberAndItsFont) {
 INSTANTIATE_TEST_SUITE_P(
     Samples, SamplePackTest,
     ::testing::Values(
-        SampleCase{"German-1031.lng", 1031, QStringLiteral("Arial"), 8, Encoding::Utf8NoBom, 28, u"L\u00F6schen"},
-        SampleCase{"French-1036.lng", 1036, QStringLiteral("Arial"), 8, Encoding::Latin1, 25,
+        SampleCase{"resources/lang/German-1031.lng", 1031, QStringLiteral("Arial"), 8, Encoding::Utf8NoBom, 28,
+                   u"L\u00F6schen"},
+        SampleCase{"resources/lang/French-1036.lng", 1036, QStringLiteral("Arial"), 8, Encoding::Latin1, 25,
                    u"\u00C9diteur de macro"},
-        SampleCase{"Japanese-1041.lng", 1041, QStringLiteral("MS PGothic"), 9, Encoding::Utf16LeBom, 53,
-                   u"\u8B66\u544A"}));
+        SampleCase{"resources/lang/Japanese-1041.lng", 1041, QStringLiteral("MS PGothic"), 9, Encoding::Utf16LeBom, 53,
+                   u"\u8B66\u544A"},
+        // 8-bit packs in their language's Windows code page.
+        SampleCase{"examples/French-1036-cp1252.lng", 1036, QStringLiteral("Arial"), 8, Encoding::CodePage, 54,
+                   u"(r\u00E9serv\u00E9 \u2014 0 \u20AC)"},
+        SampleCase{"examples/French-1036-cp1252.lng", 1036, QStringLiteral("Arial"), 8, Encoding::CodePage, 34,
+                   u"Cette macro existe d\u00E9j\u00E0, veuillez changer son \u201Cnom\u201D."},
+        SampleCase{"examples/Japanese-1041-sjis.lng", 1041, QStringLiteral("MS PGothic"), 9, Encoding::CodePage, 53,
+                   u"\u8B66\u544A"},
+        SampleCase{"examples/Japanese-1041-sjis.lng", 1041, QStringLiteral("MS PGothic"), 9, Encoding::CodePage, 1,
+                   u"\u30D5\u30A1\u30A4\u30EB(&F)"}));
 
 }  // namespace
