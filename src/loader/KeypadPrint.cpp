@@ -10,13 +10,19 @@
 
 namespace v72 {
 
-bool ReadKeypadMemory(const QString& path, KeypadMemory& memory) {
+KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory) {
   QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return KeypadRead::Unreadable;
+  // What the simulated keypad writes: exactly its memory, and nothing in the bytes no
+  // download reaches. Any other file (a profile, say) would print as a made-up keypad.
+  if (file.size() != static_cast<qint64>(memory.size())) return KeypadRead::NotAKeypad;
   const QByteArray bytes = file.read(static_cast<qint64>(memory.size()));
-  memory.fill(0);
+  if (bytes.size() != static_cast<qsizetype>(memory.size())) return KeypadRead::Unreadable;
   std::copy(bytes.begin(), bytes.end(), memory.begin());
-  return true;
+  for (const auto& [from, to] : UnwrittenKeypadRanges)
+    if (std::any_of(memory.begin() + from, memory.begin() + to, [](std::uint8_t b) { return b != 0; }))
+      return KeypadRead::NotAKeypad;
+  return KeypadRead::Ok;
 }
 
 KeyAction KeypadKeyAction(const KeypadMemory& memory, int key) {

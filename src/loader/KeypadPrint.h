@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,15 @@ namespace v72 {
 
 using KeypadMemory = std::array<std::uint8_t, KeypadMemorySize>;
 
-// Reads at most 768 bytes; a shorter file reads as if zero-filled. False when it cannot be read.
-bool ReadKeypadMemory(const QString& path, KeypadMemory& memory);
+// Keypad addresses [from, to) that a download never writes: the first 4 of each block of
+// 256, and everything after the last report (548..551).
+inline constexpr std::pair<int, int> UnwrittenKeypadRanges[] = {{0, 4}, {256, 260}, {512, 516}, {552, 768}};
+
+enum class KeypadRead { Ok, Unreadable, NotAKeypad };
+
+// Reads a simulated keypad's memory file: a regular file of exactly 768 bytes, zero where no
+// download writes.
+KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory);
 
 KeyAction KeypadKeyAction(const KeypadMemory& memory, int key);
 

@@ -1,9 +1,10 @@
 #include "LoaderOptions.h"
 
+#include "DisplayCheck.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace v72 {
 
@@ -60,6 +61,7 @@ QString LoaderHelpText() {
   AddOptions(p);
   QString text = p.helpText();
   text += QStringLiteral(
+      "\nA profile whose name begins with '-' follows '--', as in: V72CmdLoader -- -my.V72\n"
       "\nExit status:\n"
       "  0  every report was delivered (or the print succeeded)\n"
       "  1  bad command line, or the output could not be written\n"
@@ -71,20 +73,11 @@ QString LoaderHelpText() {
   return text;
 }
 
-bool HaveDisplay() {
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return true;
-  const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-  if (!wayland.isEmpty()) {
-    const QString socket = wayland.startsWith(u'/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
-    if (QFileInfo::exists(socket)) return true;
-  }
-  const QString x = qEnvironmentVariable("DISPLAY");
-  if (x.isEmpty()) return false;
-  // ":N" and "unix:N" are local: their socket tells whether a server is there. A remote
-  // display cannot be told without connecting; trust it.
-  static const QRegularExpression local(QStringLiteral("^(unix)?:(\\d+)(\\.\\d+)?$"));
-  const QRegularExpressionMatch m = local.match(x);
-  return !m.hasMatch() || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + m.captured(2));
+bool HaveDisplay(QString* why) {
+  QString reason;
+  const bool ok = CanOpenDisplay(reason);
+  if (why) *why = reason;
+  return ok;
 }
 
 }  // namespace v72

@@ -8,12 +8,12 @@
 namespace v72 {
 
 void StreamReporter::ReportProfileFailure(ProfileFailure, const QString& text) {
-  std::fprintf(stream_, "%s\n", text.toLocal8Bit().constData());
+  std::fprintf(stream_, "V72CmdLoader: %s\n", text.toLocal8Bit().constData());
 }
 
 int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err) {
   if (options.files.isEmpty()) {
-    std::fprintf(err, "No profile file given.\n");
+    std::fprintf(err, "V72CmdLoader: No profile file given.\n");
     return ExitNoArgument;
   }
   KeyProfile profile;
@@ -31,9 +31,17 @@ int RunPrintKeypadCommand(const LoaderOptions& options, std::FILE* out, std::FIL
                            ? QString::fromStdString(transfer::DefaultSimulatedKeypadPath())
                            : options.files.last();
   KeypadMemory memory{};
-  if (!ReadKeypadMemory(path, memory)) {
-    std::fprintf(err, "Cannot read the simulated keypad %s\n", path.toLocal8Bit().constData());
-    return ExitRefusedFile;
+  switch (ReadKeypadMemory(path, memory)) {
+    case KeypadRead::Ok: break;
+    case KeypadRead::Unreadable:
+      std::fprintf(err, "V72CmdLoader: Cannot read the simulated keypad %s\n", path.toLocal8Bit().constData());
+      return ExitRefusedFile;
+    case KeypadRead::NotAKeypad:
+      std::fprintf(err,
+                   "V72CmdLoader: %s is not a simulated keypad's memory (a file of 768 bytes written by "
+                   "V72_KEYPAD=sim:PATH)\n",
+                   path.toLocal8Bit().constData());
+      return ExitRefusedFile;
   }
   const QByteArray text = options.json ? KeypadJson(memory) : KeypadText(memory);
   std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);

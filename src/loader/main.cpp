@@ -11,6 +11,7 @@
 #include "LoaderSession.h"
 #include "PrintCommand.h"
 #include "Prompt.h"
+#include "SignalStop.h"
 #include "TerminalLoader.h"
 #include "V72LdrCtl.h"
 
@@ -26,13 +27,15 @@ int main(int argc, char** argv) {
   QString error;
   const bool parsed = v72::ParseLoaderOptions(arguments, options, error);
 
-  const bool gui = parsed && !options.noGui && !options.help && !options.version && !options.print &&
-                   !options.printKeypad && v72::HaveDisplay();
+  const bool wantGui = parsed && !options.noGui && !options.help && !options.version && !options.print &&
+                       !options.printKeypad;
+  QString noDisplay;
+  const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
   std::unique_ptr<QCoreApplication> app =
       gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 
   if (!parsed) {
-    std::fprintf(stderr, "%s\nTry 'V72CmdLoader --help'.\n", error.toLocal8Bit().constData());
+    std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", error.toLocal8Bit().constData());
     return v72::ExitUsage;
   }
   if (options.help) {
@@ -47,9 +50,14 @@ int main(int argc, char** argv) {
   if (options.printKeypad) return v72::RunPrintKeypadCommand(options, stdout, stderr);
 
   v72::LoaderSession session;
+  // A display was named but cannot be opened: the terminal, and why (never Qt's abort).
+  if (wantGui && !gui &&
+      !(qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
+    std::fprintf(stderr, "V72CmdLoader: %s; working in the terminal\n", noDisplay.toLocal8Bit().constData());
   if (!session.AcquireInstanceLock()) {
     // Another loader is downloading; this one loads nothing (and says nothing in a window).
-    if (!gui) std::fprintf(stderr, "Another V72CmdLoader is running; nothing was loaded.\n");
+    if (!gui) std::fprintf(stderr, "V72CmdLoader: Another V72CmdLoader is running; nothing was loaded.\n");
     return v72::ExitAlreadyRunning;
   }
 
@@ -62,9 +70,19 @@ int main(int argc, char** argv) {
     status = s;
     QCoreApplication::exit(s);
   });
+  // SIGINT and SIGTERM stop the download as closing the dialog does (between two reports,
+  // locks freed, status 6), and the terminal hears how far it came.
+  bool started = false;
+  QObject::connect(&session, &v72::LoaderSession::Progress, app.get(), [&] { started = true; });
+  const v72::StopOnSignals stopOnSignals([&dialog] {
+    QApplication::closeAllWindows();   // a message box first, then the dialog
+    dialog.close();
+  });
   dialog.show();
   // The program name first, then the arguments that are not options: the last is the profile.
   QCoreApplication::postEvent(&dialog, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
   app->exec();
+  if (stopOnSignals.Received() != 0 && started && !session.EndMessage().isEmpty())
+    std::fprintf(stderr, "V72CmdLoader: %s\n", session.EndMessage().toLocal8Bit().constData());
   return status;
 }

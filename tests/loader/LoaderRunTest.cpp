@@ -170,19 +170,69 @@ INSTANTIATE_TEST_SUITE_P(
         QuickCase{"keypad_cannot_open", "sim:@/p.V72/keypad.bin", {"--no-gui", "@/p.V72"}, 5, "simulated keypad"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoaderRun, AStaleDisplayMeansTheTerminal) {
+// A display that cannot be opened, for whatever reason, means the terminal with a line
+// saying why; never Qt's abort (status 134).
+struct DisplayCase {
+  const char* name;
+  const char* variable;
+  const char* value;
+  const char* says;
+  friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LoaderWithoutDisplay : public LoaderRun, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(LoaderWithoutDisplay, WorksInTheTerminalAndSaysWhy) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QT_QPA_PLATFORM");
   env.remove("WAYLAND_DISPLAY");
-  env.insert("DISPLAY", ":987");   // no X server there
+  env.remove("DISPLAY");
+  env.insert(GetParam().variable, QString(GetParam().value).replace("@", dir.path()));
   env.insert("XDG_RUNTIME_DIR", path("run"));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), QStringList{});
   ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 2);   // not an abort: the terminal's "no profile" instead of a window
-  EXPECT_TRUE(p.readAllStandardError().contains("No profile file given"));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 2);   // the terminal's "no profile" instead of a window
+  const QByteArray err = p.readAllStandardError();
+  EXPECT_TRUE(err.contains("No profile file given")) << err.toStdString();
+  EXPECT_TRUE(err.startsWith("V72CmdLoader: ")) << err.toStdString();
+  EXPECT_TRUE(err.contains(GetParam().says)) << err.toStdString();
+  EXPECT_TRUE(err.contains("working in the terminal")) << err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderWithoutDisplay,
+    ::testing::Values(DisplayCase{"stale_local_display", "DISPLAY", ":987", "cannot open the X display \":987\""},
+                      DisplayCase{"refused_tcp_display", "DISPLAY", "localhost:55", "cannot open the X display \"localhost:55\""},
+                      DisplayCase{"xcb_without_server", "QT_QPA_PLATFORM", "xcb", "DISPLAY is not set"},
+                      DisplayCase{"wayland_without_compositor", "QT_QPA_PLATFORM", "wayland", "WAYLAND_DISPLAY is not set"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In the dialog as in the terminal, SIGINT and SIGTERM stop the download between two reports,
+// say how far it came, free the locks and end with status 6.
+class LoaderDialogSignal : public LoaderRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderDialogSignal, StopsTheDownloadAsClosingTheDialogDoes) {
+  QProcess* loader = Start("log:" + path("reports.bin"), {path("p.V72")});   // offscreen: the dialog
+  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
+  ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
+  ::kill(static_cast<pid_t>(loader->processId()), GetParam());
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 6) << r.err.toStdString();
+  const QByteArray log = fixture::readAll(path("reports.bin"));
+  EXPECT_EQ(log.size() % 7, 0);   // no report cut in the middle
+  EXPECT_LT(log.size(), 135 * 7);
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: The download was stopped after " + QByteArray::number(log.size() / 7) +
+                             " of 135 reports"))
+      << r.err.toStdString();
+  // Both locks are free: the next loader gets to its file.
+  EXPECT_EQ(Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}).status, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoaderDialogSignal, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
 
 TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
   QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});

@@ -134,7 +134,7 @@ TEST_P(PrintRefused, SaysWhyOnStandardErrorAndPrintsNothing) {
   if (GetParam().status != ExitNoArgument) o.files = {dir.filePath("x.V72")};
   const Captured c = RunPrint(o);
   EXPECT_EQ(c.status, GetParam().status);
-  EXPECT_EQ(c.err, QByteArray(GetParam().message) + "\n");
+  EXPECT_EQ(c.err, "V72CmdLoader: " + QByteArray(GetParam().message) + "\n");   // named as command-line tools do
   EXPECT_TRUE(c.out.isEmpty());
 }
 
@@ -176,7 +176,64 @@ TEST_F(LoaderCommandLine, HelpListsTheOptionsAndExitStatuses) {
   EXPECT_EQ(c.status, 0);
   for (const char* word : {"--print", "--json", "--no-gui", "--print-keypad", "--version", "Exit status"})
     EXPECT_TRUE(c.out.contains(word)) << word;
+  // A profile named with a leading "-" needs "--", and the help says how.
+  EXPECT_TRUE(c.out.contains("V72CmdLoader -- -")) << c.out.toStdString();
 }
+
+TEST_F(LoaderCommandLine, AProfileWhoseNameBeginsWithADashFollowsTwoDashes) {
+  ASSERT_TRUE(Fixture().writeTo(dir.filePath("-odd.V72")));
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {"--print", "--", "-odd.V72"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_TRUE(p.readAllStandardOutput().contains("Dash"));
+}
+
+// --print-keypad prints only what a simulated keypad's memory can be.
+struct KeypadFileCase {
+  const char* name;
+  QByteArray bytes;
+  bool accepted;
+  friend void PrintTo(const KeypadFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+QByteArray WithByte(QByteArray b, int at, char value) {
+  b[at] = value;
+  return b;
+}
+
+class PrintKeypadFile : public LoaderCommandLine, public ::testing::WithParamInterface<KeypadFileCase> {};
+
+TEST_P(PrintKeypadFile, RefusesWhatIsNoKeypadMemory) {
+  QFile f(dir.filePath("k.bin"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(GetParam().bytes);
+  f.close();
+  const Captured c = Run({"--print-keypad", dir.filePath("k.bin")});
+  if (GetParam().accepted) {
+    EXPECT_EQ(c.status, 0) << c.err.toStdString();
+    EXPECT_TRUE(c.out.startsWith("Key 1 at address 4\n")) << c.out.left(100).toStdString();
+    return;
+  }
+  EXPECT_EQ(c.status, ExitRefusedFile);
+  EXPECT_TRUE(c.out.isEmpty()) << c.out.left(100).toStdString();
+  EXPECT_EQ(c.err, "V72CmdLoader: " + dir.filePath("k.bin").toLocal8Bit() +
+                       " is not a simulated keypad's memory (a file of 768 bytes written by V72_KEYPAD=sim:PATH)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintKeypadFile,
+    ::testing::Values(KeypadFileCase{"profile", ProfileBytes().qbytes(), false},
+                      KeypadFileCase{"empty", QByteArray(), false},
+                      KeypadFileCase{"short", QByteArray(767, '\0'), false},
+                      KeypadFileCase{"long", QByteArray(769, '\0'), false},
+                      KeypadFileCase{"byte_before_the_first_key", WithByte(QByteArray(768, '\0'), 3, 1), false},
+                      KeypadFileCase{"byte_at_the_second_block_start", WithByte(QByteArray(768, '\0'), 257, 1), false},
+                      KeypadFileCase{"byte_past_the_last_report", WithByte(QByteArray(768, '\0'), 552, 1), false},
+                      KeypadFileCase{"blank_memory", QByteArray(768, '\0'), true},
+                      KeypadFileCase{"last_report_bytes", WithByte(QByteArray(768, '\0'), 551, 7), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderCommandLine, UnknownOptionIsAUsageError) {
   const Captured c = Run({"--frobnicate", "x.V72"});

@@ -1,0 +1,113 @@
+#include "DisplayCheck.h"
+
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStringList>
+
+namespace v72 {
+
+namespace {
+
+bool HavePlugin(const char* name) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+  return !QDir(folder).entryList({QStringLiteral("libq%1*.so").arg(QLatin1String(name))}, QDir::Files).isEmpty();
+}
+
+// Connects to the X server the way the xcb platform does (same library, same authority
+// lookup), so a refusal here is the refusal Qt would abort on.
+bool TryX(const QByteArray& display, QString& why) {
+  void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!xcb) {
+    why = QStringLiteral("the X11 client library (libxcb) is not installed");
+    return false;
+  }
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+  auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+  bool ok = false;
+  if (connect && hasError && disconnect) {
+    int screen = 0;
+    void* c = connect(display.constData(), &screen);
+    ok = c && hasError(c) == 0;
+    if (c) disconnect(c);
+  }
+  ::dlclose(xcb);
+  if (!ok) why = QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(display));
+  return ok;
+}
+
+bool TryWayland(const QByteArray& name, QString& why) {
+  const QString socket = name.startsWith('/') ? QString::fromLocal8Bit(name)
+                                              : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + QString::fromLocal8Bit(name);
+  const QByteArray path = QFile::encodeName(socket);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  bool ok = false;
+  if (static_cast<std::size_t>(path.size()) < sizeof address.sun_path) {
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  if (!ok) why = QStringLiteral("cannot connect to the Wayland display \"%1\"").arg(socket);
+  return ok;
+}
+
+}  // namespace
+
+bool CanOpenDisplay(QString& why) {
+  why.clear();
+  const QByteArray x = qgetenv("DISPLAY");
+  const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+
+  const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (!chosen.isEmpty()) {
+    // "xcb", "wayland", "offscreen", a list "wayland;xcb", with ":options" after a name.
+    for (const QString& entry : chosen.split(u';', Qt::SkipEmptyParts)) {
+      const QString name = entry.section(u':', 0, 0).trimmed();
+      if (name == QLatin1String("xcb")) {
+        if (x.isEmpty()) why = QStringLiteral("QT_QPA_PLATFORM is xcb but DISPLAY is not set");
+        else if (TryX(x, why)) return true;
+      } else if (name.startsWith(QLatin1String("wayland"))) {
+        if (wayland.isEmpty()) why = QStringLiteral("QT_QPA_PLATFORM is wayland but WAYLAND_DISPLAY is not set");
+        else if (TryWayland(wayland, why)) return true;
+      } else {
+        return true;   // a platform of its own (offscreen, minimal, vnc, eglfs, ...)
+      }
+    }
+    return false;
+  }
+
+  QString xWhy, waylandWhy;
+  if (!x.isEmpty() && HavePlugin("xcb") && TryX(x, xWhy)) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+  }
+  if (!wayland.isEmpty() && HavePlugin("wayland") && TryWayland(wayland, waylandWhy)) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    return true;
+  }
+  if (x.isEmpty() && wayland.isEmpty()) {
+    why = QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  } else {
+    QStringList reasons;
+    if (!x.isEmpty()) reasons << (HavePlugin("xcb") ? xWhy : QStringLiteral("Qt's X11 platform plugin is not installed"));
+    if (!wayland.isEmpty())
+      reasons << (HavePlugin("wayland") ? waylandWhy : QStringLiteral("Qt's Wayland platform plugin is not installed"));
+    why = reasons.join(QStringLiteral("; "));
+  }
+  return false;
+}
+
+}  // namespace v72
