@@ -191,6 +191,31 @@ TEST(SkinFiles, ShippedSkinsNameEverySkinnedControl) {
   }
 }
 
+TEST(SkinFiles, PictureKLightsKeyKBesideItsButton) {
+  // The picture sits at 20,80 in the main window; key k's button row is at these heights, keys
+  // 1-8 in the left column and 9-15 in the right one. What P<k> changes against the unlit
+  // keypad must lie on key k's row and column, and reach no other row.
+  const QString folder = QStringLiteral(V72_TEST_BIN_DIR "/../share/veltrain712/skin");
+  const int rows[8] = {83, 119, 153, 187, 221, 255, 289, 323};
+  const QImage unlit = QImage(folder + "/keypad.bmp").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(unlit.isNull());
+  for (int k = 1; k <= 15; ++k) {
+    const QImage lit = QImage(folder + QStringLiteral("/P%1.bmp").arg(k)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(lit.size(), unlit.size()) << k;
+    QRect changed;
+    for (int y = 0; y < lit.height(); ++y)
+      for (int x = 0; x < lit.width(); ++x)
+        if (lit.pixel(x, y) != unlit.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty()) << "P" << k << " lights nothing";
+    const int row = k <= 8 ? k - 1 : k - 9;
+    const int centreY = rows[row] - 80 + 15;
+    EXPECT_TRUE(changed.top() <= centreY && centreY <= changed.bottom()) << "P" << k;
+    for (int other = 0; other < 8; ++other)
+      if (other != row) EXPECT_FALSE(changed.top() <= rows[other] - 80 + 15 && rows[other] - 80 + 15 <= changed.bottom()) << "P" << k;
+    EXPECT_TRUE(k <= 8 ? changed.right() < 123 : changed.left() > 123) << "P" << k << " column";
+  }
+}
+
 TEST(SystemPaths, AnswersFromWhereTheProgramIs) {
   EXPECT_EQ(paths::InstallationFolder("/opt/v72/bin/V72CmdLoader"), QString("/opt/v72"));
   EXPECT_EQ(paths::DataDirectory("/opt/v72/bin/V72CmdLoader"), "/opt/v72/share/veltrain712");
