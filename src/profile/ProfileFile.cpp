@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,22 +27,27 @@ void PutU16(char* p, std::uint16_t v) {
 // A 256-unit text field: up to its zero unit; a field without one reads as its first
 // MaxTextUnits units so the text always fits back with its terminator.
 std::u16string ReadTextField(const std::uint8_t* p) {
-  std::u16string text;
-  for (std::size_t i = 0; i < TextFieldUnits; ++i) {
-    const char16_t u = ReadU16(p + 2 * i);
-    if (u == 0) return text;
-    text.push_back(u);
-  }
-  text.resize(SafeCutLength(text, MaxTextUnits));
-  return text;
+  std::u16string units(TextFieldUnits, u'\0');
+  for (std::size_t i = 0; i < TextFieldUnits; ++i) units[i] = ReadU16(p + 2 * i);
+  return FieldText(units);
 }
 
-// The text, cut to what the field holds, then zero units to the end of the field.
+// The text as the field holds it, then zero units to the end of the field (already zero).
 void PutTextField(char* p, std::u16string_view text) {
-  if (const std::size_t zero = text.find(u'\0'); zero != std::u16string_view::npos)
-    text = text.substr(0, zero);
-  const std::size_t n = SafeCutLength(text, MaxTextUnits);
-  for (std::size_t i = 0; i < n; ++i) PutU16(p + 2 * i, text[i]);
+  const std::u16string field = FieldText(text);
+  for (std::size_t i = 0; i < field.size(); ++i) PutU16(p + 2 * i, field[i]);
+}
+
+// The size of the file the header announces: the fixed part and the n macro records of its
+// count. Nothing when the bytes do not begin with a profile header.
+std::optional<std::size_t> AnnouncedSize(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), ProfileMagic, sizeof ProfileMagic) != 0)
+    return std::nullopt;
+  return ProfileFileSize(ReadU16(bytes.data() + CountOffset));
+}
+
+std::span<const std::uint8_t> View(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
 }  // namespace
@@ -59,65 +65,43 @@ QString ProfileFailureText(ProfileFailure failure, ProfileProgram program) {
   return {};
 }
 
-namespace {
+std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profile) {
+  for (std::size_t j = 0; j < SlotCount; ++j) {
+    const std::int32_t code = profile.AssignCode[j];
+    if (code < 0 || code > 0xFFFF)
+      return CodeThatDoesNotFit{static_cast<int>(j) / KeyCount, static_cast<int>(j) % KeyCount, code};
+  }
+  return std::nullopt;
+}
 
-// Produces the file's bytes piece by piece, so a large library never needs a second
-// whole-file buffer. `sink` returns false to stop.
-template <typename Sink>
-bool EmitProfile(const KeyProfile& profile, const MacroLibrary& library, Sink&& sink) {
+QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library) {
   const std::size_t n = std::min(library.Count(), MaxMacroCount);
-  QByteArray fixed(static_cast<qsizetype>(FixedPartSize), '\0');
-  char* p = fixed.data();
+  QByteArray out(static_cast<qsizetype>(ProfileFileSize(n)), '\0');
+  char* p = out.data();
   std::memcpy(p, ProfileMagic, sizeof ProfileMagic);
   PutU16(p + CountOffset, static_cast<std::uint16_t>(n));
   for (std::size_t j = 0; j < SlotCount; ++j)
-    PutU16(p + CodesOffset + 2 * j, static_cast<std::uint16_t>(profile.AssignCode[j] & 0xFFFF));
+    PutU16(p + CodesOffset + 2 * j, static_cast<std::uint16_t>(profile.AssignCode[j]));
   char* slot = p + HeaderSize;
   for (const KeySlot& s : profile.keySlots) {
     std::memcpy(slot, s.action.data(), KeyActionSize);
     PutTextField(slot + KeyActionSize, s.displayText);
     slot += SlotRecordSize;
   }
-  if (!sink(fixed.constData(), fixed.size())) return false;
-
-  constexpr std::size_t kChunk = 128;   // names per piece: 64 KiB
-  QByteArray piece;
-  for (std::size_t first = 0; first < n; first += kChunk) {
-    const std::size_t count = std::min(kChunk, n - first);
-    piece.fill('\0', static_cast<qsizetype>(count * NameRecordSize));
-    for (std::size_t i = 0; i < count; ++i)
-      PutTextField(piece.data() + i * NameRecordSize, library.At(first + i).name);
-    if (!sink(piece.constData(), piece.size())) return false;
+  char* name = p + FixedPartSize;
+  char* body = name + NameRecordSize * n;
+  for (std::size_t i = 0; i < n; ++i) {
+    PutTextField(name + NameRecordSize * i, library.At(i).name);
+    std::memcpy(body + KeyActionSize * i, library.At(i).body.data(), KeyActionSize);
   }
-  constexpr std::size_t kBodies = 2048;   // bodies per piece: 68 KiB
-  for (std::size_t first = 0; first < n; first += kBodies) {
-    const std::size_t count = std::min(kBodies, n - first);
-    piece.resize(static_cast<qsizetype>(count * KeyActionSize));
-    for (std::size_t i = 0; i < count; ++i)
-      std::memcpy(piece.data() + i * KeyActionSize, library.At(first + i).body.data(), KeyActionSize);
-    if (!sink(piece.constData(), piece.size())) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library) {
-  QByteArray out;
-  out.reserve(static_cast<qsizetype>(ProfileFileSize(std::min(library.Count(), MaxMacroCount))));
-  EmitProfile(profile, library, [&](const char* data, qsizetype size) {
-    out.append(data, size);
-    return true;
-  });
   return out;
 }
 
 bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
                   std::vector<MacroEntry>* macros) {
-  if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), ProfileMagic, sizeof ProfileMagic) != 0)
-    return false;
+  const std::optional<std::size_t> size = AnnouncedSize(bytes);
+  if (!size || bytes.size() < *size) return false;
   const std::size_t n = ReadU16(bytes.data() + CountOffset);
-  if (bytes.size() < ProfileFileSize(n)) return false;
 
   KeyProfile parsed;
   const std::uint8_t* p = bytes.data();
@@ -148,16 +132,13 @@ bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
 
 namespace {
 
-// Reads no more than the file can hold: the header, then exactly the records it announces
-// (nothing more when the file is too short for them). False on a read error.
+// Reads no more than the header announces (the parser decides whether it is all there).
+// False on a read error.
 bool ReadAnnounced(QFile& file, QByteArray& bytes) {
   bytes = file.read(static_cast<qint64>(HeaderSize));
-  if (bytes.size() == static_cast<qsizetype>(HeaderSize) &&
-      std::memcmp(bytes.constData(), ProfileMagic, sizeof ProfileMagic) == 0) {
-    const std::size_t n = ReadU16(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + CountOffset);
-    const qint64 announced = static_cast<qint64>(ProfileFileSize(n));
-    if (file.size() >= announced) bytes += file.read(announced - static_cast<qint64>(HeaderSize));
-  }
+  // A short file gives what it has, never a buffer of the announced size.
+  if (const std::optional<std::size_t> size = AnnouncedSize(View(bytes)))
+    bytes += file.read(std::min(static_cast<qint64>(*size), file.size()) - static_cast<qint64>(HeaderSize));
   return file.error() == QFileDevice::NoError;
 }
 
@@ -178,9 +159,7 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
   file.close();
 
   std::vector<MacroEntry> macros;
-  const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                           static_cast<std::size_t>(bytes.size()));
-  if (!ParseProfile(view, profile, library ? &macros : nullptr))
+  if (!ParseProfile(View(bytes), profile, library ? &macros : nullptr))
     return fail(ProfileFailure::Unsupported);
   if (library) library->AppendAll(std::move(macros));
   return true;
@@ -188,24 +167,33 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
 
 bool WriteProfileFile(const QString& path, const KeyProfile& profile, const MacroLibrary& library,
                       ProfileReporter& reporter) {
-  auto fail = [&] {
-    reporter.ReportProfileFailure(ProfileFailure::OpenForWrite,
-                                  ProfileFailureText(ProfileFailure::OpenForWrite, ProfileProgram::KeyCfgTool));
+  auto fail = [&](const QString& text) {
+    reporter.ReportProfileFailure(ProfileFailure::OpenForWrite, text);
     return false;
   };
+  const QString cannotWrite = ProfileFailureText(ProfileFailure::OpenForWrite, ProfileProgram::KeyCfgTool);
   // The count field has 16 bits; more macros would be silently dropped from the file.
-  if (library.Count() > MaxMacroCount) return fail();
+  if (library.Count() > MaxMacroCount) return fail(cannotWrite);
+  // So has each key's code: a cut code would read back as another action.
+  if (const std::optional<CodeThatDoesNotFit> bad = FindCodeThatDoesNotFit(profile)) {
+    const QString what = bad->code >= AssignMacroBase
+                             ? QStringLiteral("macro %1").arg(bad->code - AssignMacroBase + 1)
+                             : QStringLiteral("code %1").arg(bad->code);
+    return fail(QStringLiteral("Key %1 of mode %2 uses %3, more than a profile file can name (%4 macros at most); "
+                               "nothing was saved")
+                    .arg(bad->key + 1)
+                    .arg(bad->mode + 1)
+                    .arg(what)
+                    .arg(0xFFFF - AssignMacroBase + 1));
+  }
 
+  const QByteArray bytes = SerializeProfile(profile, library);
   QSaveFile file(path);
   // Never fall back to writing the target in place: a failure must leave the old file whole.
   file.setDirectWriteFallback(false);
-  const bool ok = file.open(QIODevice::WriteOnly) &&
-                  EmitProfile(profile, library,
-                              [&](const char* data, qsizetype size) { return file.write(data, size) == size; }) &&
-                  file.commit();
-  if (!ok) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     file.cancelWriting();
-    return fail();
+    return fail(cannotWrite);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,7 +46,16 @@ class ProfileReporter {
   virtual void ReportProfileFailure(ProfileFailure failure, const QString& text) = 0;
 };
 
-// The file's bytes for a profile and its library. The library's size must fit 16 bits.
+// A key whose AssignCode the file's 16 bits cannot hold (it would read back as another).
+struct CodeThatDoesNotFit {
+  int mode;
+  int key;
+  std::int32_t code;
+};
+std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profile);
+
+// The file's bytes for a profile and its library, built in one buffer. The library's size
+// and every AssignCode must fit 16 bits (WriteProfileFile checks).
 QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library);
 
 // Parses a whole file. Nothing in `profile` or `macros` changes unless the bytes are a
@@ -60,7 +70,8 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
                      ProfileProgram program, ProfileReporter& reporter);
 
 // Writes through a temporary file renamed over `path`, so a failed save leaves the old
-// file whole. Reports "File open for write failed" on any failure.
+// file whole. Reports "File open for write failed" on any failure, and a clear message
+// (nothing written) when a key's AssignCode does not fit the file's 16 bits.
 bool WriteProfileFile(const QString& path, const KeyProfile& profile, const MacroLibrary& library,
                       ProfileReporter& reporter);
 

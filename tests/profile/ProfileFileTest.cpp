@@ -105,23 +105,97 @@ TEST_F(ProfileFileTest, FreshProfileIsTheBareLayout) {
   EXPECT_EQ(fixture::readAll(path("fresh.V72")), ProfileBytes(0).qbytes());
 }
 
-TEST_F(ProfileFileTest, CodesAreStoredAsTheirLow16Bits) {
+TEST_F(ProfileFileTest, CodesThatFit16BitsAreStoredAndReadBack) {
   ProfileState s;
   s.Profile.AssignCode[0] = 12;
-  s.Profile.AssignCode[1] = -1;
-  s.Profile.AssignCode[2] = 0x12345;
+  s.Profile.AssignCode[1] = 0xFFFF;   // macro 65525, the last a file can name
+  s.Profile.AssignCode[44] = 0x2345;
   for (int i = 0; i < 300; ++i) s.Library.Append(u"m", EmptyAction());
   ASSERT_TRUE(WriteProfileFile(path("c.V72"), s.Profile, s.Library, reporter));
   const QByteArray out = fixture::readAll(path("c.V72"));
   ASSERT_EQ(out.size(), 24698 + 300 * 546);
   EXPECT_EQ(out.mid(8, 2), QByteArray("\x2C\x01", 2));
-  EXPECT_EQ(out.mid(32, 6), QByteArray("\x0C\x00\xFF\xFF\x45\x23", 6));
+  EXPECT_EQ(out.mid(32, 4), QByteArray("\x0C\x00\xFF\xFF", 4));
+  EXPECT_EQ(out.mid(32 + 88, 2), QByteArray("\x45\x23", 2));
 
   KeyProfile back;
   ASSERT_TRUE(ReadProfileFile(path("c.V72"), back, nullptr, ProfileProgram::Loader, reporter));
-  EXPECT_EQ(back.AssignCode[0], 12);
-  EXPECT_EQ(back.AssignCode[1], 65535);   // read back unsigned
-  EXPECT_EQ(back.AssignCode[2], 0x2345);
+  EXPECT_EQ(back.AssignCode, s.Profile.AssignCode);
+}
+
+// A code cut to 16 bits would read back as another action ("Default", say): the writer
+// refuses, says which key, and writes nothing.
+struct CodeCase {
+  const char* name;
+  int slot;
+  std::int32_t code;
+  const char* says;
+  friend void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OversizedCode : public ProfileFileTest, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(OversizedCode, IsRefusedWithAClearMessageAndNothingWritten) {
+  const QString target = path("p.V72");
+  const QByteArray old = ProfileBytes(1).name(0, u"old").qbytes();
+  ASSERT_TRUE(ProfileBytes(1).name(0, u"old").writeTo(target));
+  ProfileState s;
+  s.Profile.AssignCode[static_cast<std::size_t>(GetParam().slot)] = GetParam().code;
+  EXPECT_FALSE(WriteProfileFile(target, s.Profile, s.Library, reporter));
+  ASSERT_EQ(reporter.texts.size(), 1u);
+  EXPECT_EQ(reporter.failures[0], ProfileFailure::OpenForWrite);
+  EXPECT_EQ(reporter.texts[0], GetParam().says);
+  EXPECT_EQ(fixture::readAll(target), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.V72"});
+  EXPECT_FALSE(FindCodeThatDoesNotFit(KeyProfile{}).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OversizedCode,
+    ::testing::Values(
+        CodeCase{"macro_65526", 2, 10 + 65526,
+                 "Key 3 of mode 1 uses macro 65527, more than a profile file can name (65526 macros at most); nothing was saved"},
+        CodeCase{"far_beyond", 44, 0x12345,
+                 "Key 15 of mode 3 uses macro 74556, more than a profile file can name (65526 macros at most); nothing was saved"},
+        CodeCase{"negative", 16, -1,
+                 "Key 2 of mode 2 uses code -1, more than a profile file can name (65526 macros at most); nothing was saved"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many macros, each name and body its own, in both directions: a reader that keeps only the
+// low byte of the count, or a writer that mixes up entries across its 128-name and 2048-body
+// boundaries, fails here.
+TEST_F(ProfileFileTest, ThousandsOfDistinctMacrosGoAndComeBackInOrder) {
+  constexpr int n = 2100;
+  const auto nameOf = [](int i) { return u"macro " + QString::number(i).toStdU16String(); };
+  const auto bodyOf = [](int i) {
+    std::vector<std::uint8_t> b(34, 0);
+    b[0] = static_cast<std::uint8_t>(i & 0xFF);
+    b[1] = static_cast<std::uint8_t>(i >> 8);
+    b[2] = static_cast<std::uint8_t>(i * 7);
+    b[32] = static_cast<std::uint8_t>(0xA0 + i % 3);
+    b[33] = static_cast<std::uint8_t>(i % 251);
+    return b;
+  };
+  ProfileBytes f(n);
+  ProfileState s;
+  for (int i = 0; i < n; ++i) {
+    f.name(i, nameOf(i)).body(i, bodyOf(i));
+    s.Library.Append(nameOf(i), Action(bodyOf(i)));
+  }
+  // Written: byte for byte the layout.
+  ASSERT_TRUE(WriteProfileFile(path("w.V72"), s.Profile, s.Library, reporter));
+  EXPECT_TRUE(fixture::readAll(path("w.V72")) == f.qbytes());
+
+  // Read: every entry, in order.
+  ASSERT_TRUE(f.writeTo(path("r.V72")));
+  KeyProfile profile;
+  MacroLibrary library;
+  ASSERT_TRUE(ReadProfileFile(path("r.V72"), profile, &library, ProfileProgram::KeyCfgTool, reporter));
+  ASSERT_EQ(library.Count(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(library.At(static_cast<std::size_t>(i)).name, nameOf(i)) << i;
+    ASSERT_EQ(library.At(static_cast<std::size_t>(i)).body, Action(bodyOf(i))) << i;
+  }
 }
 
 TEST_F(ProfileFileTest, LongTextsAreCutSoTheTerminatorAlwaysFits) {

@@ -152,6 +152,48 @@ TEST(ProfileModel, ResetIsNewWithTheGivenText) {
   for (std::int32_t c : s.Profile.AssignCode) EXPECT_EQ(c, 0);
 }
 
+// The whole table of default keys, row by row.
+TEST(ProfileModel, DefaultKeysAreTheTableOf15) {
+  const std::pair<std::uint8_t, std::u16string> table[KeyCount] = {
+      {2, u"B"},  {17, u"Q"}, {7, u"G"},  {36, u"0"},  {27, u"1"},        {28, u"2"},       {5, u"E"},     {23, u"W"},
+      {18, u"R"}, {1, u"A"},  {19, u"S"}, {4, u"D"},   {100, u"L-Shift"}, {99, u"L-Ctrl"}, {41, u"Space"}};
+  for (int k = 0; k < KeyCount; ++k) {
+    EXPECT_EQ(DefaultKeys[static_cast<std::size_t>(k)].code, table[k].first) << "key " << k;
+    EXPECT_EQ(std::u16string(DefaultKeys[static_cast<std::size_t>(k)].name), table[k].second) << "key " << k;
+  }
+}
+
+TEST(ProfileModel, AppendCutsTheNameTo255UnitsWithoutHalfCharacters) {
+  MacroLibrary library;
+  library.Append(std::u16string(300, u'n'), EmptyAction());
+  library.Append(std::u16string(254, u'p') + u"\U0001F600", EmptyAction());   // the pair would end at 256
+  library.Append(std::u16string(u"ab\0cd", 5), EmptyAction());
+  ASSERT_EQ(library.Count(), 3u);
+  EXPECT_EQ(library.At(0).name, std::u16string(255, u'n'));
+  EXPECT_EQ(library.At(1).name, std::u16string(254, u'p'));
+  EXPECT_EQ(library.At(2).name, u"ab");
+}
+
+TEST(ProfileModel, ModeAndKeyPastTheirLastStayInTheProfile) {
+  struct Case {
+    std::int16_t mode, key;
+    int slot;
+  };
+  for (const Case c : {Case{3, 0, SlotIndex(2, 0)}, Case{99, 14, SlotIndex(2, 14)}, Case{-1, 15, SlotIndex(0, 14)},
+                       Case{2, 7, SlotIndex(2, 7)}}) {
+    ProfileState s;
+    s.CurrentMode = c.mode;
+    s.CurrentKey = c.key;
+    EXPECT_EQ(s.CurrentIndex(), c.slot) << c.mode << "," << c.key;
+    s.SetAssignCode(9);
+    s.WriteCurrentSlot(SingleKeyAction(4), u"x");
+    for (int j = 0; j < SlotCount; ++j) {
+      EXPECT_EQ(s.Profile.AssignCode[static_cast<std::size_t>(j)], j == c.slot ? 9 : 0) << j;
+      EXPECT_EQ(s.Profile.keySlots[static_cast<std::size_t>(j)].displayText, j == c.slot ? u"x" : u"Normal") << j;
+    }
+  }
+}
+
 TEST(ProfileModel, DefaultActionIsPressReleaseOfTheDefaultKey) {
   const KeyAction a = SingleKeyAction(DefaultKeys[0].code);
   const KeyAction expected = {0x02, 0x00, 0x02, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
