@@ -17,8 +17,8 @@ std::vector<ListedEvent> ListedEvents(const KeyAction& action) {
   std::vector<ListedEvent> events;
   events.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t flags = action[2 * i + 1];
-    events.push_back({action[2 * i], (flags & 0x80) != 0, (flags & 0x40) != 0, flags & 0x3F});
+    const MacroEvent e = EventAt(action, i);
+    events.push_back({e.code, e.Release(), e.Last(), e.DelayTenths()});
   }
   return events;
 }
@@ -39,7 +39,32 @@ QByteArray Seconds(int tenths) { return QString::fromStdU16String(TenthsText(ten
 
 QByteArray Utf8(const std::u16string& text) { return QString::fromStdU16String(text).toUtf8(); }
 
+// Characters that would act on the terminal instead of showing: controls (escape sequences,
+// carriage returns that fake lines), line separators and bidirectional overrides.
+bool ActsOnTheTerminal(char16_t u) {
+  return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
+         (u >= 0x2066 && u <= 0x2069);
+}
+
 }  // namespace
+
+QByteArray QuotedText(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size() + 2);
+  shown += u'"';
+  for (char16_t u : text) {
+    if (u == u'"' || u == u'\\') {
+      shown += u'\\';
+      shown += u;
+    } else if (ActsOnTheTerminal(u)) {
+      shown += u"\\u" + QString::asprintf("%04x", static_cast<unsigned>(u)).toStdU16String();
+    } else {
+      shown += u;
+    }
+  }
+  shown += u'"';
+  return Utf8(shown);
+}
 
 // The events as the macro editor lists them: "A  press", then the delay line. Events the
 // editor would not list (no key name) still show, by their code, so nothing stored is hidden.
@@ -82,16 +107,14 @@ QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library) {
     out += "Mode " + QByteArray::number(m) + "\n";
     for (int k = 0; k < KeyCount; ++k) {
       const KeySlot& s = profile.Slot(m, k);
-      out += "  Key " + QByteArray::number(k + 1) + ": \"" +
-             QString::fromStdU16String(s.displayText).toUtf8() + "\" (assign code " +
+      out += "  Key " + QByteArray::number(k + 1) + ": " + QuotedText(s.displayText) + " (assign code " +
              QByteArray::number(profile.AssignCode[SlotIndex(m, k)]) + ")\n";
       AppendActionText(out, s.action, "    ");
     }
   }
   for (std::size_t i = 0; i < library.Count(); ++i) {
     const MacroEntry& e = library.At(i);
-    out += "Macro " + QByteArray::number(static_cast<qulonglong>(i)) + ": \"" +
-           QString::fromStdU16String(e.name).toUtf8() + "\"\n";
+    out += "Macro " + QByteArray::number(static_cast<qulonglong>(i)) + ": " + QuotedText(e.name) + "\n";
     AppendActionText(out, e.body, "    ");
   }
   return out;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -21,6 +22,11 @@ struct ListedEvent {
 
 // Event slots 0 up to the last one whose two bytes are not both zero.
 std::vector<ListedEvent> ListedEvents(const KeyAction& action);
+
+// A profile text in double quotes for the terminal, with '"' and '\\' escaped and every
+// character that would act on the terminal (controls, escape sequences, line separators,
+// bidirectional overrides) shown as \\uXXXX, as the JSON form shows them.
+QByteArray QuotedText(std::u16string_view text);
 
 // The play mode of byte 32 as a short phrase ("play once", "single key", ...).
 QByteArray KindName(std::uint8_t kind);

@@ -61,6 +61,33 @@ TEST(ProfilePrintText, ListsEventsAsTheMacroEditorDoes) {
       << text.right(400).toStdString();
 }
 
+// A profile's texts cannot act on the terminal: escape sequences, carriage returns and fake
+// lines show escaped, as the JSON form shows them (`--print FILE | cat -v` stays clean).
+TEST(ProfilePrintText, TextsAreShownWithTheirControlCharactersEscaped) {
+  struct Case {
+    std::u16string text;
+    QByteArray shown;
+  };
+  const Case cases[] = {
+      {u"Plain \u00e9\u4e2d \U0001F600", "\"Plain \xC3\xA9\xE4\xB8\xAD \xF0\x9F\x98\x80\""},
+      {u"\x1b[2J\x1b]0;pwned\x07", "\"\\u001b[2J\\u001b]0;pwned\\u0007\""},
+      {u"ok\r\nKey 2: \"fake\"", "\"ok\\u000d\\u000aKey 2: \\\"fake\\\"\""},
+      {u"tab\there\x7f\x9b", "\"tab\\u0009here\\u007f\\u009b\""},
+      {u"back\\slash", "\"back\\\\slash\""},
+      {u"\u202Eevil\u2028line", "\"\\u202eevil\\u2028line\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuotedText(c.text), c.shown) << c.shown.toStdString();
+
+  KeyProfile p;
+  p.Slot(0, 0).displayText = u"\x1b[31mred";
+  MacroLibrary lib;
+  lib.Append(u"line\nMacro 1: \"fake\"", KeyAction{});
+  const QByteArray text = ProfileText(p, lib);
+  EXPECT_TRUE(text.contains("  Key 1: \"\\u001b[31mred\" (assign code 0)\n")) << text.left(200).toStdString();
+  EXPECT_TRUE(text.contains("Macro 0: \"line\\u000aMacro 1: \\\"fake\\\"\"\n"));
+  for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
 TEST(ProfilePrintJson, EachEventCarriesItsNameOrNull) {
   QJsonParseError error{};
   const QJsonObject root = QJsonDocument::fromJson(ProfileJson(Profile(), MacroLibrary()), &error).object();
