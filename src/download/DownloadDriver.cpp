@@ -9,10 +9,22 @@ namespace {
 // a fraction of a millisecond of 70 ms instead of drifting by timer granularity.
 constexpr auto kEarly = std::chrono::milliseconds(2);
 constexpr auto kTick = std::chrono::milliseconds(DownloadTickMs);
+DownloadClock& RealClock() {
+  static DownloadClock clock;
+  return clock;
+}
+
 }  // namespace
 
+void DownloadClock::SleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
+
+int DownloadClock::TimerWait(Clock::time_point wake) {
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Now());
+  return std::max<int>(0, static_cast<int>(wait.count()));
+}
+
 DownloadDriver::DownloadDriver(DownloadSequence& sequence, ReportSender send, QObject* parent)
-    : QObject(parent), sequence_(sequence), send_(std::move(send)) {
+    : QObject(parent), sequence_(sequence), send_(std::move(send)), clock_(&RealClock()) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &DownloadDriver::OnTimer);
@@ -21,7 +33,7 @@ DownloadDriver::DownloadDriver(DownloadSequence& sequence, ReportSender send, QO
 void DownloadDriver::Start() {
   sequence_.StartDownload();
   Q_EMIT Progress(sequence_.GaugeValue, sequence_.GaugeMaximum);
-  due_ = Clock::now() + kTick;
+  due_ = clock_->Now() + kTick;
   Arm();
 }
 
@@ -32,25 +44,22 @@ void DownloadDriver::Stop() {
   Q_EMIT Finished(false);
 }
 
-void DownloadDriver::Arm() {
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due_ - kEarly - Clock::now());
-  timer_.start(std::max<int>(0, static_cast<int>(wait.count())));
-}
+void DownloadDriver::Arm() { timer_.start(clock_->TimerWait(due_ - kEarly)); }
 
 void DownloadDriver::OnTimer() {
   if (inTick_ || !sequence_.Running()) return;
-  if (Clock::now() + kEarly < due_) {   // woke too early: wait again
+  if (clock_->Now() + kEarly < due_) {   // woke too early: wait again
     Arm();
     return;
   }
-  std::this_thread::sleep_until(due_);
+  clock_->SleepUntil(due_);
 
   inTick_ = true;
   // The pace is measured from the moment a report goes to the transport, as close to the
   // wire as this side can see it.
-  Clock::time_point sent = Clock::now();
+  Clock::time_point sent = clock_->Now();
   const bool completed = sequence_.DownloadTick([&](const WriteReport& report) {
-    sent = Clock::now();
+    sent = clock_->Now();
     return send_(report);
   });
   inTick_ = false;

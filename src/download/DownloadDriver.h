@@ -12,11 +12,26 @@
 
 namespace v72 {
 
+// The time the driver keeps: the steady clock, the thread's sleep and the timer's wait.
+// Tests put a clock of their own behind it to see the schedule without waiting for it.
+class DownloadClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~DownloadClock() = default;
+  virtual Clock::time_point Now() { return Clock::now(); }
+  virtual void SleepUntil(Clock::time_point t);
+  // The timer's wait, in milliseconds, for a wake-up at `wake`.
+  virtual int TimerWait(Clock::time_point wake);
+};
+
 class DownloadDriver : public QObject {
   Q_OBJECT
 
  public:
   DownloadDriver(DownloadSequence& sequence, ReportSender send, QObject* parent = nullptr);
+
+  // The clock behind the pace (the real one unless set); it must outlive the driver.
+  void SetClock(DownloadClock& clock) { clock_ = &clock; }
 
   // StartDownload, then the first tick 70 ms later.
   void Start();
@@ -30,7 +45,7 @@ class DownloadDriver : public QObject {
   void Finished(bool completed);
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = DownloadClock::Clock;
   void Arm();
   void OnTimer();
 
@@ -39,6 +54,7 @@ class DownloadDriver : public QObject {
   QTimer timer_;
   Clock::time_point due_{};
   bool inTick_ = false;
+  DownloadClock* clock_;
 };
 
 }  // namespace v72

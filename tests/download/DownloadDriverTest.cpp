@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -102,6 +103,44 @@ TEST_F(DownloadDriverTest, SendsAll135InOrderNeverLessThan70msApartAndFinishesOn
   EXPECT_TRUE(sequence_.Succeeded());
   // The slow reports' 27 x 60 ms must not add up: the pace runs from start to start.
   EXPECT_LT(times_.back() - times_.front(), milliseconds(134 * DownloadTickMs + 800));
+}
+
+// A clock of the test's own: time moves only when the driver sleeps or its timer waits (at
+// once, in real time), and the transport takes as long as the test says.
+class FakeClock : public DownloadClock {
+ public:
+  Clock::time_point Now() override { return now; }
+  void SleepUntil(Clock::time_point t) override { now = std::max(now, t); }
+  int TimerWait(Clock::time_point wake) override {
+    // Wakes where asked, except every third wait a little early, as timers do.
+    ++waits;
+    now = std::max(now, waits % 3 == 0 ? wake - milliseconds(1) : wake);
+    return 0;
+  }
+  Clock::time_point now{};
+  int waits = 0;
+};
+
+// Every report exactly k x 70 ms after the first, whatever the transport takes (a 75 ms pace,
+// or one that adds the transport's time, fails here).
+TEST_F(DownloadDriverTest, EveryReportIsScheduledAtExactlyKTimes70msFromTheFirst) {
+  FakeClock clock;
+  std::vector<Clock::time_point> at;
+  DownloadDriver driver(sequence_, [&](const WriteReport&) {
+    at.push_back(clock.now);
+    clock.now += milliseconds(at.size() % 4 == 0 ? 45 : 5);   // a transport that is sometimes slow
+    return true;
+  });
+  driver.SetClock(clock);
+  QObject::connect(&driver, &DownloadDriver::Finished, loop_.get(), &QEventLoop::quit);
+  const Clock::time_point started = clock.now;
+  driver.Start();
+  RunFor(milliseconds(20000));
+  ASSERT_EQ(at.size(), 135u);
+  EXPECT_EQ(at.front() - started, milliseconds(DownloadTickMs));
+  for (std::size_t k = 0; k < at.size(); ++k)
+    ASSERT_EQ(at[k] - at.front(), milliseconds(DownloadTickMs) * static_cast<int>(k)) << "report " << k + 1;
+  EXPECT_FALSE(driver.Running());
 }
 
 TEST_F(DownloadDriverTest, StopMidWayFinishesFalseOnceSendsNothingMoreAndRestartBeginsAt4) {
