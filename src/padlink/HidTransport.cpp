@@ -16,15 +16,24 @@ namespace v72::transfer {
 
 namespace {
 
+class HidapiOutput : public HidOutput {
+ public:
+  explicit HidapiOutput(hid_device* device) : device_(device) {}
+  ~HidapiOutput() override { hid_close(device_); }
+  int Write(const std::uint8_t* data, std::size_t length) override { return hid_write(device_, data, length); }
+
+ private:
+  hid_device* device_;
+};
+
 class HidKeypad : public Transport {
  public:
-  HidKeypad(hid_device* device, std::string path) : device_(device), path_(std::move(path)) {}
-  ~HidKeypad() override {
-    Unlock();
-    hid_close(device_);
-  }
+  HidKeypad(std::unique_ptr<HidOutput> output, std::string path) : output_(std::move(output)), path_(std::move(path)) {}
+  ~HidKeypad() override { Unlock(); }
+  // The whole report is one output report: its first byte, 3, is the report id hidapi
+  // expects first, then the address and the 4 data bytes.
   bool Send(const std::uint8_t* report) override {
-    return hid_write(device_, report, ReportSize) == static_cast<int>(ReportSize);
+    return output_->Write(report, ReportSize) == static_cast<int>(ReportSize);
   }
   std::string Target() const override { return "keypad " + path_; }
   // hidapi keeps its descriptor to itself: the lock is held on a descriptor of our own on
@@ -46,12 +55,16 @@ class HidKeypad : public Transport {
   }
 
  private:
-  hid_device* device_;
+  std::unique_ptr<HidOutput> output_;
   std::string path_;
   int lockFd_ = -1;
 };
 
 }  // namespace
+
+std::unique_ptr<Transport> MakeHidKeypad(std::unique_ptr<HidOutput> output, std::string node) {
+  return std::make_unique<HidKeypad>(std::move(output), std::move(node));
+}
 
 Opened OpenHidKeypad(bool byId, std::uint16_t vendor, std::uint16_t product, bool& found) {
   if (hid_init() != 0) {
@@ -75,7 +88,7 @@ Opened OpenHidKeypad(const DeviceList& list, const KeypadMatch& match, bool& fou
     return {nullptr, "The Veltrain 712 keypad at " + diagnosis.node + " cannot be opened" +
                          (reason.empty() ? std::string() : ": " + reason)};
   }
-  return {std::make_unique<HidKeypad>(device, diagnosis.node), {}};
+  return {MakeHidKeypad(std::make_unique<HidapiOutput>(device), diagnosis.node), {}};
 }
 
 }  // namespace v72::transfer

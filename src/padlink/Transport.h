@@ -46,6 +46,17 @@ std::string DefaultSimulatedKeypadPath();
 Opened OpenSimulatedKeypad(const std::string& path);
 Opened OpenReportLog(const std::string& path);
 
+// An opened HID device as the keypad transport writes to it: hidapi's hid_write, or a
+// test's stand-in. `data` begins with the report id; returns the bytes written or -1.
+class HidOutput {
+ public:
+  virtual ~HidOutput() = default;
+  virtual int Write(const std::uint8_t* data, std::size_t length) = 0;
+};
+
+// The keypad transport over an opened device at `node`.
+std::unique_ptr<Transport> MakeHidKeypad(std::unique_ptr<HidOutput> output, std::string node);
+
 // The real keypad: the first HID device whose product contains "Veltrain 712", or the one
 // with the given vendor and product id. `found` tells whether any matching device exists,
 // so auto can tell "not plugged in" from "plugged in but cannot be opened".

@@ -7,7 +7,9 @@
 #include <glob.h>
 #include <optional>
 #include <ostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QFile>
@@ -274,5 +276,42 @@ INSTANTIATE_TEST_SUITE_P(
                       // Relative values are to be ignored.
                       StateCase{"XdgRelative", "rel/state", "/home/u", "/home/u/.local/state/veltrain712/keypad.bin"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// hidapi as the transport sees it: the bytes of each hid_write, and what it answers.
+class RecordingHidOutput : public v72::transfer::HidOutput {
+ public:
+  RecordingHidOutput(std::vector<QByteArray>& writes, int answer) : writes_(writes), answer_(answer) {}
+  int Write(const std::uint8_t* data, std::size_t length) override {
+    writes_.emplace_back(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+    return answer_ < -1 ? static_cast<int>(length) : answer_;
+  }
+
+ private:
+  std::vector<QByteArray>& writes_;
+  int answer_;   // below -1: all of it
+};
+
+// One report is one output report: report id 3 first, then the address and the 4 bytes,
+// 7 bytes in all; a write hidapi cuts short or refuses is not delivered.
+TEST(HidTransport, HandsHidapiTheReportIdFirstAndTheWholeReport) {
+  struct Case {
+    int answer;
+    bool delivered;
+  };
+  for (const Case c : {Case{-2, true}, Case{7, true}, Case{6, false}, Case{-1, false}, Case{0, false}}) {
+    std::vector<QByteArray> writes;
+    const std::unique_ptr<Transport> keypad =
+        MakeHidKeypad(std::make_unique<RecordingHidOutput>(writes, c.answer), "/dev/hidraw7");
+    EXPECT_EQ(keypad->Target(), "keypad /dev/hidraw7");
+    const Report report = At(0x0224, 0x11, 0x22, 0x33, 0x44);
+    EXPECT_EQ(keypad->Send(report.data()), c.delivered) << c.answer;
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], QByteArray("\x03\x24\x02\x11\x22\x33\x44", 7));
+  }
+}
 
 }  // namespace
