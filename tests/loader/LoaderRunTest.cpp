@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -209,6 +210,55 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"xcb_without_server", "QT_QPA_PLATFORM", "xcb", "DISPLAY is not set"},
                       DisplayCase{"wayland_without_compositor", "QT_QPA_PLATFORM", "wayland", "WAYLAND_DISPLAY is not set"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An X server that wants an authority cookie the loader does not have: the terminal, not
+// Qt's abort; with the cookie, the dialog.
+TEST_F(LoaderRun, AnXServerWithoutTheRightAuthorityMeansTheTerminal) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  const QString xauth = QStandardPaths::findExecutable("xauth");
+  if (xvfb.isEmpty() || xauth.isEmpty()) GTEST_SKIP() << "needs Xvfb and xauth (scripts/deps.sh)";
+  int number = 300 + static_cast<int>(::getpid() % 400);
+  while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number)) || QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
+    ++number;
+  const QString display = QString(":%1").arg(number);
+  QProcess add;
+  add.start(xauth, {"-f", path("cookie"), "add", display, ".", "0123456789abcdef0123456789abcdef"});
+  ASSERT_TRUE(add.waitForFinished(10000));
+  ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+
+  QProcess server;
+  server.start(xvfb, {display, "-auth", path("cookie"), "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+  ASSERT_TRUE(server.waitForStarted());
+  for (int i = 0; i < 250 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number)); ++i) QThread::msleep(20);
+  ASSERT_TRUE(QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))) << server.readAllStandardError().toStdString();
+
+  const auto runWith = [&](const QString& authority) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("DISPLAY", display);
+    env.insert("XAUTHORITY", authority);
+    env.insert("XDG_RUNTIME_DIR", path("run"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), QStringList{});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return Result{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+  };
+  const Result refused = runWith(path("no-such-cookie"));
+  const Result allowed = runWith(path("cookie"));
+  server.terminate();
+  server.waitForFinished(5000);
+
+  EXPECT_EQ(refused.status, 2) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains("cannot open the X display \"" + display.toLocal8Bit() + "\"; working in the terminal"))
+      << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains("No profile file given"));
+  // The dialog ends silently without a file.
+  EXPECT_EQ(allowed.status, 2) << allowed.err.toStdString();
+  EXPECT_FALSE(allowed.err.contains("No profile file given")) << allowed.err.toStdString();
+  EXPECT_FALSE(allowed.err.contains("working in the terminal")) << allowed.err.toStdString();
+}
 
 // In the dialog as in the terminal, SIGINT and SIGTERM stop the download between two reports,
 // say how far it came, free the locks and end with status 6.
