@@ -16,6 +16,9 @@ namespace v72 {
 
 namespace {
 
+// The probe's connection to a display that answered (see TryX).
+void* heldConnection = nullptr;
+
 bool HavePlugin(const char* name) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
   return !QDir(folder).entryList({QStringLiteral("libq%1*.so").arg(QLatin1String(name))}, QDir::Files).isEmpty();
@@ -40,10 +43,15 @@ bool TryX(const QByteArray& display, QString& why) {
     int screen = 0;
     void* c = connect(display.constData(), &screen);
     ok = c && hasError(c) == 0;
-    if (c) disconnect(c);
+    // Kept open for the life of the process: a server whose last client leaves resets
+    // itself, and Qt's own connection, coming right after, would meet the reset.
+    if (c && !ok) disconnect(c);
+    if (ok) heldConnection = c;
   }
-  ::dlclose(xcb);
-  if (!ok) why = QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(display));
+  if (!ok) {
+    ::dlclose(xcb);
+    why = QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(display));
+  }
   return ok;
 }
 
