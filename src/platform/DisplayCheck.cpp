@@ -98,11 +98,19 @@ bool CanOpenDisplay(QString& why) {
   }
 
   QString xWhy, waylandWhy;
-  if (!x.isEmpty() && HavePlugin("xcb") && TryX(x, xWhy)) {
+  const auto tryX = [&] { return !x.isEmpty() && HavePlugin("xcb") && TryX(x, xWhy); };
+  const auto tryWayland = [&] { return !wayland.isEmpty() && HavePlugin("wayland") && TryWayland(wayland, waylandWhy); };
+  // A Wayland session is served natively first, as Qt would; elsewhere X first.
+  const bool waylandSession = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+  if (waylandSession && tryWayland()) {
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    return true;
+  }
+  if (tryX()) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
   }
-  if (!wayland.isEmpty() && HavePlugin("wayland") && TryWayland(wayland, waylandWhy)) {
+  if (!waylandSession && tryWayland()) {
     qputenv("QT_QPA_PLATFORM", "wayland");
     return true;
   }

@@ -31,7 +31,7 @@ class DisplayEnvironment : public ::testing::Test {
       else qunsetenv(kNames[i]);
     }
   }
-  static constexpr const char* kNames[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
+  static constexpr const char* kNames[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"};
   std::vector<std::optional<QByteArray>> saved_;
 };
 
