@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "KeyCfgState.h"
-#include "LoaderOptions.h"
+#include "DisplayCheck.h"
 #include "MainOptions.h"
 #include "OpenProfileEvent.h"
 #include "Prompt.h"
@@ -72,10 +72,13 @@ int main(int argc, char** argv) {
     std::printf("KeyCfgTool %s\n", V72_VERSION);
     return v72::MainExitOk;
   }
-  if (!v72::HaveDisplay()) {
-    std::fputs("KeyCfgTool needs a display (X11 or Wayland) and none was found.\n"
-               "To download a profile without one: V72CmdLoader --no-gui FILE.V72\n",
-               stderr);
+  // Qt would abort on a display it cannot open; say what is missing instead.
+  QString noDisplay;
+  if (!v72::CanOpenDisplay(noDisplay)) {
+    std::fprintf(stderr,
+                 "KeyCfgTool needs a display (X11 or Wayland): %s\n"
+                 "To download a profile without one: V72CmdLoader --no-gui FILE.V72\n",
+                 noDisplay.toLocal8Bit().constData());
     return v72::MainExitNoDisplay;
   }
 

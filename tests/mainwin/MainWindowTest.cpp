@@ -537,7 +537,9 @@ TEST_F(MainWindow, LoadingSendsWhatTheLoaderSendsForTheSameProfile) {
   prompt.boxes.clear();
   Find<QPushButton>("TSPDBTN_Import")->click();   // modal until the download ends
   qunsetenv("V72_KEYPAD");
-  if (loader.state() != QProcess::NotRunning) ASSERT_TRUE(loader.waitForFinished(30000));
+  if (loader.state() != QProcess::NotRunning) {
+    ASSERT_TRUE(loader.waitForFinished(30000));
+  }
   ASSERT_EQ(loader.exitCode(), 0) << loader.readAllStandardError().toStdString();
 
   QFile window(dir.filePath("window.bin")), fromLoader(dir.filePath("loader.bin"));
