@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CaptureState.h"
 #include "Language.h"
 #include "ProfileState.h"
 
@@ -20,12 +21,6 @@ enum MacroEditPurposes : std::int32_t {
   EditNewFromMenu = 1,       // the main menu's "New Macro"
   EditNewFromManager = 2,    // the macro manager's NEW
   EditLibraryMacro = 3,      // the macro manager's EDIT (and the key menu's macro items)
-};
-
-// What a capture is for.
-enum CaptureTargets : std::int32_t {
-  CaptureNone = 0,
-  CaptureSingleKey = 1,
 };
 
 struct KeyCfgState {
@@ -44,9 +39,10 @@ struct KeyCfgState {
   std::int32_t ShowAssignButton = 0;
   // The macro manager's list selection, -1 for none.
   std::int32_t SelectedMacro = -1;
-  std::int32_t CaptureTarget = CaptureNone;
-  // True while keystrokes are being captured (the key hook is installed).
-  bool CaptureOn = false;
+  // Keystroke capture: its target, the single key and the macro editor's event list.
+  CaptureState Capture;
+  // Rec was clicked in this showing of the macro editor.
+  bool MacroRecorded = false;
 
   // The text code shows for a message number: the pack's text, or the built-in text when there
   // is no pack or the pack lacks it (an empty question or label helps nobody).

@@ -416,6 +416,8 @@ void TForm1::CreateDialogs() {
   // The download writes only while "Real Write" is ticked (it always is).
   loadingDlg_->Session().Download.WriteEnable = CheckBox1->isChecked();
   connect(CheckBox1, &QCheckBox::toggled, loadingDlg_, [this](bool on) { loadingDlg_->Session().Download.WriteEnable = on; });
+  recDlg_->SetSingleKeyDialog(recSingleDlg_);
+  macroMngDlg_->SetEditor(recDlg_);
 }
 
 void TForm1::ApplyLabelFonts() {
@@ -632,7 +634,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::FormClose() {
-  state_.CaptureOn = false;
+  state_.Capture.CaptureOn = false;
   env_.residentLoader.NotifyQuit();
 }
 
@@ -686,7 +688,7 @@ void TForm1::Default1Click() {
 }
 
 void TForm1::SingeKey1Click() {
-  state_.CaptureTarget = CaptureSingleKey;
+  state_.Capture.CaptureTarget = CaptureTargetSingleKey;
   recSingleDlg_->exec();
 }
 

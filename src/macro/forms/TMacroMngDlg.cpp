@@ -1,26 +1,155 @@
 #include "TMacroMngDlg.h"
 
-#include "FormLanguage.h"
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPushButton>
+
+#include "DialogLook.h"
 #include "KeyCfgState.h"
-#include "SkinApply.h"
-#include "SkinPath.h"
+#include "LibraryOperations.h"
+#include "MacroManagement.h"
+#include "MacroNameModel.h"
+#include "MainWindowService.h"
+#include "Prompt.h"
+#include "TRecDlg.h"
 
 namespace v72 {
+
+namespace {
+constexpr int WarningTitle = 53;
+}
 
 TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
     : QDialog(parent), state_(state), window_(window), prompt_(prompt) {
   setObjectName(QStringLiteral("TMacroMngDlg"));
   setWindowTitle(QStringLiteral("Macro Manager"));
-  setProperty(SkinDataNameProperty, QStringLiteral("form"));
+
+  QFrame* outer = NamedPanel(this, "bsSkinPanel1", "panel");
+  outer->setGeometry(10, 10, 240, 290);
+  QFrame* inner = NamedPanel(outer, "bsSkinPanel2", "panel_edtbg");
+  inner->setGeometry(6, 6, 228, 278);
+
+  model_ = new MacroNameModel(state_.Profile.Library, this);
+  TntListBox1 = new QListView(inner);
+  TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
+  TntListBox1->setGeometry(2, 2, 224, 274);
+  TntListBox1->setFrameShape(QFrame::NoFrame);
+  // Rows of one height: the view never measures 65,535 names.
+  TntListBox1->setUniformItemSizes(true);
+  TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  TntListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TntListBox1->setModel(model_);
+  connect(TntListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex&, const QModelIndex&) { state_.SelectedMacro = Selected(); });
+  connect(TntListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { state_.SelectedMacro = Selected(); });
+  connect(TntListBox1, &QListView::doubleClicked, this, [this](const QModelIndex&) { TntBitBtn2Click(); });
+
+  struct Button {
+    QPushButton** field;
+    const char* name;
+    const char* text;
+    int y;
+    void (TMacroMngDlg::*run)();
+  };
+  const Button buttons[] = {
+      {&TntBitBtn4, "TntBitBtn4", "NEW", 10, &TMacroMngDlg::TntBitBtn4Click},
+      {&TntBitBtn2, "TntBitBtn2", "EDIT", 45, &TMacroMngDlg::TntBitBtn2Click},
+      {&TntBitBtn3, "TntBitBtn3", "DELETE", 80, &TMacroMngDlg::TntBitBtn3Click},
+      {&TntBitBtn5, "TntBitBtn5", "ASSIGN", 115, &TMacroMngDlg::TntBitBtn5Click},
+      {&TntBitBtn1, "TntBitBtn1", "CLOSE", 275, &TMacroMngDlg::TntBitBtn1Click},
+  };
+  for (const Button& b : buttons) {
+    *b.field = NamedButton(this, b.name, "button", QLatin1String(b.text));
+    (*b.field)->setGeometry(260, b.y, 140, 25);
+    connect(*b.field, &QPushButton::clicked, this, b.run);
+  }
   FormCreate();
 }
 
 void TMacroMngDlg::FormCreate() {
-  setFixedSize(420, 330);
-  ApplySkin(this, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")));
-  ApplyFormTexts(*this, "TMacroMngDlg", state_.Language);
-  (void)window_;
-  (void)prompt_;
+  setFixedSize(410, 310);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  ApplyDialogLook(*this, "TMacroMngDlg", state_.Language);
 }
+
+void TMacroMngDlg::showEvent(QShowEvent* e) {
+  FormShow();
+  QDialog::showEvent(e);
+}
+
+void TMacroMngDlg::FormShow() {
+  if (state_.ShowAssignButton == 0) TntBitBtn5->setVisible(false);
+  if (state_.ShowAssignButton == 1) TntBitBtn5->setVisible(true);
+  state_.ShowAssignButton = 0;
+  // The library may have changed while the dialog was hidden (Open, New, the key menu).
+  ShowLibrary();
+}
+
+void TMacroMngDlg::ShowLibrary() {
+  const int keep = state_.SelectedMacro;
+  model_->Reload();
+  if (keep >= 0 && keep < model_->rowCount()) {
+    const QModelIndex index = model_->index(keep);
+    TntListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    TntListBox1->scrollTo(index);
+  } else {
+    TntListBox1->selectionModel()->clear();
+  }
+  state_.SelectedMacro = Selected();
+}
+
+int TMacroMngDlg::Selected() const {
+  const QModelIndexList rows = TntListBox1->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMacroMngDlg::AfterLibraryChange() {
+  window_.RebuildMacroMenu();
+  window_.RefreshKeyLabels();
+  window_.UpdateKeyMenuChecks();
+  window_.MarkModified();
+  ShowLibrary();
+}
+
+void TMacroMngDlg::TntBitBtn4Click() {
+  if (!CanAppendMacro(state_.Profile.Library)) {
+    prompt_.Message(this, state_.QText(WarningTitle), QString::fromStdU16String(MacroLibraryFullText));
+    return;
+  }
+  if (!editor_) return;
+  state_.MacroEditPurpose = EditNewFromManager;
+  editor_->exec();
+  ShowLibrary();
+}
+
+void TMacroMngDlg::TntBitBtn2Click() {
+  if (Selected() < 0 || !editor_) return;
+  state_.SelectedMacro = Selected();
+  state_.MacroEditPurpose = EditLibraryMacro;
+  editor_->exec();
+  ShowLibrary();
+}
+
+void TMacroMngDlg::TntBitBtn3Click() {
+  const int i = Selected();
+  if (i < 0) return;
+  if (!prompt_.Question(this, state_.QText(WarningTitle),
+                        QString::fromStdU16String(DeleteQuestionText(state_, static_cast<std::size_t>(i)))))
+    return;
+  DeleteMacro(state_, static_cast<std::size_t>(i));
+  AfterLibraryChange();
+}
+
+void TMacroMngDlg::TntBitBtn5Click() {
+  const int i = Selected();
+  if (i < 0) return;
+  AssignMacro(state_, static_cast<std::size_t>(i));
+  AfterLibraryChange();
+  accept();
+}
+
+void TMacroMngDlg::TntBitBtn1Click() { accept(); }
 
 }  // namespace v72

@@ -4,11 +4,16 @@
 
 #include <QDialog>
 
+class QListView;
+class QPushButton;
+
 namespace v72 {
 
 struct KeyCfgState;
 class MainWindowService;
+class MacroNameModel;
 class Prompt;
+class TRecDlg;
 
 class TMacroMngDlg : public QDialog {
   Q_OBJECT
@@ -16,12 +21,38 @@ class TMacroMngDlg : public QDialog {
  public:
   TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent = nullptr);
 
+  // NEW and EDIT open the macro editor.
+  void SetEditor(TRecDlg* editor) { editor_ = editor; }
+
+  void TntBitBtn4Click();   // NEW
+  void TntBitBtn2Click();   // EDIT
+  void TntBitBtn3Click();   // DELETE
+  void TntBitBtn5Click();   // ASSIGN
+  void TntBitBtn1Click();   // CLOSE
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void FormCreate();
+  void FormShow();
+  // The list follows the library and the state's selection.
+  void ShowLibrary();
+  int Selected() const;
+  void AfterLibraryChange();
 
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
+  TRecDlg* editor_ = nullptr;
+
+  MacroNameModel* model_ = nullptr;
+  QListView* TntListBox1 = nullptr;
+  QPushButton* TntBitBtn1 = nullptr;
+  QPushButton* TntBitBtn2 = nullptr;
+  QPushButton* TntBitBtn3 = nullptr;
+  QPushButton* TntBitBtn4 = nullptr;
+  QPushButton* TntBitBtn5 = nullptr;
 };
 
 }  // namespace v72

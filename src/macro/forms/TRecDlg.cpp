@@ -1,31 +1,362 @@
 #include "TRecDlg.h"
 
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 
-#include "FormLanguage.h"
+#include "CaptureHook.h"
+#include "DialogLook.h"
+#include "EventListDelegate.h"
 #include "KeyCfgState.h"
-#include "SkinApply.h"
-#include "SkinPath.h"
+#include "LibraryOperations.h"
+#include "MacroEditing.h"
+#include "MainWindowService.h"
+#include "Prompt.h"
+#include "Recorder.h"
+#include "TRecSingleDlg.h"
 
 namespace v72 {
+
+namespace {
+
+constexpr int RecText = 22;
+constexpr int CancelText = 24;
+constexpr int DuplicateText = 34;
+constexpr int StopText = 39;
+constexpr int WarningTitle = 53;
+constexpr int ListFullText = 55;
+constexpr int LineHeight = 18;
+
+QDoubleSpinBox* SecondsSpin(QWidget* parent, const char* name, double maximum) {
+  auto* s = new QDoubleSpinBox(parent);
+  s->setObjectName(QLatin1String(name));
+  s->setProperty("skinDataName", QStringLiteral("spinedit"));
+  s->setDecimals(1);
+  s->setSingleStep(0.1);
+  s->setRange(0.0, maximum);
+  // "0.5" as the list writes it, whatever the desktop's locale.
+  s->setLocale(QLocale::c());
+  s->setAccelerated(false);
+  s->setKeyboardTracking(true);
+  return s;
+}
+
+}  // namespace
 
 TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
     : QDialog(parent), state_(state), window_(window), prompt_(prompt) {
   setObjectName(QStringLiteral("TRecDlg"));
   setWindowTitle(QStringLiteral("Macro Editor"));
-  setProperty(SkinDataNameProperty, QStringLiteral("form"));
 
-  TED_RecKeyDes = new QLineEdit(this);
+  QFrame* nameFrame = NamedPanel(this, "bsSkinPanel_Name", "panel_edtbg");
+  nameFrame->setGeometry(10, 10, 380, 26);
+  TED_RecKeyDes = new QLineEdit(nameFrame);
   TED_RecKeyDes->setObjectName(QStringLiteral("TED_RecKeyDes"));
+  TED_RecKeyDes->setGeometry(4, 2, 372, 22);
+  TED_RecKeyDes->setFrame(false);
+  // What a key's display text holds.
+  TED_RecKeyDes->setMaxLength(MacroNameMaxUnits);
+  TED_RecKeyDes->setPlaceholderText(QStringLiteral("Macro name"));
+
+  QFrame* listFrame = NamedPanel(this, "bsSkinPanel_List", "panel_edtbg");
+  listFrame->setGeometry(10, 44, 296, 222);
+  TntListBox1 = new QListWidget(listFrame);
+  TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
+  TntListBox1->setGeometry(2, 2, 292, 218);
+  TntListBox1->setFrameShape(QFrame::NoFrame);
+  TntListBox1->setUniformItemSizes(true);
+  TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  TntListBox1->setItemDelegate(new EventListDelegate(state_.Capture.EventList, TntListBox1));
+  connect(TntListBox1, &QListWidget::currentRowChanged, this, [this](int) {
+    if (!showing_) TntListBox1Click();
+  });
+
+  EdtGrp1 = NamedPanel(this, "EdtGrp1", "");
+  EdtGrp1->setGeometry(316, 44, 74, 120);
+  struct Edit {
+    QPushButton** field;
+    const char* name;
+    const char* skin;
+    int text;   // caption and tool tip
+    void (TRecDlg::*run)();
+  };
+  const Edit edits[] = {
+      {&bsSkinButton1, "bsSkinButton1", "button_modify_up", 26, &TRecDlg::TntBitBtn1Click},
+      {&bsSkinButton2, "bsSkinButton2", "button_modify_dn", 27, &TRecDlg::TntBitBtn2Click},
+      {&bsSkinButton3, "bsSkinButton3", "button_modify_ins", 29, &TRecDlg::TntBitBtn4Click},
+      {&bsSkinButton4, "bsSkinButton4", "button_modify_del", 28, &TRecDlg::TntBitBtn3Click},
+  };
+  int y = 0;
+  for (const Edit& e : edits) {
+    const QString text = state_.QText(e.text);
+    *e.field = NamedButton(EdtGrp1, e.name, e.skin, text);
+    (*e.field)->setToolTip(text);
+    (*e.field)->setGeometry(0, y, 74, 26);
+    (*e.field)->setEnabled(false);
+    connect(*e.field, &QPushButton::clicked, this, e.run);
+    y += 30;
+  }
+
+  TntLbl_EventCount = NamedLabel(this, "TntLbl_EventCount", QString());
+  TntLbl_EventCount->setGeometry(12, 270, 294, 16);
+  TntLbl_EventCount->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+
+  NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"))->setGeometry(12, 294, 226, 22);
+  bsSkinSpinEdit1 = SecondsSpin(this, "bsSkinSpinEdit1", 6.3);
+  bsSkinSpinEdit1->setGeometry(246, 294, 70, 22);
+  bsSkinSpinEdit1->setEnabled(false);
+  connect(bsSkinSpinEdit1, &QDoubleSpinBox::valueChanged, this, [this](double) {
+    if (!showing_) bsSkinSpinEdit1Change();
+  });
+  NamedLabel(this, "TntLbl_MacroInterval", QStringLiteral("Macro key Interval delay time"))->setGeometry(12, 322, 226, 22);
+  bsSkinSpinEdit2 = SecondsSpin(this, "bsSkinSpinEdit2", 25.5);
+  bsSkinSpinEdit2->setGeometry(246, 322, 70, 22);
+
+  ActGrp = NamedPanel(this, "ActGrp", "panel");
+  ActGrp->setGeometry(10, 352, 380, 90);
+  const char* radioNames[] = {"TntRadioButton1", "TntRadioButton2", "TntRadioButton3"};
+  const char* radioTexts[] = {"Play macro one time only", "Repeat macro while the key is down",
+                              "Repeat macro until the key is pressed again"};
+  QRadioButton* radios[3];
+  for (int i = 0; i < 3; ++i) {
+    radios[i] = new QRadioButton(QLatin1String(radioTexts[i]), ActGrp);
+    radios[i]->setObjectName(QLatin1String(radioNames[i]));
+    radios[i]->setProperty("skinDataName", QStringLiteral("radiobox1"));
+    radios[i]->setGeometry(8, 5 + 27 * i, 365, 24);
+  }
+  TntRadioButton1 = radios[0];
+  TntRadioButton2 = radios[1];
+  TntRadioButton3 = radios[2];
+  TntRadioButton1->setChecked(true);
+
+  RecGrp = NamedPanel(this, "RecGrp", "");
+  RecGrp->setGeometry(6, 452, 156, 33);
+  // Holds the keyboard focus while recording, so no control does; takes no input method.
+  RecGrp->setFocusPolicy(Qt::StrongFocus);
+  RecGrp->setAttribute(Qt::WA_InputMethodEnabled, false);
+  TntBitBtn37 = NamedButton(RecGrp, "TntBitBtn37", "button_reckey", QStringLiteral("Rec"));
+  TntBitBtn37->setGeometry(5, 4, 145, 25);
+  TntBitBtn38 = NamedButton(this, "TntBitBtn38", "button", QStringLiteral("OK"));
+  TntBitBtn38->setGeometry(170, 456, 145, 25);
+  TntBitBtnCancel = NamedButton(this, "TntBitBtnCancel", "button", state_.QText(CancelText));
+  TntBitBtnCancel->setGeometry(322, 456, 70, 25);
+  connect(TntBitBtn37, &QPushButton::clicked, this, &TRecDlg::TntBitBtn37Click);
+  connect(TntBitBtn38, &QPushButton::clicked, this, &TRecDlg::TntBitBtn38Click);
+  connect(TntBitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   FormCreate();
 }
 
 void TRecDlg::FormCreate() {
-  setFixedSize(400, 420);
-  ApplySkin(this, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")));
-  ApplyFormTexts(*this, "TRecDlg", state_.Language);
-  (void)window_;
-  (void)prompt_;
+  setFixedSize(400, 494);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  ApplyDialogLook(*this, "TRecDlg", state_.Language);
+  ShowLines(-1);
+}
+
+void TRecDlg::showEvent(QShowEvent* e) {
+  FormShow();
+  QDialog::showEvent(e);
+}
+
+void TRecDlg::FormShow() {
+  showing_ = true;
+  EndCapture(state_);
+  const EditorStart start = BeginEditing(state_);
+  TntListBox1->setEnabled(true);
+  SetEditing(true);
+  TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
+  TED_RecKeyDes->selectAll();
+  TED_RecKeyDes->setFocus();
+  bsSkinSpinEdit1->setValue(0.0);
+  bsSkinSpinEdit1->setEnabled(false);
+  bsSkinSpinEdit2->setValue(start.interval);
+  (start.radio == 2 ? TntRadioButton2 : start.radio == 3 ? TntRadioButton3 : TntRadioButton1)->setChecked(true);
+  showing_ = false;
+  ShowLines(-1);
+  RefreshRecCaption();
+}
+
+void TRecDlg::ShowLines(int select) {
+  showing_ = true;
+  const MacroEventList& list = state_.Capture.EventList;
+  TntListBox1->clear();
+  for (const std::u16string& line : list.Lines()) {
+    auto* item = new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
+    item->setSizeHint(QSize(0, LineHeight));
+  }
+  TntListBox1->setCurrentRow(select);
+  if (select < 0) TntListBox1->clearSelection();
+  TntLbl_EventCount->setText(QString::fromStdU16String(EventCountText(list.LineCount())));
+  showing_ = false;
+  TntListBox1Click();
+}
+
+int TRecDlg::SelectedLine() const {
+  const QList<QListWidgetItem*> items = TntListBox1->selectedItems();
+  return items.isEmpty() ? -1 : TntListBox1->row(items.first());
+}
+
+void TRecDlg::TntListBox1Click() {
+  const MacroEventList& list = state_.Capture.EventList;
+  const int s = SelectedLine();
+  const std::optional<std::size_t> event = list.EventLineOf(s);
+  const std::optional<int> delay = list.DelayTenthsAt(s);
+  // Moving and deleting act on an event line; Insert also goes into an empty list.
+  const bool onEvent = event && !MacroEventList::IsDelayLine(static_cast<std::size_t>(s));
+  bsSkinButton1->setEnabled(onEvent);
+  bsSkinButton2->setEnabled(onEvent);
+  bsSkinButton4->setEnabled(onEvent);
+  bsSkinButton3->setEnabled(onEvent || list.Empty());
+  bsSkinSpinEdit1->setEnabled(delay.has_value());
+  if (delay) {
+    showing_ = true;
+    bsSkinSpinEdit1->setValue(*delay / 10.0);
+    showing_ = false;
+  }
+}
+
+void TRecDlg::bsSkinSpinEdit1Change() {
+  const int s = SelectedLine();
+  MacroEventList& list = state_.Capture.EventList;
+  if (!list.SetDelay(s, bsSkinSpinEdit1->value())) return;
+  TntListBox1->item(s)->setText(QString::fromStdU16String(list.Lines()[static_cast<std::size_t>(s)]));
+}
+
+void TRecDlg::TntBitBtn1Click() {
+  if (const std::optional<std::size_t> to = state_.Capture.EventList.MoveUp(SelectedLine()))
+    ShowLines(static_cast<int>(*to));
+}
+
+void TRecDlg::TntBitBtn2Click() {
+  if (const std::optional<std::size_t> to = state_.Capture.EventList.MoveDown(SelectedLine()))
+    ShowLines(static_cast<int>(*to));
+}
+
+void TRecDlg::TntBitBtn3Click() {
+  // Nothing stays selected: a second click must not delete the next event.
+  if (state_.Capture.EventList.Delete(SelectedLine())) ShowLines(-1);
+}
+
+void TRecDlg::TntBitBtn4Click() {
+  const int s = SelectedLine();
+  if (!singleKey_) return;
+  state_.Capture.CaptureTarget = CaptureTargetInsertKey;
+  singleKey_->exec();
+  if (state_.Capture.CaptureTarget != CaptureTargetDone) {
+    state_.Capture.CaptureTarget = CaptureTargetMacro;
+    return;
+  }
+  switch (InsertCapturedKey(state_, s)) {
+    case InsertOutcome::Inserted:
+      ShowLines(s < 0 ? 0 : static_cast<int>(*state_.Capture.EventList.EventLineOf(s)));
+      break;
+    case InsertOutcome::Full:
+      prompt_.Message(this, state_.QText(WarningTitle), state_.QText(ListFullText));
+      break;
+    case InsertOutcome::NotSendable:
+      prompt_.Message(this, state_.QText(WarningTitle),
+                      QStringLiteral("%1 %2.").arg(QString::fromStdU16String(state_.Capture.LastKeyEvent.name),
+                                                   QString::fromStdU16String(NotSendableText)));
+      break;
+    case InsertOutcome::NoSelection:
+    case InsertOutcome::NothingCaptured:
+      break;
+  }
+}
+
+void TRecDlg::SetEditing(bool on) {
+  EdtGrp1->setEnabled(on);
+  ActGrp->setEnabled(on);
+}
+
+void TRecDlg::RefreshRecCaption() {
+  TntBitBtn37->setText(state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
+}
+
+void TRecDlg::StopCapture() {
+  if (!state_.Capture.CaptureOn) return;
+  EndCapture(state_);
+  StopRecording(state_.Capture, EditorWords(state_));
+}
+
+void TRecDlg::TntBitBtn37Click() {
+  state_.Capture.CaptureTarget = CaptureTargetMacro;
+  state_.MacroRecorded = true;
+  if (state_.Capture.CaptureOn) {
+    StopCapture();
+    TntListBox1->setEnabled(true);
+    SetEditing(true);
+    ShowLines(-1);
+  } else {
+    TntListBox1->setEnabled(false);
+    StartRecording(state_.Capture);
+    ShowLines(-1);
+    SetEditing(false);
+    BeginCapture(state_, this);
+    RecGrp->setFocus();
+  }
+  RefreshRecCaption();
+}
+
+void TRecDlg::KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+  if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
+  if (outcome.linesAdded == 0) return;
+  ShowLines(-1);
+  TntListBox1->scrollToBottom();
+}
+
+bool TRecDlg::event(QEvent* e) { return QDialog::event(e); }
+
+void TRecDlg::TntBitBtn38Click() {
+  StopCapture();
+  TntListBox1->setEnabled(true);
+  SetEditing(true);
+  RefreshRecCaption();
+  const int radio = TntRadioButton2->isChecked() ? 2 : TntRadioButton3->isChecked() ? 3 : 1;
+  const StoreOutcome outcome =
+      StoreEditedMacro(state_, {TED_RecKeyDes->text().toStdU16String(), radio, bsSkinSpinEdit2->value()});
+  ShowLines(SelectedLine());
+  switch (outcome) {
+    case StoreOutcome::EmptyName:
+      TED_RecKeyDes->setFocus();
+      return;
+    case StoreOutcome::DuplicateName:
+      prompt_.Message(this, state_.QText(WarningTitle), state_.QText(DuplicateText));
+      TED_RecKeyDes->setFocus();
+      TED_RecKeyDes->selectAll();
+      return;
+    case StoreOutcome::LibraryFull:
+      prompt_.Message(this, state_.QText(WarningTitle), QString::fromStdU16String(MacroLibraryFullText));
+      return;
+    case StoreOutcome::NoMacro:
+      return;
+    case StoreOutcome::Stored:
+      break;
+  }
+  window_.RefreshKeyLabels();
+  window_.RebuildMacroMenu();
+  window_.UpdateKeyMenuChecks();
+  accept();
+}
+
+void TRecDlg::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TRecDlg::FormClose() {
+  StopCapture();
+  TntListBox1->setEnabled(true);
+  SetEditing(true);
+  state_.MacroRecorded = false;
+  RefreshRecCaption();
+  window_.MarkModified();
 }
 
 }  // namespace v72

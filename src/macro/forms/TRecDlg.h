@@ -2,15 +2,24 @@
 // Macro editor: names a macro, records and edits its events, sets play mode and interval.
 // Created once, hidden, parented to the main window and shown modally when needed.
 
+#include <cstdint>
+
 #include <QDialog>
 
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
 
 namespace v72 {
 
 struct KeyCfgState;
 class MainWindowService;
 class Prompt;
+class TRecSingleDlg;
 
 class TRecDlg : public QDialog {
   Q_OBJECT
@@ -18,15 +27,64 @@ class TRecDlg : public QDialog {
  public:
   TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent = nullptr);
 
+  // Insert captures its key with the single key dialog.
+  void SetSingleKeyDialog(TRecSingleDlg* dialog) { singleKey_ = dialog; }
+
   // The macro name; the key menu puts the key's display text here before showing the editor.
   QLineEdit* TED_RecKeyDes;
 
+  void TntListBox1Click();
+  void bsSkinSpinEdit1Change();
+  void TntBitBtn1Click();    // Up
+  void TntBitBtn2Click();    // Down
+  void TntBitBtn3Click();    // Delete
+  void TntBitBtn4Click();    // Insert
+  void TntBitBtn37Click();   // Rec / Stop
+  void TntBitBtn38Click();   // OK
+
+  // A captured keystroke (WM_KEYHOOKEVENT): virtual key, keystroke flags, millisecond tick.
+  void KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick);
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+
  private:
   void FormCreate();
+  void FormShow();
+  void FormClose();
+  void RefreshRecCaption();
+  // The list shows the event list's lines; `select` is the line to select, -1 for none.
+  void ShowLines(int select);
+  void SetEditing(bool on);   // off while recording
+  void StopCapture();
+  int SelectedLine() const;
 
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
+  TRecSingleDlg* singleKey_ = nullptr;
+  bool showing_ = false;   // controls are being set, not changed by the user
+
+  QListWidget* TntListBox1 = nullptr;
+  QLabel* TntLbl_EventCount = nullptr;
+  QFrame* EdtGrp1 = nullptr;
+  QPushButton* bsSkinButton1 = nullptr;
+  QPushButton* bsSkinButton2 = nullptr;
+  QPushButton* bsSkinButton3 = nullptr;
+  QPushButton* bsSkinButton4 = nullptr;
+  QDoubleSpinBox* bsSkinSpinEdit1 = nullptr;
+  QDoubleSpinBox* bsSkinSpinEdit2 = nullptr;
+  QFrame* ActGrp = nullptr;
+  QRadioButton* TntRadioButton1 = nullptr;
+  QRadioButton* TntRadioButton2 = nullptr;
+  QRadioButton* TntRadioButton3 = nullptr;
+  QFrame* RecGrp = nullptr;
+  QPushButton* TntBitBtn37 = nullptr;
+  QPushButton* TntBitBtn38 = nullptr;
+  QPushButton* TntBitBtnCancel = nullptr;
 };
 
 }  // namespace v72

@@ -1,26 +1,154 @@
 #include "TRecSingleDlg.h"
 
-#include "FormLanguage.h"
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "CaptureHook.h"
+#include "DialogLook.h"
+#include "KeyAssignments.h"
 #include "KeyCfgState.h"
-#include "SkinApply.h"
-#include "SkinPath.h"
+#include "MacroEditing.h"
+#include "MainWindowService.h"
+#include "Recorder.h"
 
 namespace v72 {
+
+namespace {
+constexpr int RecText = 22;
+constexpr int StopText = 39;
+}  // namespace
 
 TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
     : QDialog(parent), state_(state), window_(window), prompt_(prompt) {
   setObjectName(QStringLiteral("TRecSingleDlg"));
   setWindowTitle(QStringLiteral("Single Key"));
-  setProperty(SkinDataNameProperty, QStringLiteral("form"));
+
+  QFrame* panel = NamedPanel(this, "bsSkinPanel1", "panel");
+  panel->setGeometry(10, 10, 280, 70);
+  TntLabel1 = NamedLabel(panel, "TntLabel1", QString());
+  TntLabel1->setAlignment(Qt::AlignCenter);
+  TntLabel1->setGeometry(8, 8, 264, 20);
+  TntLabel1->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+  QFrame* editFrame = NamedPanel(panel, "bsSkinPanel2", "panel_edtbg");
+  editFrame->setGeometry(8, 36, 264, 26);
+  TntEdit1 = new QLineEdit(editFrame);
+  TntEdit1->setObjectName(QStringLiteral("TntEdit1"));
+  TntEdit1->setGeometry(3, 2, 258, 22);
+  TntEdit1->setFrame(false);
+  TntEdit1->setMaxLength(MacroNameMaxUnits);
+  TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
+
+  TntLabelHint = NamedLabel(this, "TntLabelHint",
+                            QStringLiteral("One key, pressed and released. A combination such as Ctrl+C needs a "
+                                           "macro: use New Macro..."));
+  TntLabelHint->setWordWrap(true);
+  TntLabelHint->setGeometry(12, 84, 276, 34);
+  TntLabelHint->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+
+  // Holds the keyboard focus while capturing, so no button does; takes no input method.
+  TntRadioButton1 = new QRadioButton(this);
+  TntRadioButton1->setObjectName(QStringLiteral("TntRadioButton1"));
+  TntRadioButton1->setGeometry(0, 400, 10, 10);
+  TntRadioButton1->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  TntBitBtn1 = NamedButton(this, "TntBitBtn1", "button_reckey", QStringLiteral("RECORDING"));
+  TntBitBtn1->setGeometry(10, 126, 88, 25);
+  TntBitBtn2 = NamedButton(this, "TntBitBtn2", "button", QStringLiteral("OK"));
+  TntBitBtn2->setGeometry(106, 126, 88, 25);
+  TntBitBtn3 = NamedButton(this, "TntBitBtn3", "button", QStringLiteral("CANCEL"));
+  TntBitBtn3->setGeometry(202, 126, 88, 25);
+  connect(TntBitBtn1, &QPushButton::clicked, this, &TRecSingleDlg::TntBitBtn1Click);
+  connect(TntBitBtn2, &QPushButton::clicked, this, &TRecSingleDlg::TntBitBtn2Click);
+  connect(TntBitBtn3, &QPushButton::clicked, this, &TRecSingleDlg::TntBitBtn3Click);
   FormCreate();
 }
 
 void TRecSingleDlg::FormCreate() {
-  setFixedSize(300, 160);
-  ApplySkin(this, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")));
-  ApplyFormTexts(*this, "TRecSingleDlg", state_.Language);
-  (void)window_;
+  setFixedSize(300, 162);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  ApplyDialogLook(*this, "TRecSingleDlg", state_.Language);
   (void)prompt_;
+}
+
+void TRecSingleDlg::showEvent(QShowEvent* e) {
+  FormShow();
+  QDialog::showEvent(e);
+}
+
+void TRecSingleDlg::FormShow() {
+  ClearSingleKey(state_.Capture);
+  EndCapture(state_);
+  TntEdit1->clear();
+  TntLabel1->clear();
+  ShowRecCaption();
+  TntBitBtn2->setEnabled(false);
+  TntEdit1->setEnabled(true);
+  TntEdit1->setVisible(state_.Capture.CaptureTarget == CaptureTargetSingleKey);
+  TntBitBtn1->setFocus();
+}
+
+void TRecSingleDlg::ShowRecCaption() {
+  TntBitBtn1->setText(state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
+}
+
+void TRecSingleDlg::TntBitBtn1Click() {
+  if (state_.Capture.CaptureOn) {
+    EndCapture(state_);
+    TntEdit1->setEnabled(true);
+  } else {
+    BeginCapture(state_, this);
+    TntEdit1->setEnabled(false);
+  }
+  ShowRecCaption();
+  // Only a key the keypad can send may be stored.
+  TntBitBtn2->setEnabled(SingleKeySendable(state_.Capture));
+  TntRadioButton1->setFocus();
+}
+
+void TRecSingleDlg::KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
+  if (!outcome.decoded) return;
+  TntLabel1->setText(QString::fromStdU16String(SingleKeyLabel(state_.Capture)));
+  if (state_.Capture.CaptureTarget == CaptureTargetSingleKey && SingleKeySendable(state_.Capture))
+    TntEdit1->setText(QString::fromStdU16String(state_.Capture.LastKeyEvent.name));
+  else
+    TntEdit1->clear();
+}
+
+bool TRecSingleDlg::event(QEvent* e) {
+  return QDialog::event(e);
+}
+
+void TRecSingleDlg::TntBitBtn2Click() {
+  EndCapture(state_);
+  ShowRecCaption();
+  if (state_.Capture.CaptureTarget == CaptureTargetSingleKey) {
+    if (!StoreSingleKey(state_, TntEdit1->text().toStdU16String())) return;
+    window_.RefreshKeyLabels();
+    window_.UpdateKeyMenuChecks();
+    window_.MarkModified();
+  }
+  state_.Capture.CaptureTarget = CaptureTargetDone;
+  accept();
+}
+
+void TRecSingleDlg::TntBitBtn3Click() {
+  EndCapture(state_);
+  state_.Capture.CaptureTarget = CaptureTargetMacro;
+  reject();
+}
+
+void TRecSingleDlg::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TRecSingleDlg::FormClose() {
+  EndCapture(state_);
+  if (state_.Capture.CaptureTarget <= CaptureTargetInsertKey) state_.Capture.CaptureTarget = CaptureTargetMacro;
 }
 
 }  // namespace v72

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+class QPushButton;
+class QRadioButton;
+
 namespace v72 {
 
 struct KeyCfgState;
@@ -16,12 +19,21 @@ class TSelMSBtnDlg : public QDialog {
  public:
   TSelMSBtnDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent = nullptr);
 
+  void TntBitBtn1Click();   // OK
+  void TntBitBtn2Click();   // Cancel
+
  private:
   void FormCreate();
 
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
+
+  QRadioButton* TntRadioButton1 = nullptr;
+  QRadioButton* TntRadioButton2 = nullptr;
+  QRadioButton* TntRadioButton3 = nullptr;
+  QPushButton* TntBitBtn1 = nullptr;
+  QPushButton* TntBitBtn2 = nullptr;
 };
 
 }  // namespace v72

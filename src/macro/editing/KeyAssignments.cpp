@@ -1,0 +1,37 @@
+#include "KeyAssignments.h"
+
+#include "KeyCfgState.h"
+#include "KeyCodes.h"
+#include "Recorder.h"
+
+namespace v72 {
+
+bool StoreSingleKey(KeyCfgState& state, const std::u16string& text) {
+  const CaptureState& capture = state.Capture;
+  if (!SingleKeySendable(capture)) return false;
+  ProfileState& p = state.Profile;
+  const std::uint8_t interval = p.CurrentSlot().action[IntervalByte];
+  p.WriteCurrentSlot(SingleKeyActionOf(capture, interval), text.empty() ? capture.LastKeyEvent.name : text);
+  p.SetAssignCode(AssignSingleKey);
+  p.ModifiedLevel = KeyChangedLevel;
+  return true;
+}
+
+void StoreMouseButton(KeyCfgState& state, int button) {
+  struct Button {
+    std::uint8_t code;
+    const char16_t* text;
+  };
+  static constexpr Button Buttons[] = {
+      {LeftMouseCode, u"L-Mouse"}, {MiddleMouseCode, u"M-Mouse"}, {RightMouseCode, u"R-Mouse"}};
+  const Button& b = Buttons[button == 1 ? 1 : button == 2 ? 2 : 0];
+  KeyAction action{};
+  action[0] = b.code;
+  action[KindByte] = SingleKeyKind;
+  ProfileState& p = state.Profile;
+  p.WriteCurrentSlot(action, b.text);
+  p.SetAssignCode(AssignMouseButton);
+  p.ModifiedLevel = KeyChangedLevel;
+}
+
+}  // namespace v72

@@ -1,0 +1,167 @@
+#include "MacroEditing.h"
+
+#include <algorithm>
+
+#include "KeyCfgState.h"
+#include "KeyCodes.h"
+#include "LibraryOperations.h"
+#include "ProfileText.h"
+#include "Recorder.h"
+
+namespace v72 {
+
+namespace {
+
+constexpr int PressWord = 56;
+constexpr int ReleaseWord = 57;
+
+KeyAction BodyOf(const EventArea& events, int radio, double interval) {
+  KeyAction body{};
+  std::copy(events.begin(), events.end(), body.begin());
+  body[KindByte] = KindFromRadio(radio);
+  body[IntervalByte] = IntervalFromSeconds(interval);
+  return body;
+}
+
+}  // namespace
+
+EventWords EditorWords(const KeyCfgState& state) {
+  EventWords words;
+  if (!state.Language.LanguageLoaded) return words;
+  words.press = state.Text(PressWord);
+  words.release = state.Text(ReleaseWord);
+  return words;
+}
+
+std::u16string StoredEventName(std::uint8_t code) {
+  if (std::optional<std::u16string> name = KeyNameOfCode(code)) return *name;
+  switch (code) {
+    case LeftMouseCode: return u"L-Mouse";
+    case MiddleMouseCode: return u"M-Mouse";
+    case RightMouseCode: return u"R-Mouse";
+    default: {
+      const std::string digits = std::to_string(code);
+      return u"Code " + std::u16string(digits.begin(), digits.end());
+    }
+  }
+}
+
+MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words) {
+  MacroEditView view;
+  std::size_t used = 0;
+  for (std::size_t slot = 0; slot < MaxEvents; ++slot) {
+    const MacroEvent e = EventAt(action, slot);
+    if (e.code != 0 || e.flags != 0) used = slot + 1;
+  }
+  for (std::size_t slot = 0; slot < used; ++slot) {
+    const MacroEvent e = EventAt(action, slot);
+    view.lines.push_back(EventLineText(StoredEventName(e.code), e.flags, words));
+    view.lines.push_back(DelayLineText(e.flags));
+    view.events[2 * slot] = e.code;
+    view.events[2 * slot + 1] = e.flags;
+  }
+  view.radio = RadioFromKind(action[KindByte]);
+  view.interval = IntervalSeconds(action[IntervalByte]);
+  return view;
+}
+
+EditorStart BeginEditing(KeyCfgState& state) {
+  state.MacroEditorConfirmed = false;
+  state.MacroRecorded = false;
+  MacroEventList& list = state.Capture.EventList;
+  list.Clear();
+  EditorStart start;
+  const EventWords words = EditorWords(state);
+  switch (state.MacroEditPurpose) {
+    case EditForCurrentKey: {
+      const MacroEditView view = EditViewKeepingAll(state.Profile.CurrentSlot().action, words);
+      list.Load(view);
+      start.radio = view.radio;
+      start.interval = view.interval;
+      break;
+    }
+    case EditLibraryMacro: {
+      const MacroLibrary& library = state.Profile.Library;
+      if (state.SelectedMacro < 0 || static_cast<std::size_t>(state.SelectedMacro) >= library.Count()) break;
+      const MacroEntry& macro = library.At(static_cast<std::size_t>(state.SelectedMacro));
+      const MacroEditView view = EditViewKeepingAll(macro.body, words);
+      list.Load(view);
+      start.name = macro.name;
+      start.radio = view.radio;
+      start.interval = view.interval;
+      start.loaded = true;
+      break;
+    }
+    default:
+      break;
+  }
+  return start;
+}
+
+InsertOutcome InsertCapturedKey(KeyCfgState& state, int selected) {
+  const CaptureState& capture = state.Capture;
+  if (!SingleKeyCaptured(capture)) return InsertOutcome::NothingCaptured;
+  const std::uint8_t code = capture.LastKeyEvent.code;
+  const std::u16string& name = capture.LastKeyEvent.name;
+  const EventWords words = EditorWords(state);
+  MacroEventList& list = state.Capture.EventList;
+  if (list.Empty()) {
+    if (code == 0) return InsertOutcome::NotSendable;
+    // The first event of an empty macro: the list model inserts only before an event.
+    list.AppendLine(EventLineText(name, 0x00, words));
+    list.AppendLine(DelayLineText(0));
+    list.AppendLine(EventLineText(name, ReleaseBit, words));
+    list.AppendLine(DelayLineText(0));
+    list.SetByte(0, code);
+    list.SetByte(1, 0x00);
+    list.SetByte(2, code);
+    list.SetByte(3, ReleaseBit);
+    return InsertOutcome::Inserted;
+  }
+  switch (list.Insert(selected, name, code, words)) {
+    case InsertResult::Inserted: return InsertOutcome::Inserted;
+    case InsertResult::Full: return InsertOutcome::Full;
+    case InsertResult::NotSendable: return InsertOutcome::NotSendable;
+    case InsertResult::EmptyList:
+    case InsertResult::NoSelection: return InsertOutcome::NoSelection;
+  }
+  return InsertOutcome::NoSelection;
+}
+
+std::u16string EventCountText(std::size_t lineCount) {
+  const std::string n = std::to_string((lineCount + 1) / 2);
+  return std::u16string(n.begin(), n.end()) + u" of 16 events";
+}
+
+StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input) {
+  if (input.name.empty()) return StoreOutcome::EmptyName;
+  MacroEventList& list = state.Capture.EventList;
+  list.CloseLastEvent();
+  const KeyAction body = BodyOf(list.FinalisedEvents(), input.radio, input.interval);
+  ProfileState& p = state.Profile;
+  const std::u16string name = FieldText(input.name);
+
+  if (state.MacroEditPurpose == EditLibraryMacro) {
+    const std::int32_t s = state.SelectedMacro;
+    if (s < 0 || static_cast<std::size_t>(s) >= p.Library.Count()) return StoreOutcome::NoMacro;
+    // Another macro's name would make two entries that only their position tells apart.
+    if (FindMacroByName(p.Library, name, static_cast<std::size_t>(s))) return StoreOutcome::DuplicateName;
+    const std::optional<std::size_t> t = MoveMacroToEnd(p, static_cast<std::size_t>(s), name, body);
+    state.SelectedMacro = static_cast<std::int32_t>(*t);
+  } else {
+    // Tested before anything is written: a refused name leaves the key as it was.
+    if (FindMacroByName(p.Library, name)) return StoreOutcome::DuplicateName;
+    if (!CanAppendMacro(p.Library)) return StoreOutcome::LibraryFull;
+    p.Library.Append(name, body);
+    if (state.MacroEditPurpose == EditForCurrentKey) {
+      p.WriteCurrentSlot(body, name);
+      p.SetAssignCode(AssignMacroBase + static_cast<std::int32_t>(p.Library.Count() - 1));
+    }
+    p.ModifiedLevel = KeyChangedLevel;
+  }
+  state.MacroRecorded = false;
+  state.MacroEditorConfirmed = true;
+  return StoreOutcome::Stored;
+}
+
+}  // namespace v72

@@ -1,0 +1,68 @@
+#pragma once
+// The macro editor's rules without widgets: what a showing starts from, how a captured key
+// is inserted, and what OK stores for each MacroEditPurpose.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "KeyProfile.h"
+#include "MacroEncoding.h"
+
+namespace v72 {
+
+struct KeyCfgState;
+
+// The name edit holds what a DisplayText holds.
+inline constexpr int MacroNameMaxUnits = 255;
+
+// The words after a key's name in the event lines: texts 56 and 57 with a pack.
+EventWords EditorWords(const KeyCfgState& state);
+
+// The name an event line gives a stored code: the key's name, the mouse button's name, or
+// "Code n" for a code that names no key. Stored events are never dropped from the list.
+std::u16string StoredEventName(std::uint8_t code);
+
+// What the editor shows for stored bytes: every event up to the last used slot, in place, so
+// that line i stands for byte i and OK stores the same bytes.
+MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words = {});
+
+// The start of a showing: the event list, the name, the radio and the interval it shows.
+// Purpose 0 shows the current key's events (OK stores them when nothing is recorded);
+// purposes 1 and 2 start empty; purpose 3 shows the macro selected in the manager.
+struct EditorStart {
+  std::u16string name;
+  int radio = 1;
+  double interval = 0.0;
+  bool loaded = false;   // purpose 3 found its macro
+};
+EditorStart BeginEditing(KeyCfgState& state);
+
+// Insert: puts the captured single key, pressed and released, before the event of line
+// `selected`; into an empty list it becomes the first event.
+enum class InsertOutcome { Inserted, NoSelection, Full, NotSendable, NothingCaptured };
+InsertOutcome InsertCapturedKey(KeyCfgState& state, int selected);
+
+// "n of 16 events".
+std::u16string EventCountText(std::size_t lineCount);
+
+// OK: what the editor asks to store and what became of it.
+struct EditorInput {
+  std::u16string name;
+  int radio = 1;
+  double interval = 0.0;
+};
+enum class StoreOutcome {
+  Stored,
+  EmptyName,      // the name edit takes the focus; no message
+  DuplicateName,  // message 34; nothing changed
+  LibraryFull,    // the library holds the most macros a key can refer to; nothing changed
+  NoMacro,        // purpose 3 without a selected macro
+};
+// Stores by MacroEditPurpose. Nothing in the profile changes unless the result is Stored;
+// then ModifiedLevel is 3, MacroRecorded is cleared and MacroEditorConfirmed is set.
+StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input);
+
+}  // namespace v72

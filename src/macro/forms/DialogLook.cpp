@@ -1,0 +1,80 @@
+#include "DialogLook.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "FormLanguage.h"
+#include "Language.h"
+#include "SkinApply.h"
+#include "SkinPath.h"
+
+namespace v72 {
+
+namespace {
+
+// Built-in look, the same family as the main window. Edits and lists are black with white
+// text as the dialogs describe them.
+constexpr char BuiltInSheet[] =
+    "QLabel { color: #e6e9ef; background: transparent; }"
+    "QLineEdit, QListView, QListWidget { background-color: #000000; color: #ffffff; border: none;"
+    " selection-background-color: #1d5f8a; selection-color: #ffffff; }"
+    "QListView:disabled, QListWidget:disabled, QLineEdit:disabled { color: #7a818c; }"
+    "QDoubleSpinBox { background-color: #000000; color: #ffffff; border: 1px solid #3a414e; border-radius: 3px;"
+    " padding-right: 16px; }"
+    "QDoubleSpinBox:disabled { color: #5a6270; border-color: #2a2f38; }"
+    "QRadioButton { color: #e6e9ef; background: transparent; }"
+    "QRadioButton:disabled { color: #5a6270; }"
+    "QFrame[skinDataName=\"panel\"] { background-color: #171a21; border: 1px solid #2c323d; border-radius: 6px; }"
+    "QFrame[skinDataName=\"panel_edtbg\"] { background-color: #000000; border: 1px solid #3a414e; border-radius: 3px; }"
+    "QPushButton { color: #e6f9ff; background-color: #2a303b; border: 1px solid #4a5260; border-radius: 4px; }"
+    "QPushButton:hover { background-color: #35506a; }"
+    "QPushButton:disabled { color: #5a6270; border-color: #2c323d; }";
+
+QFont PixelFont(QFont font) {
+  if (font.pixelSize() <= 0) font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+  return font;
+}
+
+}  // namespace
+
+void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState& language) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(12);
+  dialog.setFont(font);
+  QPalette p = dialog.palette();
+  p.setColor(QPalette::Window, QColor(0x1d, 0x21, 0x29));
+  p.setColor(QPalette::WindowText, QColor(0xe6, 0xe9, 0xef));
+  dialog.setPalette(p);
+  dialog.setAutoFillBackground(true);
+  dialog.setStyleSheet(QLatin1String(BuiltInSheet));
+  dialog.setProperty(SkinDataNameProperty, QStringLiteral("form"));
+  ApplySkin(&dialog, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")));
+  ApplyFormTexts(dialog, formName, language);
+  if (language.LanguageLoaded) dialog.setFont(PixelFont(language.UiFont));
+}
+
+QPushButton* NamedButton(QWidget* parent, const char* name, const char* skin, const QString& text) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setProperty(SkinDataNameProperty, QLatin1String(skin));
+  b->setAutoDefault(false);
+  return b;
+}
+
+QFrame* NamedPanel(QWidget* parent, const char* name, const char* skin) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(QLatin1String(name));
+  f->setProperty(SkinDataNameProperty, QLatin1String(skin));
+  return f;
+}
+
+QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QLatin1String(name));
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+}  // namespace v72

@@ -1,0 +1,103 @@
+#include "EventListDelegate.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "MacroEventList.h"
+
+namespace v72 {
+
+namespace {
+
+constexpr int IconWidth = 19;
+constexpr int IconHeight = 18;
+constexpr int TextIndent = 24;
+
+const QColor PressColour(200, 0, 0);
+const QColor ReleaseColour(0, 200, 0);
+const QColor DelayColour(127, 127, 127);
+
+void DrawKeyCap(QPainter& g, const QColor& arrow, bool down) {
+  g.setPen(QPen(QColor(0xc8, 0xcd, 0xd4), 1.2));
+  g.setBrush(QColor(0x2a, 0x2e, 0x36));
+  g.drawRoundedRect(QRectF(1.5, 1.5, 16, 15), 3, 3);
+  QPainterPath p;
+  if (down) {
+    p.moveTo(9.5, 14);
+    p.lineTo(4.5, 8);
+    p.lineTo(7.5, 8);
+    p.lineTo(7.5, 4);
+    p.lineTo(11.5, 4);
+    p.lineTo(11.5, 8);
+    p.lineTo(14.5, 8);
+  } else {
+    p.moveTo(9.5, 4);
+    p.lineTo(14.5, 10);
+    p.lineTo(11.5, 10);
+    p.lineTo(11.5, 14);
+    p.lineTo(7.5, 14);
+    p.lineTo(7.5, 10);
+    p.lineTo(4.5, 10);
+  }
+  p.closeSubpath();
+  g.setPen(Qt::NoPen);
+  g.setBrush(arrow);
+  g.drawPath(p);
+}
+
+void DrawClock(QPainter& g) {
+  g.setPen(QPen(DelayColour.lighter(140), 1.4));
+  g.setBrush(QColor(0x22, 0x25, 0x2b));
+  g.drawEllipse(QRectF(2, 1.5, 15, 15));
+  g.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1.4, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(9.5, 9), QPointF(9.5, 4.5));
+  g.drawLine(QPointF(9.5, 9), QPointF(12.5, 11));
+}
+
+}  // namespace
+
+QPixmap EventIcon(int image) {
+  QPixmap pixmap(IconWidth, IconHeight);
+  pixmap.fill(Qt::transparent);
+  QPainter g(&pixmap);
+  g.setRenderHint(QPainter::Antialiasing);
+  switch (image) {
+    case 0: DrawKeyCap(g, PressColour.lighter(130), true); break;
+    case 2: DrawKeyCap(g, ReleaseColour, false); break;
+    default: DrawClock(g); break;
+  }
+  return pixmap;
+}
+
+EventListDelegate::EventListDelegate(const MacroEventList& list, QObject* parent)
+    : QStyledItemDelegate(parent), list_(list) {
+  for (int i = 0; i < 3; ++i) icons_[i] = EventIcon(i);
+}
+
+void EventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const auto line = static_cast<std::size_t>(index.row());
+  int image = 1;
+  QColor colour = DelayColour;
+  if (!MacroEventList::IsDelayLine(line)) {
+    const bool release = list_.IsReleaseLine(line);
+    image = release ? 2 : 0;
+    colour = release ? ReleaseColour : PressColour;
+  }
+  painter->save();
+  const bool selected = (option.state & QStyle::State_Selected) != 0;
+  painter->fillRect(option.rect, selected ? QColor(0x1d, 0x3f, 0x5c) : QColor(Qt::black));
+  painter->drawPixmap(option.rect.left(), option.rect.top(), icons_[image]);
+  // On the selection the line keeps its colour, brightened to stay readable.
+  painter->setPen(selected ? colour.lighter(160) : colour);
+  if ((option.state & QStyle::State_Enabled) == 0) painter->setPen(colour.darker(150));
+  painter->setFont(option.font);
+  const QRect text = option.rect.adjusted(TextIndent, 0, 0, 0);
+  painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
+  painter->restore();
+}
+
+QSize EventListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  return QSize(QStyledItemDelegate::sizeHint(option, index).width() + TextIndent, IconHeight);
+}
+
+}  // namespace v72

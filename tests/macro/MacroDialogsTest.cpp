@@ -1,0 +1,524 @@
+// The four macro dialogs offscreen, controls found by objectName; boxes answered by a
+// recording prompt, keystrokes handed to the dialogs as the key hook hands them.
+
+#include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
+
+#include <QAbstractItemModel>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "EvdevKeys.h"
+#include "KeyCfgState.h"
+#include "MainCaption.h"
+#include "MainWindowService.h"
+#include "QtPrinters.h"
+#include "RecordingPrompt.h"
+#include "TMacroMngDlg.h"
+#include "TRecDlg.h"
+#include "TRecSingleDlg.h"
+#include "TSelMSBtnDlg.h"
+#include "TestApplication.h"
+
+using namespace v72;
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+class CountingWindow : public MainWindowService {
+ public:
+  explicit CountingWindow(KeyCfgState& state) : state_(state) {}
+  void RefreshKeyLabels() override { ++refreshes; }
+  void RebuildMacroMenu() override { ++rebuilds; }
+  void UpdateKeyMenuChecks() override { ++checks; }
+  bool MarkModified() override { return v72::MarkModified(state_.Profile); }
+  int refreshes = 0, rebuilds = 0, checks = 0;
+
+ private:
+  KeyCfgState& state_;
+};
+
+KeyAction Action(const std::vector<std::uint8_t>& events, std::uint8_t kind = 0xA0, std::uint8_t interval = 0) {
+  KeyAction a{};
+  for (std::size_t i = 0; i < events.size(); ++i) a[i] = events[i];
+  a[32] = kind;
+  a[33] = interval;
+  return a;
+}
+
+// Runs `step` once the next modal dialog's event loop runs.
+void WhenModal(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+
+class Dialogs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+
+  void SetUp() override {
+    rec.SetSingleKeyDialog(&single);
+    manager.SetEditor(&rec);
+  }
+
+  template <typename T>
+  T* In(QWidget& dialog, const char* name) {
+    T* w = dialog.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(QWidget& dialog, const char* name) { In<QPushButton>(dialog, name)->click(); }
+
+  // Press and release of evdev keys as the hook delivers them, 200 ms apart.
+  template <typename Dialog>
+  void Type(Dialog& d, std::initializer_list<std::uint16_t> keys) {
+    for (std::uint16_t k : keys) {
+      const WindowsKey key = *WindowsKeyOfEvdev(k);
+      d.KeyHookEvent(key.virtualKey, KeystrokeFlags(Keystroke::Press, key), tick_ += 200);
+      d.KeyHookEvent(key.virtualKey, KeystrokeFlags(Keystroke::Release, key), tick_ += 200);
+    }
+  }
+
+  Lines ListLines() {
+    Lines lines;
+    auto* list = In<QListWidget>(rec, "TntListBox1");
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdU16String());
+    return lines;
+  }
+  void SelectLine(int row) { In<QListWidget>(rec, "TntListBox1")->setCurrentRow(row); }
+  std::vector<std::u16string> Names() const {
+    std::vector<std::u16string> n;
+    for (const MacroEntry& e : state.Profile.Library.Entries()) n.push_back(e.name);
+    return n;
+  }
+  void Library(std::initializer_list<const char16_t*> names) {
+    std::uint8_t code = 1;
+    for (const char16_t* name : names) {
+      state.Profile.Library.Append(name, Action({code, 0x00, code, 0xC0}, 0xA0, code));
+      ++code;
+    }
+  }
+  void Use(int key, std::int32_t code) {
+    const MacroEntry& m = state.Profile.Library.At(static_cast<std::size_t>(code - 10));
+    state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].action = m.body;
+    state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].displayText = m.name;
+    state.Profile.Profile.AssignCode[static_cast<std::size_t>(key)] = code;
+  }
+  void SelectMacro(int row) {
+    auto* list = In<QListView>(manager, "TntListBox1");
+    list->setCurrentIndex(list->model()->index(row, 0));
+  }
+
+  KeyCfgState state;
+  CountingWindow window{state};
+  RecordingPrompt prompt;
+  TRecDlg rec{state, window, prompt};
+  TRecSingleDlg single{state, window, prompt};
+  TMacroMngDlg manager{state, window, prompt};
+  TSelMSBtnDlg mouse{state, window, prompt};
+  std::uint32_t tick_ = 1000;
+};
+
+TEST_F(Dialogs, EditorRecordsAndStoresANewMacro) {
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  auto* recButton = In<QPushButton>(rec, "TntBitBtn37");
+  EXPECT_EQ(recButton->text(), "Rec");
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_EventCount")->text(), "0 of 16 events");
+  // An empty list takes an inserted key; nothing else can be edited yet.
+  EXPECT_TRUE(In<QPushButton>(rec, "bsSkinButton3")->isEnabled());
+  EXPECT_FALSE(In<QPushButton>(rec, "bsSkinButton1")->isEnabled());
+  EXPECT_FALSE(In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1")->isEnabled());
+
+  recButton->click();
+  EXPECT_EQ(recButton->text(), "Stop");
+  EXPECT_FALSE(In<QListWidget>(rec, "TntListBox1")->isEnabled());
+  EXPECT_FALSE(In<QFrame>(rec, "EdtGrp1")->isEnabled());
+  EXPECT_FALSE(In<QFrame>(rec, "ActGrp")->isEnabled());
+  Type(rec, {KEY_W, KEY_A});
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_EventCount")->text(), "4 of 16 events");
+  recButton->click();
+  EXPECT_EQ(recButton->text(), "Rec");
+  EXPECT_TRUE(In<QListWidget>(rec, "TntListBox1")->isEnabled());
+  EXPECT_EQ(ListLines(), (Lines{u"W  press", u"0.2", u"W  release", u"0.2", u"A  press", u"0.2", u"A  release", u"0.0"}));
+
+  In<QLineEdit>(rec, "TED_RecKeyDes")->setText("Walk");
+  In<QRadioButton>(rec, "TntRadioButton3")->setChecked(true);
+  In<QDoubleSpinBox>(rec, "bsSkinSpinEdit2")->setValue(2.1);
+  Click(rec, "TntBitBtn38");
+  EXPECT_FALSE(rec.isVisible());
+  ASSERT_EQ(state.Profile.Library.Count(), 1u);
+  EXPECT_EQ(state.Profile.Library.At(0).body, Action({23, 0x02, 23, 0x82, 1, 0x02, 1, 0xC0}, 0xA2, 21));
+  EXPECT_EQ(window.rebuilds, 1);
+  EXPECT_TRUE(state.Profile.ModifiedMarkShown);
+  EXPECT_EQ(state.Profile.Profile, KeyProfile());
+}
+
+TEST_F(Dialogs, EditorForAKeyRefusesADuplicateBeforeTouchingTheKey) {
+  Library({u"Walk"});
+  state.Profile.CurrentKey = 2;
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.TED_RecKeyDes->setText("Normal");   // as the key menu does; the showing empties it
+  rec.show();
+  EXPECT_EQ(rec.TED_RecKeyDes->text(), "");
+  EXPECT_EQ(rec.TED_RecKeyDes->maxLength(), 255);
+  // The key's current (empty) events are what OK would store.
+  EXPECT_TRUE(ListLines().empty());
+  Click(rec, "TntBitBtn37");
+  Type(rec, {KEY_B});
+  Click(rec, "TntBitBtn37");
+
+  Click(rec, "TntBitBtn38");   // no name: nothing, no box
+  EXPECT_TRUE(rec.isVisible());
+  EXPECT_TRUE(prompt.boxes.empty());
+
+  rec.TED_RecKeyDes->setText("WALK");
+  Click(rec, "TntBitBtn38");
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].title, "Warning");
+  EXPECT_EQ(prompt.boxes[0].text, "Macro already exists, please change macro name.");
+  EXPECT_TRUE(rec.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[2], KeySlot());
+  EXPECT_EQ(state.Profile.Profile.AssignCode[2], 0);
+  EXPECT_FALSE(state.Profile.IsModified());
+
+  rec.TED_RecKeyDes->setText("Bee");
+  Click(rec, "TntBitBtn38");
+  EXPECT_FALSE(rec.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[2].action, Action({2, 0x02, 2, 0xC0}));
+  EXPECT_EQ(state.Profile.Profile.keySlots[2].displayText, u"Bee");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[2], 11);
+  EXPECT_TRUE(state.MacroEditorConfirmed);
+}
+
+// Cancel, Escape and the window's close discard; Escape while recording ends the capture.
+TEST_F(Dialogs, EditorCancelEscapeAndCloseDiscard) {
+  enum Way { CancelButton, Escape, CloseWindow };
+  for (Way way : {CancelButton, Escape, CloseWindow}) {
+    state.MacroEditPurpose = EditNewFromMenu;
+    rec.show();
+    Click(rec, "TntBitBtn37");
+    Type(rec, {KEY_C});
+    rec.TED_RecKeyDes->setText("Gone");
+    if (way == CancelButton) {
+      Click(rec, "TntBitBtn37");
+      Click(rec, "TntBitBtnCancel");
+    } else if (way == Escape) {
+      QTest::keyClick(&rec, Qt::Key_Escape);
+    } else {
+      rec.close();
+    }
+    EXPECT_FALSE(rec.isVisible()) << way;
+    EXPECT_FALSE(state.Capture.CaptureOn) << way;
+    EXPECT_EQ(In<QPushButton>(rec, "TntBitBtn37")->text(), "Rec");
+    EXPECT_TRUE(state.Profile.Library.Empty()) << way;
+    EXPECT_FALSE(state.MacroEditorConfirmed);
+  }
+}
+
+TEST_F(Dialogs, EditorListEditingWithTheButtonsAndTheDelay) {
+  state.Profile.CurrentKey = 0;
+  state.Profile.Profile.keySlots[0].action = Action({1, 0x01, 2, 0x02, 3, 0xC3}, 0xA1, 12);
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.1", u"B  press", u"0.2", u"C  release", u"0.3"}));
+  EXPECT_TRUE(In<QRadioButton>(rec, "TntRadioButton2")->isChecked());
+  EXPECT_DOUBLE_EQ(In<QDoubleSpinBox>(rec, "bsSkinSpinEdit2")->value(), 1.2);
+  // The edit buttons carry their texts.
+  EXPECT_EQ(In<QPushButton>(rec, "bsSkinButton1")->toolTip(), "Up");
+  EXPECT_EQ(In<QPushButton>(rec, "bsSkinButton2")->toolTip(), "Down");
+  EXPECT_EQ(In<QPushButton>(rec, "bsSkinButton3")->toolTip(), "Insert");
+  EXPECT_EQ(In<QPushButton>(rec, "bsSkinButton4")->toolTip(), "Delete");
+
+  SelectLine(2);
+  EXPECT_TRUE(In<QPushButton>(rec, "bsSkinButton1")->isEnabled());
+  Click(rec, "bsSkinButton1");   // Up
+  EXPECT_EQ(ListLines(), (Lines{u"B  press", u"0.2", u"A  press", u"0.1", u"C  release", u"0.3"}));
+  EXPECT_EQ(In<QListWidget>(rec, "TntListBox1")->currentRow(), 0);
+  Click(rec, "bsSkinButton2");   // Down
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.1", u"B  press", u"0.2", u"C  release", u"0.3"}));
+
+  SelectLine(5);   // a delay line: only the delay is edited
+  EXPECT_FALSE(In<QPushButton>(rec, "bsSkinButton4")->isEnabled());
+  auto* delay = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1");
+  ASSERT_TRUE(delay->isEnabled());
+  EXPECT_DOUBLE_EQ(delay->value(), 0.3);
+  delay->setValue(6.3);
+  EXPECT_EQ(ListLines()[5], u"6.3");
+  EXPECT_EQ(state.Capture.EventList.Events()[5], 0xFF);   // release and last bits kept
+
+  SelectLine(2);
+  Click(rec, "bsSkinButton4");   // Delete
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.1", u"C  release", u"6.3"}));
+  EXPECT_TRUE(In<QListWidget>(rec, "TntListBox1")->selectedItems().isEmpty());
+  EXPECT_FALSE(In<QPushButton>(rec, "bsSkinButton4")->isEnabled());
+
+  rec.TED_RecKeyDes->setText("Edited");
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 3, 0xFF}, 0xA1, 12));
+}
+
+// Insert asks the single key dialog (edit box hidden) for the key.
+TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  bool editHidden = false;
+  WhenModal([&] {
+    editHidden = !In<QLineEdit>(single, "TntEdit1")->isVisible();
+    Click(single, "TntBitBtn1");
+    Type(single, {KEY_Q});
+    EXPECT_EQ(In<QLabel>(single, "TntLabel1")->text(), "Q");
+    Click(single, "TntBitBtn1");
+    Click(single, "TntBitBtn2");
+  });
+  Click(rec, "bsSkinButton3");
+  EXPECT_TRUE(editHidden);
+  EXPECT_EQ(ListLines(), (Lines{u"Q  press", u"0.0", u"Q  release", u"0.0"}));
+  EXPECT_EQ(state.Capture.EventList.Events()[2], 17);
+
+  // A cancelled capture inserts nothing.
+  SelectLine(0);
+  WhenModal([&] { Click(single, "TntBitBtn3"); });
+  Click(rec, "bsSkinButton3");
+  EXPECT_EQ(ListLines().size(), 4u);
+  EXPECT_EQ(state.Capture.CaptureTarget, CaptureTargetMacro);
+
+  // A full list says so.
+  while (state.Capture.EventList.LineCount() < 32) {
+    SelectLine(0);
+    WhenModal([&] {
+      Click(single, "TntBitBtn1");
+      Type(single, {KEY_E});
+      Click(single, "TntBitBtn1");
+      Click(single, "TntBitBtn2");
+    });
+    Click(rec, "bsSkinButton3");
+  }
+  EXPECT_TRUE(prompt.boxes.empty());
+  SelectLine(0);
+  WhenModal([&] {
+    Click(single, "TntBitBtn1");
+    Type(single, {KEY_E});
+    Click(single, "TntBitBtn1");
+    Click(single, "TntBitBtn2");
+  });
+  Click(rec, "bsSkinButton3");
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].text, "Out of 8 keys data, can not insert");
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_EventCount")->text(), "16 of 16 events");
+  rec.reject();
+}
+
+// Purpose 3 from the manager's EDIT: the macro's own lines, moved to the end on OK; another
+// macro's name is refused.
+TEST_F(Dialogs, ManagerEditOpensTheMacroAndMovesItToTheEnd) {
+  Library({u"A", u"B", u"C"});
+  Use(3, 10);
+  state.ShowAssignButton = 0;
+  manager.show();
+  EXPECT_FALSE(In<QPushButton>(manager, "TntBitBtn5")->isVisible());
+  EXPECT_EQ(In<QListView>(manager, "TntListBox1")->model()->rowCount(), 3);
+  SelectMacro(0);
+  Lines shown;
+  WhenModal([&] {
+    shown = ListLines();
+    EXPECT_EQ(rec.TED_RecKeyDes->text(), "A");
+    rec.TED_RecKeyDes->setText("c");
+    Click(rec, "TntBitBtn38");
+    EXPECT_EQ(prompt.boxes.size(), 1u);
+    rec.TED_RecKeyDes->setText("A2");
+    Click(rec, "TntBitBtn38");
+  });
+  Click(manager, "TntBitBtn2");   // EDIT
+  EXPECT_EQ(shown, (Lines{u"A  press", u"0.0", u"A  release", u"0.0"}));
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"B", u"C", u"A2"}));
+  EXPECT_EQ(state.Profile.Profile.AssignCode[3], 12);
+  EXPECT_EQ(state.Profile.Profile.keySlots[3].displayText, u"A2");
+  // The moved macro is selected in the list.
+  EXPECT_EQ(In<QListView>(manager, "TntListBox1")->currentIndex().row(), 2);
+
+  // A double-click is EDIT; closing the editor keeps everything.
+  auto* list = In<QListView>(manager, "TntListBox1");
+  const QRect row0 = list->visualRect(list->model()->index(0, 0));
+  bool opened = false;
+  WhenModal([&] {
+    opened = rec.isVisible();
+    EXPECT_EQ(rec.TED_RecKeyDes->text(), "B");
+    rec.close();
+  });
+  // As a mouse gives it: press, release, double-click, release.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row0.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row0.center());
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"B", u"C", u"A2"}));
+}
+
+TEST_F(Dialogs, ManagerNewAddsAMacroAndRefusesAFullLibrary) {
+  manager.show();
+  WhenModal([&] {
+    EXPECT_EQ(state.MacroEditPurpose, EditNewFromManager);
+    rec.TED_RecKeyDes->setText("Fresh");
+    Click(rec, "TntBitBtn38");
+  });
+  Click(manager, "TntBitBtn4");
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Fresh"}));
+  EXPECT_EQ(In<QListView>(manager, "TntListBox1")->model()->rowCount(), 1);
+  EXPECT_TRUE(manager.isVisible());
+
+  for (std::size_t i = 1; i < 65526; ++i) state.Profile.Library.Append(u"m", Action({}));
+  Click(manager, "TntBitBtn4");
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_NE(prompt.boxes[0].text.indexOf("65526"), -1);
+  EXPECT_EQ(state.Profile.Library.Count(), 65526u);
+}
+
+TEST_F(Dialogs, ManagerDeleteAsksNamingTheKeysAndRenumbers) {
+  Library({u"A", u"B", u"C"});
+  Use(0, 11);
+  Use(1, 12);
+  manager.show();
+  Click(manager, "TntBitBtn3");   // nothing selected: nothing happens
+  EXPECT_TRUE(prompt.boxes.empty());
+
+  SelectMacro(1);
+  prompt.answers = {false};
+  Click(manager, "TntBitBtn3");
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].question);
+  EXPECT_EQ(prompt.boxes[0].text, "Delete the macro \"B\"?\nThis key uses it and will do nothing: key 1.");
+  EXPECT_EQ(state.Profile.Library.Count(), 3u);
+  EXPECT_FALSE(state.Profile.IsModified());
+
+  prompt.answers = {true};
+  Click(manager, "TntBitBtn3");
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"A", u"C"}));
+  EXPECT_EQ(state.Profile.Profile.AssignCode[0], 0);
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].displayText, u"Macro Disappear");
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({}, 0xA0, 2));
+  EXPECT_EQ(state.Profile.Profile.AssignCode[1], 11);
+  EXPECT_EQ(state.Profile.ModifiedLevel, MacroDeletedLevel);
+  EXPECT_TRUE(state.Profile.ModifiedMarkShown);
+  EXPECT_EQ(In<QListView>(manager, "TntListBox1")->model()->rowCount(), 2);
+  // Nothing stays selected: a second DELETE does nothing.
+  EXPECT_TRUE(In<QListView>(manager, "TntListBox1")->selectionModel()->selectedRows().isEmpty());
+  Click(manager, "TntBitBtn3");
+  EXPECT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(state.Profile.Library.Count(), 2u);
+  EXPECT_GE(window.rebuilds, 1);
+}
+
+TEST_F(Dialogs, ManagerAssignMovesTheMacroAndGivesItToTheCurrentKey) {
+  Library({u"A", u"B", u"C"});
+  Use(2, 10);
+  Use(3, 12);
+  state.Profile.CurrentKey = 4;
+  state.ShowAssignButton = 1;
+  manager.show();
+  EXPECT_TRUE(In<QPushButton>(manager, "TntBitBtn5")->isVisible());
+  EXPECT_EQ(state.ShowAssignButton, 0);
+  SelectMacro(0);
+  Click(manager, "TntBitBtn5");
+  EXPECT_FALSE(manager.isVisible());
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"B", u"C", u"A"}));
+  for (int key : {2, 4}) {
+    EXPECT_EQ(state.Profile.Profile.AssignCode[static_cast<std::size_t>(key)], 12);
+    EXPECT_EQ(state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].action, Action({1, 0, 1, 0xC0}, 0xA0, 1));
+    EXPECT_EQ(state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].displayText, u"A");
+  }
+  EXPECT_EQ(state.Profile.Profile.AssignCode[3], 11);
+  EXPECT_TRUE(state.Profile.ModifiedMarkShown);
+
+  // Opened again from "Edit Macros": no ASSIGN. CLOSE closes.
+  manager.show();
+  EXPECT_FALSE(In<QPushButton>(manager, "TntBitBtn5")->isVisible());
+  Click(manager, "TntBitBtn1");
+  EXPECT_FALSE(manager.isVisible());
+}
+
+TEST_F(Dialogs, SingleKeyForTheCurrentKey) {
+  state.Profile.CurrentKey = 7;
+  state.Profile.Profile.keySlots[7].action = Action({1, 0, 1, 0xC0}, 0xA0, 15);
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  auto* ok = In<QPushButton>(single, "TntBitBtn2");
+  auto* rec1 = In<QPushButton>(single, "TntBitBtn1");
+  EXPECT_EQ(rec1->text(), "Rec");
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_TRUE(In<QLineEdit>(single, "TntEdit1")->isVisible());
+
+  rec1->click();   // Rec and Stop without a key: OK stays off
+  EXPECT_EQ(rec1->text(), "Stop");
+  EXPECT_TRUE(state.Capture.CaptureOn);
+  rec1->click();
+  EXPECT_FALSE(ok->isEnabled());
+
+  rec1->click();
+  Type(single, {KEY_KPEQUAL});   // named, but the keypad has no code for it
+  EXPECT_EQ(In<QLabel>(single, "TntLabel1")->text(), "Num = (cannot be sent by the keypad)");
+  rec1->click();
+  EXPECT_FALSE(ok->isEnabled());
+
+  rec1->click();
+  Type(single, {KEY_A});
+  rec1->click();
+  EXPECT_TRUE(ok->isEnabled());
+  EXPECT_EQ(In<QLineEdit>(single, "TntEdit1")->text(), "A");
+  In<QLineEdit>(single, "TntEdit1")->setText("Fire");
+  ok->click();
+  EXPECT_FALSE(single.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[7].action, Action({1, 0x00, 1, 0xC0}, 0xA3, 15));
+  EXPECT_EQ(state.Profile.Profile.keySlots[7].displayText, u"Fire");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[7], 1);
+  EXPECT_EQ(state.Capture.CaptureTarget, CaptureTargetDone);
+  EXPECT_TRUE(state.Profile.ModifiedMarkShown);
+  EXPECT_GE(window.refreshes, 1);
+
+  // An emptied edit stores the key's name; CANCEL stores nothing.
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  rec1->click();
+  Type(single, {KEY_TAB});
+  rec1->click();
+  In<QLineEdit>(single, "TntEdit1")->clear();
+  ok->click();
+  EXPECT_EQ(state.Profile.Profile.keySlots[7].displayText, u"Tab");
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  rec1->click();
+  Type(single, {KEY_B});
+  Click(single, "TntBitBtn3");
+  EXPECT_EQ(state.Profile.Profile.keySlots[7].displayText, u"Tab");
+  EXPECT_EQ(state.Capture.CaptureTarget, CaptureTargetMacro);
+  EXPECT_FALSE(state.Capture.CaptureOn);
+}
+
+TEST_F(Dialogs, MouseButtonStoresTheChoiceAndKeepsItForTheNextOpening) {
+  state.Profile.CurrentKey = 5;
+  state.Profile.Profile.keySlots[5].action = Action({1, 0, 1, 0xC0}, 0xA0, 15);
+  mouse.show();
+  EXPECT_TRUE(In<QRadioButton>(mouse, "TntRadioButton1")->isChecked());
+  In<QRadioButton>(mouse, "TntRadioButton2")->setChecked(true);
+  Click(mouse, "TntBitBtn1");
+  EXPECT_FALSE(mouse.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[5].action, Action({0x74}, 0xA3, 0));
+  EXPECT_EQ(state.Profile.Profile.keySlots[5].displayText, u"M-Mouse");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[5], 3);
+  EXPECT_TRUE(state.Profile.ModifiedMarkShown);
+
+  state.Profile.CurrentKey = 6;
+  mouse.show();
+  EXPECT_TRUE(In<QRadioButton>(mouse, "TntRadioButton2")->isChecked());
+  In<QRadioButton>(mouse, "TntRadioButton3")->setChecked(true);
+  Click(mouse, "TntBitBtn2");   // Cancel
+  EXPECT_EQ(state.Profile.Profile.keySlots[6], KeySlot());
+  EXPECT_EQ(state.Profile.Profile.AssignCode[6], 0);
+}
+
+}  // namespace
