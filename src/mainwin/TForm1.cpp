@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "CaptureHook.h"
 #include "DesktopServices.h"
 #include "FileChooser.h"
 #include "FormLanguage.h"
@@ -634,7 +635,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 void TForm1::FormClose() {
-  state_.Capture.CaptureOn = false;
+  EndCapture(state_);
   env_.residentLoader.NotifyQuit();
 }
 

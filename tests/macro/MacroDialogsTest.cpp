@@ -19,6 +19,7 @@
 
 #include "EvdevKeys.h"
 #include "KeyCfgState.h"
+#include "KeyHookEvent.h"
 #include "MainCaption.h"
 #include "MainWindowService.h"
 #include "QtPrinters.h"
@@ -76,14 +77,14 @@ class Dialogs : public ::testing::Test {
   }
   void Click(QWidget& dialog, const char* name) { In<QPushButton>(dialog, name)->click(); }
 
-  // Press and release of evdev keys as the hook delivers them, 200 ms apart.
-  template <typename Dialog>
-  void Type(Dialog& d, std::initializer_list<std::uint16_t> keys) {
+  // Press and release of evdev keys posted as the key hook posts them, 200 ms apart.
+  void Type(QObject& d, std::initializer_list<std::uint16_t> keys) {
     for (std::uint16_t k : keys) {
       const WindowsKey key = *WindowsKeyOfEvdev(k);
-      d.KeyHookEvent(key.virtualKey, KeystrokeFlags(Keystroke::Press, key), tick_ += 200);
-      d.KeyHookEvent(key.virtualKey, KeystrokeFlags(Keystroke::Release, key), tick_ += 200);
+      QCoreApplication::postEvent(&d, new KeyHookEvent(key.virtualKey, KeystrokeFlags(Keystroke::Press, key), tick_ += 200));
+      QCoreApplication::postEvent(&d, new KeyHookEvent(key.virtualKey, KeystrokeFlags(Keystroke::Release, key), tick_ += 200));
     }
+    QCoreApplication::processEvents();
   }
 
   Lines ListLines() {
@@ -198,7 +199,7 @@ TEST_F(Dialogs, EditorForAKeyRefusesADuplicateBeforeTouchingTheKey) {
   EXPECT_TRUE(state.MacroEditorConfirmed);
 }
 
-// Cancel, Escape and the window's close discard; Escape while recording ends the capture.
+// Cancel, Escape and the window's close discard; closing while recording ends the capture.
 TEST_F(Dialogs, EditorCancelEscapeAndCloseDiscard) {
   enum Way { CancelButton, Escape, CloseWindow };
   for (Way way : {CancelButton, Escape, CloseWindow}) {
@@ -211,6 +212,11 @@ TEST_F(Dialogs, EditorCancelEscapeAndCloseDiscard) {
       Click(rec, "TntBitBtn37");
       Click(rec, "TntBitBtnCancel");
     } else if (way == Escape) {
+      // While recording the key hook takes every key: Escape closes nothing.
+      QTest::keyClick(&rec, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(rec.isVisible());
+      Click(rec, "TntBitBtn37");
       QTest::keyClick(&rec, Qt::Key_Escape);
     } else {
       rec.close();

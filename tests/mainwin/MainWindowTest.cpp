@@ -350,7 +350,7 @@ TEST_F(MainWindow, AMacroItemCancelledInTheEditorLeavesTheKey) {
   EXPECT_EQ(form->windowTitle(), Prefix);
 }
 
-TEST_F(MainWindow, NewMacroPutsTheKeysTextIntoTheEditor) {
+TEST_F(MainWindow, NewMacroOpensTheEditorForTheKey) {
   state.Profile.Profile.Slot(0, 3).displayText = u"Dash";
   Create();
   form->RefreshKeyLabels();
@@ -358,8 +358,10 @@ TEST_F(MainWindow, NewMacroPutsTheKeysTextIntoTheEditor) {
   form->KeyMenu()->hide();
   CloseModalSoon();
   Item("Marco1")->trigger();
-  EXPECT_EQ(form->RecDlg()->TED_RecKeyDes->text(), "Dash");
+  // The editor's showing empties the name again: a new macro gets a name of its own.
+  EXPECT_EQ(form->RecDlg()->TED_RecKeyDes->text(), "");
   EXPECT_EQ(state.MacroEditPurpose, EditForCurrentKey);
+  EXPECT_EQ(state.Profile.CurrentKey, 3);
 }
 
 TEST_F(MainWindow, APackWithOnlyItsLanguageIdKeepsEveryTextReadable) {

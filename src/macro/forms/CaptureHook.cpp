@@ -1,14 +1,31 @@
 #include "CaptureHook.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "KeyCfgState.h"
+#include "KeyHook.h"
 
 namespace v72 {
 
-void BeginCapture(KeyCfgState& state, QObject* target) {
-  (void)target;
-  state.Capture.CaptureOn = true;
+namespace {
+
+// One hook for the program: only one dialog captures at a time.
+KeyHook& Hook() {
+  static KeyHook* hook = new KeyHook(QCoreApplication::instance());
+  return *hook;
 }
 
-void EndCapture(KeyCfgState& state) { state.Capture.CaptureOn = false; }
+}  // namespace
+
+void BeginCapture(KeyCfgState& state, QObject* target) {
+  if (!Hook().Installed()) Hook().InstallKeyHook(target, qobject_cast<QWidget*>(target));
+  state.Capture.CaptureOn = Hook().Installed();
+}
+
+void EndCapture(KeyCfgState& state) {
+  Hook().RemoveKeyHook();
+  state.Capture.CaptureOn = false;
+}
 
 }  // namespace v72

@@ -13,6 +13,7 @@
 #include "DialogLook.h"
 #include "EventListDelegate.h"
 #include "KeyCfgState.h"
+#include "KeyHookEvent.h"
 #include "LibraryOperations.h"
 #include "MacroEditing.h"
 #include "MainWindowService.h"
@@ -303,7 +304,7 @@ void TRecDlg::TntBitBtn37Click() {
   RefreshRecCaption();
 }
 
-void TRecDlg::KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
   const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
   if (outcome.linesAdded == 0) return;
@@ -311,7 +312,13 @@ void TRecDlg::KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::u
   TntListBox1->scrollToBottom();
 }
 
-bool TRecDlg::event(QEvent* e) { return QDialog::event(e); }
+bool TRecDlg::event(QEvent* e) {
+  if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
+    WMKeyHookEvent(k->virtualKey, k->flags, k->tick);
+    return true;
+  }
+  return QDialog::event(e);
+}
 
 void TRecDlg::TntBitBtn38Click() {
   StopCapture();

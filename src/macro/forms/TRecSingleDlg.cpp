@@ -10,6 +10,7 @@
 #include "DialogLook.h"
 #include "KeyAssignments.h"
 #include "KeyCfgState.h"
+#include "KeyHookEvent.h"
 #include "MacroEditing.h"
 #include "MainWindowService.h"
 #include "Recorder.h"
@@ -108,7 +109,7 @@ void TRecSingleDlg::TntBitBtn1Click() {
   TntRadioButton1->setFocus();
 }
 
-void TRecSingleDlg::KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
   const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
   if (!outcome.decoded) return;
   TntLabel1->setText(QString::fromStdU16String(SingleKeyLabel(state_.Capture)));
@@ -119,6 +120,10 @@ void TRecSingleDlg::KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, 
 }
 
 bool TRecSingleDlg::event(QEvent* e) {
+  if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
+    WMKeyHookEvent(k->virtualKey, k->flags, k->tick);
+    return true;
+  }
   return QDialog::event(e);
 }
 
