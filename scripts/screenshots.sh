@@ -7,3 +7,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${V72_BUILD_DIR:-$root/build}/bin"
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" "$root/resources/lang/Japanese-1041.lng"
+xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
+  "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"

@@ -21,11 +21,14 @@ constexpr char BuiltInSheet[] =
     "QLineEdit, QListView, QListWidget { background-color: #000000; color: #ffffff; border: none;"
     " selection-background-color: #1d5f8a; selection-color: #ffffff; }"
     "QListView:disabled, QListWidget:disabled, QLineEdit:disabled { color: #7a818c; }"
-    "QDoubleSpinBox { background-color: #000000; color: #ffffff; border: 1px solid #3a414e; border-radius: 3px;"
-    " padding-right: 16px; }"
-    "QDoubleSpinBox:disabled { color: #5a6270; border-color: #2a2f38; }"
-    "QRadioButton { color: #e6e9ef; background: transparent; }"
+    "QRadioButton { color: #e6e9ef; background: transparent; spacing: 8px; }"
     "QRadioButton:disabled { color: #5a6270; }"
+    "QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid #8a93a0; border-radius: 7px;"
+    " background: #0d0f13; }"
+    "QRadioButton::indicator:checked { border-color: #22c8ff;"
+    " background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #22c8ff, stop:0.55 #22c8ff,"
+    " stop:0.65 #0d0f13, stop:1 #0d0f13); }"
+    "QRadioButton::indicator:disabled { border-color: #3a414e; }"
     "QFrame[skinDataName=\"panel\"] { background-color: #171a21; border: 1px solid #2c323d; border-radius: 6px; }"
     "QFrame[skinDataName=\"panel_edtbg\"] { background-color: #000000; border: 1px solid #3a414e; border-radius: 3px; }"
     "QPushButton { color: #e6f9ff; background-color: #2a303b; border: 1px solid #4a5260; border-radius: 4px; }"
@@ -46,6 +49,13 @@ void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState&
   QPalette p = dialog.palette();
   p.setColor(QPalette::Window, QColor(0x1d, 0x21, 0x29));
   p.setColor(QPalette::WindowText, QColor(0xe6, 0xe9, 0xef));
+  // Spin edits keep the style's own arrows: black field, white figures.
+  p.setColor(QPalette::Base, Qt::black);
+  p.setColor(QPalette::Text, Qt::white);
+  p.setColor(QPalette::Button, QColor(0x2a, 0x30, 0x3b));
+  p.setColor(QPalette::ButtonText, QColor(0xe6, 0xe9, 0xef));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5a, 0x62, 0x70));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x62, 0x70));
   dialog.setPalette(p);
   dialog.setAutoFillBackground(true);
   dialog.setStyleSheet(QLatin1String(BuiltInSheet));

@@ -43,10 +43,10 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
 
   TntLabelHint = NamedLabel(this, "TntLabelHint",
-                            QStringLiteral("One key, pressed and released. A combination such as Ctrl+C needs a "
-                                           "macro: use New Macro..."));
+                            QStringLiteral("One key, pressed and released. A combination such as Ctrl+C "
+                                           "needs a macro: use New Macro..."));
   TntLabelHint->setWordWrap(true);
-  TntLabelHint->setGeometry(12, 84, 276, 34);
+  TntLabelHint->setGeometry(12, 86, 276, 48);
   TntLabelHint->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
 
   // Holds the keyboard focus while capturing, so no button does; takes no input method.
@@ -56,11 +56,11 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntRadioButton1->setAttribute(Qt::WA_InputMethodEnabled, false);
 
   TntBitBtn1 = NamedButton(this, "TntBitBtn1", "button_reckey", QStringLiteral("RECORDING"));
-  TntBitBtn1->setGeometry(10, 126, 88, 25);
+  TntBitBtn1->setGeometry(10, 142, 88, 25);
   TntBitBtn2 = NamedButton(this, "TntBitBtn2", "button", QStringLiteral("OK"));
-  TntBitBtn2->setGeometry(106, 126, 88, 25);
+  TntBitBtn2->setGeometry(106, 142, 88, 25);
   TntBitBtn3 = NamedButton(this, "TntBitBtn3", "button", QStringLiteral("CANCEL"));
-  TntBitBtn3->setGeometry(202, 126, 88, 25);
+  TntBitBtn3->setGeometry(202, 142, 88, 25);
   connect(TntBitBtn1, &QPushButton::clicked, this, &TRecSingleDlg::TntBitBtn1Click);
   connect(TntBitBtn2, &QPushButton::clicked, this, &TRecSingleDlg::TntBitBtn2Click);
   connect(TntBitBtn3, &QPushButton::clicked, this, &TRecSingleDlg::TntBitBtn3Click);
@@ -68,7 +68,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
 }
 
 void TRecSingleDlg::FormCreate() {
-  setFixedSize(300, 162);
+  setFixedSize(300, 178);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ApplyDialogLook(*this, "TRecSingleDlg", state_.Language);
   (void)prompt_;

@@ -1,0 +1,143 @@
+// Takes the screenshots of the four macro dialogs for the documentation: run it under an X
+// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile.
+
+#include <linux/input-event-codes.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "DesktopServices.h"
+#include "EvdevKeys.h"
+#include "KeyCfgState.h"
+#include "KeyHookEvent.h"
+#include "OpenProfileEvent.h"
+#include "Prompt.h"
+#include "QtChooser.h"
+#include "TForm1.h"
+#include "TMacroMngDlg.h"
+#include "TRecDlg.h"
+#include "TRecSingleDlg.h"
+#include "TSelMSBtnDlg.h"
+
+namespace {
+
+void Settle(int ms = 300) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The dialog with its frame as the screen shows it.
+bool Shoot(QWidget* dialog, const QString& path) {
+  Settle();
+  const QRect frame = dialog->frameGeometry();
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const bool ok = shot.save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+class SilentPrompt : public v72::Prompt {
+ public:
+  void Message(QWidget*, const QString&, const QString& text) override { std::printf("box: %s\n", qPrintable(text)); }
+  bool Question(QWidget*, const QString&, const QString&) override { return true; }
+  void Beep() override {}
+};
+
+// Keystrokes as the key hook posts them, `gap` milliseconds apart.
+void Type(QObject* target, std::initializer_list<std::uint16_t> keys, std::uint32_t& tick, std::uint32_t gap) {
+  for (std::uint16_t k : keys) {
+    const v72::WindowsKey key = *v72::WindowsKeyOfEvdev(k);
+    QCoreApplication::postEvent(target, new v72::KeyHookEvent(key.virtualKey, v72::KeystrokeFlags(v72::Keystroke::Press, key), tick += gap));
+    QCoreApplication::postEvent(target, new v72::KeyHookEvent(key.virtualKey, v72::KeystrokeFlags(v72::Keystroke::Release, key), tick += gap));
+  }
+  QCoreApplication::processEvents();
+}
+
+void Place(QWidget* dialog) {
+  dialog->show();
+  dialog->move(40, 40);
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72\n");
+    return 1;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const QString profile = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(out);
+  QCursor::setPos(0, 0);
+  bool ok = true;
+
+  QTemporaryDir noPack;
+  v72::KeyCfgState state;
+  SilentPrompt prompt;
+  v72::QtFileChooser chooser;
+  v72::DesktopUrlOpener urls;
+  v72::NoResidentLoader notice;
+  v72::MainEnvironment env = v72::SystemEnvironment(prompt, chooser, urls, notice);
+  env.languageSources.OpenCommand = ("\"" + noPack.path() + "/KeyCfgTool\" \"%1\"").toStdU16String();
+  v72::TForm1 form(state, env);
+  form.move(300, 20);
+  form.show();
+  QCoreApplication::postEvent(&form, new v72::OpenProfileEvent({"KeyCfgTool", profile}));
+  Settle();
+  std::uint32_t tick = 10000;
+
+  // The editor for key 3 after recording W, A held a moment, then Space.
+  state.Profile.CurrentKey = 2;
+  state.MacroEditPurpose = v72::EditForCurrentKey;
+  v72::TRecDlg* rec = form.RecDlg();
+  Place(rec);
+  rec->findChild<QPushButton*>("TntBitBtn37")->click();
+  Type(rec, {KEY_W}, tick, 150);
+  Type(rec, {KEY_A}, tick, 400);
+  Type(rec, {KEY_SPACE}, tick, 100);
+  rec->findChild<QPushButton*>("TntBitBtn37")->click();
+  rec->TED_RecKeyDes->setText("Strafe jump");
+  rec->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
+  rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(3);
+  ok &= Shoot(rec, out + "/macro-editor.png");
+  rec->reject();
+
+  // The manager over the profile's macros, opened from "More..." (ASSIGN shown).
+  state.ShowAssignButton = 1;
+  v72::TMacroMngDlg* manager = form.MacroMngDlg();
+  Place(manager);
+  auto* list = manager->findChild<QListView*>("TntListBox1");
+  list->setCurrentIndex(list->model()->index(1, 0));
+  ok &= Shoot(manager, out + "/macro-manager.png");
+  manager->reject();
+
+  // The single key dialog after capturing F5.
+  state.Capture.CaptureTarget = v72::CaptureTargetSingleKey;
+  v72::TRecSingleDlg* single = form.RecSingleDlg();
+  Place(single);
+  single->findChild<QPushButton*>("TntBitBtn1")->click();
+  Type(single, {KEY_F5}, tick, 100);
+  single->findChild<QPushButton*>("TntBitBtn1")->click();
+  ok &= Shoot(single, out + "/single-key.png");
+  single->reject();
+
+  v72::TSelMSBtnDlg* mouse = form.SelMSBtnDlg();
+  Place(mouse);
+  mouse->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
+  ok &= Shoot(mouse, out + "/mouse-button.png");
+  mouse->reject();
+  return ok ? 0 : 1;
+}
