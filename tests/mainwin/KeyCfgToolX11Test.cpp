@@ -1,0 +1,147 @@
+// KeyCfgTool end to end on a real X server: xdotool opens key 3's menu, records a macro in the
+// editor through the key hook, stores it, saves; the file must hold exactly the expected bytes.
+// Then "Loading" downloads into a simulated keypad whose memory must hold the key actions.
+// Run under Xvfb (ctest starts it with xvfb-run).
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "ProfileFixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs xdotool; its output, or a failure.
+QString Xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  EXPECT_TRUE(p.waitForFinished(20000)) << "xdotool " << args.join(' ').toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << "xdotool " << args.join(' ').toStdString() << ": "
+                             << p.readAllStandardError().toStdString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+struct Window {
+  QString id;
+  int x = 0, y = 0;
+};
+
+// The first window whose name matches `pattern`, waiting for it to appear.
+Window FindWindow(const QString& pattern) {
+  Window w;
+  w.id = Xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+  for (const QString& line : Xdotool({"getwindowgeometry", "--shell", w.id}).split('\n')) {
+    if (line.startsWith("X=")) w.x = line.mid(2).toInt();
+    if (line.startsWith("Y=")) w.y = line.mid(2).toInt();
+  }
+  return w;
+}
+
+void Click(const Window& w, int x, int y) {
+  Xdotool({"mousemove", "--sync", QString::number(w.x + x), QString::number(w.y + y)});
+  Xdotool({"click", "1"});
+}
+
+void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+bool WaitForBytes(const QString& path, const QByteArray& want, int ms) {
+  const QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) {
+    if (fixture::readAll(path) == want) return true;
+    Pause(100);
+  }
+  return false;
+}
+
+Bytes Action(const Bytes& events, std::uint8_t kind, std::uint8_t interval = 0) {
+  Bytes a(34, 0);
+  for (std::size_t i = 0; i < events.size(); ++i) a[i] = events[i];
+  a[32] = kind;
+  a[33] = interval;
+  return a;
+}
+
+TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("start.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  const QString keypad = dir.filePath("keypad.bin");
+
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + keypad);
+  env.insert("HOME", dir.path());
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  tool.setProcessEnvironment(env);
+  tool.setProcessChannelMode(QProcess::ForwardedChannels);
+  tool.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
+  ASSERT_TRUE(tool.waitForStarted(10000));
+  struct Stop {
+    QProcess& p;
+    ~Stop() {
+      p.kill();
+      p.waitForFinished(5000);
+    }
+  } stop{tool};
+
+  const Window main = FindWindow("Veltrain 712 - start\\.V72$");
+  Pause(500);
+  // Key label 3 (bsSkinPanel_Bg1 at 270,76; its label panel at 60,78; the label at 5,5).
+  Click(main, 385, 167);
+  Pause(300);
+  // The key menu: "Single Key...", "New Macro...".
+  Xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
+
+  const Window editor = FindWindow("^Macro Editor$");
+  Pause(300);
+  Xdotool({"windowfocus", "--sync", editor.id});
+  Xdotool({"type", "--delay", "30", "Walk"});
+  Click(editor, 83, 468);   // Rec
+  Pause(500);
+  Xdotool({"key", "--delay", "0", "w", "a"});
+  Pause(500);
+  Click(editor, 83, 468);   // Stop
+  Pause(200);
+  Click(editor, 242, 468);  // OK
+  Pause(500);
+
+  Xdotool({"windowfocus", "--sync", main.id});
+  Xdotool({"key", "ctrl+s"});
+
+  // W press, W release, A press, A release (last), each less than 0.1 s before the next.
+  const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
+  fixture::ProfileBytes want(1);
+  want.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
+  EXPECT_TRUE(WaitForBytes(profile, want.qbytes(), 10000)) << "the saved profile differs";
+  const QByteArray saved = fixture::readAll(profile);
+  if (saved.size() > 128 + 546 * 2 + 34)
+    EXPECT_EQ(saved.mid(128 + 546 * 2, 34).toHex(' ').toStdString(),
+              QByteArray(reinterpret_cast<const char*>(walk.data()), 34).toHex(' ').toStdString());
+
+  // "Loading": the 15 keys of mode 0 at 4 + 34k (keys 0..6), 260 + 34(k-7) (keys 7..13), 516.
+  Click(main, 555, 402);
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    const Bytes action = k == 2 ? walk : Action({}, 0xA0);
+    for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_TRUE(WaitForBytes(keypad, memory, 30000)) << "the keypad's memory differs";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
