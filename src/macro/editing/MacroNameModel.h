@@ -15,11 +15,14 @@ class MacroNameModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  // The library changed: views read it again.
+  // The library may have changed. Only a changed count lays the views out again (reopening
+  // the manager on a long library costs what it costs on a short one); otherwise the views
+  // need only repaint to show moved or renamed macros.
   void Reload();
 
  private:
   const MacroLibrary& library_;
+  int rows_ = 0;   // what the views know
 };
 
 }  // namespace v72

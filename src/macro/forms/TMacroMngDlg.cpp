@@ -90,6 +90,7 @@ void TMacroMngDlg::FormShow() {
 void TMacroMngDlg::ShowLibrary() {
   const int keep = state_.SelectedMacro;
   model_->Reload();
+  TntListBox1->viewport()->update();
   if (keep >= 0 && keep < model_->rowCount()) {
     const QModelIndex index = model_->index(keep);
     TntListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
