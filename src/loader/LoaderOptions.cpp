@@ -18,7 +18,16 @@ void AddOptions(QCommandLineParser& p) {
   p.addOption({QStringLiteral("print-keypad"),
                QStringLiteral("Print the key actions held by a simulated keypad's memory file "
                               "(default: the automatic simulated keypad).")});
-  p.addOption({QStringLiteral("json"), QStringLiteral("With --print or --print-keypad: print JSON.")});
+  p.addOption({QStringLiteral("json"), QStringLiteral("With --print, --print-keypad or --last-sent: print JSON.")});
+  p.addOption({QStringLiteral("last-sent"),
+               QStringLiteral("Print what each keypad (or stand-in) got last: time, target, source file "
+                              "and the keys as sent.")});
+  p.addOption({QStringLiteral("list-devices"),
+               QStringLiteral("List the HID devices with their ids, node and whether this user may open "
+                              "them; the keypad's are marked.")});
+  p.addOption({QStringLiteral("strict"),
+               QStringLiteral("Refuse to download a profile the checks find problems in (a key left "
+                              "down, a deleted macro, events the keypad cannot play).")});
   p.addOption({QStringLiteral("no-gui"),
                QStringLiteral("Download without a window, progress on standard error "
                               "(automatic when there is no display).")});
@@ -44,13 +53,20 @@ bool ParseLoaderOptions(const QStringList& arguments, LoaderOptions& options, QS
   options.noGui = p.isSet(QStringLiteral("no-gui"));
   options.help = p.isSet(QStringLiteral("help"));
   options.version = p.isSet(QStringLiteral("version"));
+  options.lastSent = p.isSet(QStringLiteral("last-sent"));
+  options.listDevices = p.isSet(QStringLiteral("list-devices"));
+  options.strict = p.isSet(QStringLiteral("strict"));
   options.files = p.positionalArguments();
-  if (options.print && options.printKeypad) {
-    error = QStringLiteral("--print and --print-keypad cannot be used together");
+  if (int(options.print) + int(options.printKeypad) + int(options.lastSent) + int(options.listDevices) > 1) {
+    error = QStringLiteral("--print, --print-keypad, --last-sent and --list-devices cannot be used together");
     return false;
   }
-  if (options.json && !options.print && !options.printKeypad) {
-    error = QStringLiteral("--json goes with --print or --print-keypad");
+  if (options.json && !options.print && !options.printKeypad && !options.lastSent) {
+    error = QStringLiteral("--json goes with --print, --print-keypad or --last-sent");
+    return false;
+  }
+  if (options.strict && (options.print || options.printKeypad || options.lastSent || options.listDevices)) {
+    error = QStringLiteral("--strict goes with a download");
     return false;
   }
   return true;
@@ -69,7 +85,10 @@ QString LoaderHelpText() {
       "  3  the file cannot be read or is not a Veltrain 712 profile\n"
       "  4  another loader is running, or another download to the same keypad\n"
       "  5  the keypad cannot be opened (see V72_KEYPAD)\n"
-      "  6  reports were not delivered, or the download was stopped\n");
+      "  6  reports were not delivered, or the download was stopped\n"
+      "  7  the checks before the download found problems and nothing was sent (--strict,\n"
+      "     or Cancel in the dialog)\n"
+      "With --list-devices: 0 when the keypad can be opened, 5 when it cannot.\n");
   return text;
 }
 

@@ -15,6 +15,7 @@ enum LoaderExit : int {
   ExitAlreadyRunning = 4,   // another loader is running
   ExitTransport = 5,        // the keypad (or its stand-in) cannot be opened
   ExitIncomplete = 6,       // reports were not delivered, or the download was stopped
+  ExitFindings = 7,         // the checks before the download found problems; nothing was sent
 };
 
 struct LoaderOptions {
@@ -24,6 +25,9 @@ struct LoaderOptions {
   bool noGui = false;
   bool help = false;
   bool version = false;
+  bool lastSent = false;
+  bool listDevices = false;
+  bool strict = false;
   QStringList files;   // the profile is the last one
 
   QString ProfilePath() const { return files.isEmpty() ? QString() : files.last(); }

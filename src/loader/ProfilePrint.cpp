@@ -100,17 +100,40 @@ void AppendEventsJson(JsonWriter& w, const KeyAction& action) {
   w.EndArray();
 }
 
+void AppendModeText(QByteArray& out, const KeyProfile& profile, int m, const char* indent) {
+  const QByteArray actionIndent = QByteArray(indent) + "  ";
+  for (int k = 0; k < KeyCount; ++k) {
+    const KeySlot& s = profile.Slot(m, k);
+    out += indent;
+    out += "Key " + QByteArray::number(k + 1) + ": " + QuotedText(s.displayText) + " (assign code " +
+           QByteArray::number(profile.AssignCode[SlotIndex(m, k)]) + ")\n";
+    AppendActionText(out, s.action, actionIndent.constData());
+  }
+}
+
+void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int m) {
+  w.BeginArray();
+  for (int k = 0; k < KeyCount; ++k) {
+    const KeySlot& s = profile.Slot(m, k);
+    w.BeginObject();
+    w.Key("key"), w.Int(k + 1);
+    w.Key("assign_code"), w.Int(profile.AssignCode[SlotIndex(m, k)]);
+    w.Key("display_text"), w.String(s.displayText);
+    w.Key("bytes"), w.Hex(s.action);
+    w.Key("kind"), w.Int(s.action[KindByte]);
+    w.Key("interval"), w.Int(s.action[IntervalByte]);
+    w.Key("events"), AppendEventsJson(w, s.action);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
 QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library) {
   QByteArray out;
   out += "Macros: " + QByteArray::number(static_cast<qulonglong>(library.Count())) + "\n";
   for (int m = 0; m < ModeCount; ++m) {
     out += "Mode " + QByteArray::number(m) + "\n";
-    for (int k = 0; k < KeyCount; ++k) {
-      const KeySlot& s = profile.Slot(m, k);
-      out += "  Key " + QByteArray::number(k + 1) + ": " + QuotedText(s.displayText) + " (assign code " +
-             QByteArray::number(profile.AssignCode[SlotIndex(m, k)]) + ")\n";
-      AppendActionText(out, s.action, "    ");
-    }
+    AppendModeText(out, profile, m, "  ");
   }
   for (std::size_t i = 0; i < library.Count(); ++i) {
     const MacroEntry& e = library.At(i);
@@ -127,20 +150,7 @@ QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library) {
   w.Key("macro_count"), w.Int(static_cast<std::int64_t>(library.Count()));
   w.Key("modes"), w.BeginArray();
   for (int m = 0; m < ModeCount; ++m) {
-    w.BeginArray();
-    for (int k = 0; k < KeyCount; ++k) {
-      const KeySlot& s = profile.Slot(m, k);
-      w.BeginObject();
-      w.Key("key"), w.Int(k + 1);
-      w.Key("assign_code"), w.Int(profile.AssignCode[SlotIndex(m, k)]);
-      w.Key("display_text"), w.String(s.displayText);
-      w.Key("bytes"), w.Hex(s.action);
-      w.Key("kind"), w.Int(s.action[KindByte]);
-      w.Key("interval"), w.Int(s.action[IntervalByte]);
-      w.Key("events"), AppendEventsJson(w, s.action);
-      w.EndObject();
-    }
-    w.EndArray();
+    AppendModeJson(w, profile, m);
   }
   w.EndArray();
   w.Key("macros"), w.BeginArray();

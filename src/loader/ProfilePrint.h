@@ -38,6 +38,11 @@ void AppendActionText(QByteArray& out, const KeyAction& action, const char* inde
 // The action's events as a JSON array.
 void AppendEventsJson(JsonWriter& w, const KeyAction& action);
 
+// The 15 keys of mode `mode`: the text form (each key's line starting with `indent`), and
+// the JSON array of key objects.
+void AppendModeText(QByteArray& out, const KeyProfile& profile, int mode, const char* indent);
+void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int mode);
+
 QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library);
 QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library);
 

@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "DeviceCommands.h"
 #include "LoaderOptions.h"
 #include "LoaderSession.h"
 #include "PrintCommand.h"
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
   const bool parsed = v72::ParseLoaderOptions(arguments, options, error);
 
   const bool wantGui = parsed && !options.noGui && !options.help && !options.version && !options.print &&
-                       !options.printKeypad;
+                       !options.printKeypad && !options.lastSent && !options.listDevices;
   QString noDisplay;
   const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
   std::unique_ptr<QCoreApplication> app =
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
   }
   if (options.print) return v72::RunPrintCommand(options, stdout, stderr);
   if (options.printKeypad) return v72::RunPrintKeypadCommand(options, stdout, stderr);
+  if (options.lastSent) return v72::RunLastSentCommand(options, v72::SentRecord(), stdout, stderr);
+  if (options.listDevices)
+    return v72::RunListDevicesCommand(*v72::transfer::SystemDeviceList(),
+                                      v72::transfer::KeypadMatchOf(std::getenv("V72_KEYPAD")), stdout);
 
   v72::LoaderSession session;
   // A display was named but cannot be opened: the terminal, and why (never Qt's abort).

@@ -62,6 +62,9 @@ struct KeypadMatch {
   std::string Describe() const;
 };
 
+// The devices V72_KEYPAD's value names: hid:VVVV:PPPP by ids, anything else by name.
+KeypadMatch KeypadMatchOf(const char* value);
+
 // The keypad's interfaces, the one on the vendor page (0xFF00) first: the reports belong there.
 std::vector<HidDeviceInfo> FindKeypads(const DeviceList& list, const KeypadMatch& match);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "DeviceList.h"
 #include "Transport.h"
 
 namespace v72::transfer {
@@ -55,6 +56,18 @@ Opened OpenTransport(const char* valueText) {
   if (value.starts_with("sim:")) return OpenSimulatedKeypad(std::string(value.substr(4)));
   if (value.starts_with("log:")) return OpenReportLog(std::string(value.substr(4)));
   return {nullptr, NotUnderstood(value)};
+}
+
+KeypadMatch KeypadMatchOf(const char* valueText) {
+  const std::string_view value = valueText ? valueText : "";
+  KeypadMatch match;
+  if (!value.starts_with("hid:")) return match;
+  const std::string_view ids = value.substr(4);
+  const std::size_t colon = ids.find(':');
+  if (colon != std::string_view::npos && ParseHex16(ids.substr(0, colon), match.vendor) &&
+      ParseHex16(ids.substr(colon + 1), match.product))
+    match.byId = true;
+  return match;
 }
 
 }  // namespace v72::transfer

@@ -15,27 +15,12 @@
 #include <QTemporaryDir>
 
 #include "DeviceList.h"
+#include "FakeDeviceList.h"
 #include "Transport.h"
 
 using namespace v72::transfer;
 
 namespace {
-
-class FakeDeviceList : public DeviceList {
- public:
-  std::vector<HidDeviceInfo> devices;
-  std::map<std::string, NodeProbe> probes;   // missing: ReadWrite
-  UdevRules rules;
-  mutable std::vector<std::string> probed;
-
-  std::vector<HidDeviceInfo> Devices() const override { return devices; }
-  NodeProbe Probe(const std::string& node) const override {
-    probed.push_back(node);
-    const auto it = probes.find(node);
-    return it == probes.end() ? NodeProbe{NodeAccess::ReadWrite, {}} : it->second;
-  }
-  UdevRules Rules() const override { return rules; }
-};
 
 const HidDeviceInfo kMouse{0x046d, 0xc077, "/dev/hidraw0", "USB Optical Mouse", 0x0001, 0};
 const HidDeviceInfo kKeypadKeys{0x1a2c, 0x0712, "/dev/hidraw3", "Norvex Veltrain 712", 0x0001, 0};
@@ -172,6 +157,30 @@ TEST(SystemProbe, FreeLockedMissingDenied) {
   if (::geteuid() != 0) {
     ::chmod(node.c_str(), 0400);
     EXPECT_EQ(list->Probe(node).access, NodeAccess::Denied);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeypadMatchOf, IdsOnlyFromAValidHidValue) {
+  struct Case {
+    const char* value;
+    bool byId;
+    std::uint16_t vendor, product;
+  };
+  const Case cases[] = {{nullptr, false, 0, 0},          {"", false, 0, 0},
+                        {"auto", false, 0, 0},           {"hid", false, 0, 0},
+                        {"hid:1A2C:0712", true, 0x1a2c, 0x0712}, {"hid:zz:0712", false, 0, 0},
+                        {"sim:/tmp/k.bin", false, 0, 0}};
+  for (const Case& c : cases) {
+    const KeypadMatch m = KeypadMatchOf(c.value);
+    EXPECT_EQ(m.byId, c.byId) << (c.value ? c.value : "null");
+    if (c.byId) {
+      EXPECT_EQ(m.vendor, c.vendor);
+      EXPECT_EQ(m.product, c.product);
+    }
   }
 }
 

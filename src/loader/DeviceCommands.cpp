@@ -1,0 +1,90 @@
+#include "DeviceCommands.h"
+
+#include <QDateTime>
+
+#include "JsonWriter.h"
+#include "PrintCommand.h"
+#include "ProfileFile.h"
+#include "ProfilePrint.h"
+
+namespace v72 {
+
+namespace {
+
+int Write(const QByteArray& text, std::FILE* out) {
+  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
+  return std::fflush(out) == 0 ? ExitOk : ExitUsage;
+}
+
+QByteArray Hex4(std::uint16_t v) { return QByteArray::number(v, 16).rightJustified(4, '0'); }
+
+}  // namespace
+
+int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, std::FILE* out, std::FILE* err) {
+  StreamReporter reporter(err);
+  struct Read {
+    SentCopy copy;
+    KeyProfile profile;
+  };
+  std::vector<Read> reads;
+  for (SentCopy& copy : record.LastPerTarget()) {
+    Read r{std::move(copy), {}};
+    // A copy that cannot be read is said and left out; the others still print.
+    if (ReadProfileFile(r.copy.profilePath, r.profile, nullptr, ProfileProgram::Loader, reporter))
+      reads.push_back(std::move(r));
+  }
+
+  if (options.json) {
+    JsonWriter w;
+    w.BeginObject();
+    w.Key("targets"), w.BeginArray();
+    for (const Read& r : reads) {
+      w.BeginObject();
+      w.Key("target"), w.String(r.copy.target.toStdU16String());
+      w.Key("time"), w.String(r.copy.time.toString(Qt::ISODateWithMs).toStdU16String());
+      w.Key("source"), w.String(r.copy.sourcePath.toStdU16String());
+      w.Key("copy"), w.String(r.copy.profilePath.toStdU16String());
+      w.Key("keys"), AppendModeJson(w, r.profile, 0);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    w.Bytes() += '\n';
+    return Write(w.Bytes(), out);
+  }
+
+  QByteArray text;
+  if (reads.empty()) text = "Nothing has been sent yet (the record is kept in " + record.Folder().toUtf8() + ").\n";
+  for (const Read& r : reads) {
+    if (!text.isEmpty()) text += '\n';
+    text += "Target: " + r.copy.target.toUtf8() + "\n";
+    text += "Sent: " + r.copy.time.toLocalTime().toString(Qt::ISODate).toUtf8() + "\n";
+    text += "From: " + (r.copy.sourcePath.isEmpty() ? QByteArray("(unsaved profile)") : r.copy.sourcePath.toUtf8()) + "\n";
+    text += "Copy: " + r.copy.profilePath.toUtf8() + "\n";
+    AppendModeText(text, r.profile, 0, "  ");
+  }
+  return Write(text, out);
+}
+
+int RunListDevicesCommand(const transfer::DeviceList& list, const transfer::KeypadMatch& match, std::FILE* out) {
+  QByteArray text;
+  const std::vector<transfer::HidDeviceInfo> devices = list.Devices();
+  if (devices.empty()) text += "No HID devices found.\n";
+  for (const transfer::HidDeviceInfo& d : devices) {
+    text += match.Matches(d) ? "* " : "  ";
+    text += Hex4(d.vendor) + ":" + Hex4(d.product) + "  " + QByteArray::fromStdString(d.node) + "  " +
+            QByteArray::fromStdString(transfer::AccessWord(list.Probe(d.node))) + "  usage page " + Hex4(d.usagePage) +
+            ", interface " + QByteArray::number(d.interfaceNumber) + "  \"" + QByteArray::fromStdString(d.productName) +
+            "\"\n";
+  }
+  const transfer::KeypadDiagnosis diagnosis = transfer::DiagnoseKeypad(list, match);
+  if (diagnosis.state == transfer::KeypadState::Available)
+    text += "The keypad is at " + QByteArray::fromStdString(diagnosis.node) + " and can be opened.\n";
+  else
+    text += QByteArray::fromStdString(diagnosis.message) + "\n";
+  const int written = Write(text, out);
+  if (written != ExitOk) return written;
+  return diagnosis.state == transfer::KeypadState::Available ? ExitOk : ExitTransport;
+}
+
+}  // namespace v72
