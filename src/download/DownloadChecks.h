@@ -56,4 +56,10 @@ QString CodeName(std::uint8_t code);
 QString FindingText(const DownloadFinding& finding);
 QStringList FindingTexts(const std::vector<DownloadFinding>& findings);
 
+// The question before a download with findings, answered "Download anyway" or "Cancel".
+// Lists at most `shown` findings and counts the rest.
+inline constexpr char DownloadAnywayText[] = "Download anyway";
+inline constexpr char CancelDownloadText[] = "Cancel";
+QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown = 12);
+
 }  // namespace v72

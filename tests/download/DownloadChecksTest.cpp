@@ -198,3 +198,20 @@ TEST(PlayedEventCount, EndsAtTheLastBitOrTheLastUsedSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindingsQuestion, ListsUpToTheLimitAndCountsTheRest) {
+  const DownloadFinding stuck{DownloadCheck::StuckKey, 3, 1, 0x01, false, -1};
+  EXPECT_EQ(FindingsQuestion({stuck}),
+            "This profile has a key that may not work as meant:\n\n"
+            "Key 3, event 1 (A  press): A is pressed and never released; it would stay down on the computer\n\n"
+            "The keypad cannot be read back: what is sent now is what its keys will do. Download anyway?");
+  const std::vector<DownloadFinding> many(5, stuck);
+  const QString text = FindingsQuestion(many, 2);
+  EXPECT_TRUE(text.startsWith("This profile has 5 things that may not work as meant:\n\n"));
+  EXPECT_EQ(text.count("Key 3, event 1"), 2);
+  EXPECT_TRUE(text.contains("\n... and 3 more\n"));
+}
+
+}  // namespace

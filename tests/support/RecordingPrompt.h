@@ -26,8 +26,17 @@ class RecordingPrompt : public v72::Prompt {
     return yes;
   }
   void Beep() override { ++beeps; }
+  bool Choose(QWidget* owner, const QString& title, const QString& text, const QString& accept,
+              const QString& reject) override {
+    choices.push_back({accept, reject});   // the box itself goes with the others
+    return Question(owner, title, text);
+  }
 
   std::vector<Box> boxes;
   std::deque<bool> answers;
   int beeps = 0;
+  struct Answers {
+    QString accept, reject;
+  };
+  std::vector<Answers> choices;   // the answers each Choose offered
 };
