@@ -139,15 +139,19 @@ QStringList FindingTexts(const std::vector<DownloadFinding>& findings) {
   return out;
 }
 
-QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown) {
+QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown) {
   const int n = static_cast<int>(findings.size());
   QString text = n == 1 ? QStringLiteral("This profile has a key that may not work as meant:\n\n")
                         : QStringLiteral("This profile has %1 things that may not work as meant:\n\n").arg(n);
   for (int i = 0; i < n && i < shown; ++i) text += FindingText(findings[static_cast<std::size_t>(i)]) + u'\n';
   if (n > shown) text += QStringLiteral("... and %1 more\n").arg(n - shown);
-  text += QStringLiteral("\nThe keypad cannot be read back: what is sent now is what its keys will do. "
-                         "Download anyway?");
   return text;
+}
+
+QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown) {
+  return FindingsSummary(findings, shown) +
+         QStringLiteral("\nThe keypad cannot be read back: what is sent now is what its keys will do. "
+                        "Download anyway?");
 }
 
 }  // namespace v72

@@ -61,5 +61,7 @@ QStringList FindingTexts(const std::vector<DownloadFinding>& findings);
 inline constexpr char DownloadAnywayText[] = "Download anyway";
 inline constexpr char CancelDownloadText[] = "Cancel";
 QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown = 12);
+// The findings alone: a heading line, then one line each (at most `shown`, the rest counted).
+QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown = 12);
 
 }  // namespace v72

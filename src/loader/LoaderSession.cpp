@@ -30,7 +30,8 @@ bool LoaderSession::AcquireInstanceLock() {
 
 bool LoaderSession::ReadProfile(const QString& path, ProfileReporter& reporter) {
   ProfileFileName = path.toStdU16String();
-  return ReadProfileFile(path, Profile, nullptr, ProfileProgram::Loader, reporter);
+  Library.Clear();
+  return ReadProfileFile(path, Profile, &Library, ProfileProgram::Loader, reporter);
 }
 
 int LoaderSession::ExitStatus() const { return Download.Succeeded() ? ExitOk : ExitIncomplete; }

@@ -10,6 +10,7 @@
 
 #include "DownloadSession.h"
 #include "KeyProfile.h"
+#include "MacroLibrary.h"
 #include "ProfileFile.h"
 
 namespace v72 {
@@ -25,13 +26,15 @@ class LoaderSession : public DownloadSession {
   ~LoaderSession() override;
 
   KeyProfile Profile;
+  // Kept only for the checks before the download and the copy of what was sent.
+  MacroLibrary Library;
   std::u16string ProfileFileName;
 
   // One loader per user at a time. False when another one holds the lock; a lock left by a
   // loader that was killed does not count. (The target itself is reserved per download.)
   bool AcquireInstanceLock();
 
-  // The loader's form of the reader: key slots only, macros skipped.
+  // The loader's form of the reader (its messages); the macros go to Library.
   bool ReadProfile(const QString& path, ProfileReporter& reporter);
 
   using DownloadSession::StartDownload;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "LoaderChecks.h"
 #include "PrintCommand.h"
 #include "SignalStop.h"
 
@@ -52,6 +53,17 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
   StreamReporter reporter(err);
   if (!session.ReadProfile(options.ProfilePath(), reporter)) return ExitRefusedFile;
 
+  // Said before anything is sent; --strict makes them a refusal.
+  const std::vector<DownloadFinding> findings = CheckLoaderProfile(session);
+  if (!findings.empty()) {
+    std::fprintf(err, "V72CmdLoader: %s",
+                 FindingsSummary(findings, static_cast<int>(findings.size())).toLocal8Bit().constData());
+    if (options.strict) {
+      std::fprintf(err, "V72CmdLoader: Nothing was sent (--strict).\n");
+      return ExitFindings;
+    }
+  }
+
   ProgressDisplay progress(err);
   QEventLoop loop;
   QObject::connect(&session, &LoaderSession::Progress, &loop,
@@ -71,6 +83,8 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
 
   const QString end = session.EndMessage();
   if (!end.isEmpty()) std::fprintf(err, "V72CmdLoader: %s\n", end.toLocal8Bit().constData());
+  if (const QString kept = KeepSentCopy(session, SentRecord()); !kept.isEmpty())
+    std::fprintf(err, "V72CmdLoader: %s\n", kept.toLocal8Bit().constData());
   return session.ExitStatus();
 }
 

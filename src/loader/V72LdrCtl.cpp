@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "LoaderChecks.h"
 #include "LoaderOptions.h"
 #include "Prompt.h"
 #include "SkinApply.h"
@@ -102,6 +103,18 @@ void TV72CmdLdrDlg::OpenProfile(const QStringList& commandLine) {
   }
   if (!session_.ReadProfile(path, *this)) return End(ExitRefusedFile);
 
+  // Before the first report: the user decides about what the checks find.
+  if (const std::vector<DownloadFinding> findings = CheckLoaderProfile(session_); !findings.empty()) {
+    const QString title = QString::fromLatin1(LoaderApplicationTitle);
+    if (Strict) {
+      prompt_.Message(this, title, FindingsSummary(findings) + QStringLiteral("\nNothing was sent (--strict)."));
+      return End(ExitFindings);
+    }
+    if (!prompt_.Choose(this, title, FindingsQuestion(findings), QString::fromLatin1(DownloadAnywayText),
+                        QString::fromLatin1(CancelDownloadText)))
+      return End(ExitFindings);
+  }
+
   show();
   ListBox1->clear();
   if (!session_.StartDownload()) {
@@ -118,6 +131,8 @@ void TV72CmdLdrDlg::OnFinished(bool completed) {
   // A download the user stopped by closing the dialog ends without a box.
   if (completed && !session_.EndMessage().isEmpty())
     prompt_.Message(this, QString::fromLatin1(LoaderApplicationTitle), session_.EndMessage());
+  if (const QString kept = KeepSentCopy(session_, SentRecord()); !kept.isEmpty())
+    prompt_.Message(this, QString::fromLatin1(LoaderApplicationTitle), kept);
   End(session_.ExitStatus());
 }
 

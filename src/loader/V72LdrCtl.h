@@ -34,6 +34,9 @@ class TV72CmdLdrDlg : public QDialog, private ProfileReporter {
   QFrame* Panel1;
   QLabel* TargetLabel;
 
+  // --strict: findings refuse the download instead of asking.
+  bool Strict = false;
+
  Q_SIGNALS:
   // The program should end with this status.
   void Done(int status);

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
 
   v72::QtPrompt prompt;
   v72::TV72CmdLdrDlg dialog(session, prompt);
+  dialog.Strict = options.strict;
   int status = v72::ExitOk;
   QObject::connect(&dialog, &v72::TV72CmdLdrDlg::Done, app.get(), [&](int s) {
     status = s;

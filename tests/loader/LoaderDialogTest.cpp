@@ -34,6 +34,7 @@ class LoaderDialog : public ::testing::Test {
   int Open(const QString& keypad, const QStringList& args, const std::function<void(TV72CmdLdrDlg&)>& during = {}) {
     qputenv("V72_KEYPAD", keypad.toLocal8Bit());
     dialog = std::make_unique<TV72CmdLdrDlg>(session, prompt);
+    dialog->Strict = strict;
     int status = -1;
     QEventLoop loop;
     QObject::connect(dialog.get(), &TV72CmdLdrDlg::Done, &loop, [&](int s) {
@@ -53,6 +54,7 @@ class LoaderDialog : public ::testing::Test {
   LoaderSession session;
   RecordingPrompt prompt;
   std::unique_ptr<TV72CmdLdrDlg> dialog;
+  bool strict = false;   // as --strict sets it
 };
 
 }  // namespace
@@ -126,4 +128,64 @@ TEST_F(LoaderDialog, LostReportsAreSaidAtTheEnd) {
   EXPECT_EQ(prompt.boxes[0].text, "135 of 135 reports were not delivered to the keypad");
   EXPECT_EQ(dialog->bsSkinGauge1->value(), 270);
   EXPECT_EQ(dialog->bsSkinGauge1->maximum(), 270);
+}
+
+// --- Checks before the download -------------------------------------------------------------
+
+namespace {
+
+class LoaderDialogChecks : public LoaderDialog {
+ protected:
+  void SetUp() override {
+    LoaderDialog::SetUp();
+    qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());
+    // Key 4 presses Left Shift (code 100) and ends without releasing it.
+    std::vector<std::uint8_t> a(34, 0);
+    a[0] = 100, a[1] = 0x40, a[32] = 0xA0;
+    ASSERT_TRUE(fixture::ProfileBytes().action(3, a).writeTo(dir.filePath("stuck.V72")));
+  }
+  void TearDown() override { qunsetenv("XDG_STATE_HOME"); }
+};
+
+}  // namespace
+
+TEST_F(LoaderDialogChecks, FindingsAskFirstAndCancelSendsNothing) {
+  prompt.answers = {false};
+  EXPECT_EQ(Open("log:" + dir.filePath("reports.bin"), {dir.filePath("stuck.V72")}), ExitFindings);
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].question);
+  EXPECT_EQ(prompt.boxes[0].title, "Veltrain 712 Loading...");
+  EXPECT_TRUE(prompt.boxes[0].text.contains(
+      "Key 4, event 1 (Left Shift  press): Left Shift is pressed and never released; it would stay down on the computer"))
+      << prompt.boxes[0].text.toStdString();
+  ASSERT_EQ(prompt.choices.size(), 1u);
+  EXPECT_EQ(prompt.choices[0].accept, "Download anyway");
+  EXPECT_EQ(prompt.choices[0].reject, "Cancel");
+  EXPECT_EQ(Log(), QByteArray());
+}
+
+TEST_F(LoaderDialogChecks, DownloadAnywayGoesOn) {
+  prompt.answers = {true};
+  EXPECT_EQ(Open("log:" + dir.filePath("reports.bin"), {dir.filePath("stuck.V72")}, [](TV72CmdLdrDlg& d) { d.close(); }),
+            ExitIncomplete);
+  EXPECT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_GT(Log().size(), 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("state/veltrain712/sent")));   // stopped: nothing kept
+}
+
+TEST_F(LoaderDialogChecks, ACleanProfileAsksNothing) {
+  EXPECT_EQ(Open("log:" + dir.filePath("reports.bin"), {dir.filePath("p.V72")}, [](TV72CmdLdrDlg& d) { d.close(); }),
+            ExitIncomplete);
+  EXPECT_TRUE(prompt.boxes.empty());
+  EXPECT_GT(Log().size(), 0);
+}
+
+TEST_F(LoaderDialogChecks, StrictSaysWhyAndSendsNothing) {
+  strict = true;
+  EXPECT_EQ(Open("log:" + dir.filePath("reports.bin"), {dir.filePath("stuck.V72")}), ExitFindings);
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_FALSE(prompt.boxes[0].question);
+  EXPECT_TRUE(prompt.boxes[0].text.contains("Key 4, event 1"));
+  EXPECT_TRUE(prompt.boxes[0].text.endsWith("Nothing was sent (--strict)."));
+  EXPECT_EQ(Log(), QByteArray());
 }

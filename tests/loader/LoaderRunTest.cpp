@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,12 +24,23 @@ using fixture::ProfileBytes;
 
 namespace {
 
+// Byte i of key k: a macro of 16 events, 8 keys each pressed and released (codes 1..114,
+// a delay on every event, the last-event bit on event 16), a play mode and an interval; so
+// every key's bytes differ and the checks before the download find nothing to ask about.
+std::uint8_t KeyByte(int key, int i) {
+  if (i == 32) return static_cast<std::uint8_t>(0xA0 + key % 3);
+  if (i == 33) return static_cast<std::uint8_t>(key * 16 + 33);
+  const int slot = i / 2;
+  if (i % 2 == 0) return static_cast<std::uint8_t>(1 + (key * 8 + slot / 2) % 114);
+  return static_cast<std::uint8_t>((slot % 2 ? 0x80 : 0) | (slot == 15 ? 0x40 : 0) | (1 + (key + slot) % 63));
+}
+
 // Keys of mode 0 with distinct bytes; mode 1 key 0 starts with BB CC (it reaches 550-551).
 ProfileBytes Profile() {
   ProfileBytes f(1);
   for (int key = 0; key < 15; ++key) {
     std::vector<std::uint8_t> a(34);
-    for (int i = 0; i < 34; ++i) a[i] = static_cast<std::uint8_t>(key * 16 + i);
+    for (int i = 0; i < 34; ++i) a[i] = KeyByte(key, i);
     f.action(key, a);
   }
   f.actionByte(15, 0, 0xBB).actionByte(15, 1, 0xCC);
@@ -61,10 +75,12 @@ class LoaderRun : public ::testing::Test {
   struct Result {
     int status;
     QByteArray err;
+    QByteArray out;
   };
   Result Finish(QProcess* p) {
     EXPECT_TRUE(p->waitForFinished(60000));
-    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardError()};
+    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardError(),
+            p->readAllStandardOutput()};
   }
   Result Run(const QString& keypad, const QStringList& args, const QString& runtime = "run") {
     return Finish(Start(keypad, args, runtime));
@@ -83,7 +99,7 @@ class LoaderRun : public ::testing::Test {
 // after keys 6, 13 and 14 (the first two of the next record) in the spare bytes.
 QByteArray ExpectedMemory() {
   QByteArray m(768, '\0');
-  const auto keyByte = [](int key, int i) { return static_cast<char>(key * 16 + i); };
+  const auto keyByte = [](int key, int i) { return static_cast<char>(KeyByte(key, i)); };
   for (int key = 0; key < 15; ++key) {
     const int at = key < 7 ? 4 + 34 * key : key < 14 ? 260 + 34 * (key - 7) : 516;
     for (int i = 0; i < 34; ++i) m[at + i] = keyByte(key, i);
@@ -108,6 +124,14 @@ TEST_F(LoaderRun, DialogWritesTheLastPathIntoTheSimulatedKeypad) {
   EXPECT_TRUE(json.startsWith("{\"memory\":\"" + ExpectedMemory().toHex() + "\",\"keys\":[{\"key\":1,\"address\":4,"))
       << json.left(200).toStdString();
   EXPECT_TRUE(json.contains("{\"key\":15,\"address\":516,\"bytes\":\"" + ExpectedMemory().mid(516, 34).toHex()));
+
+  // The dialog keeps what it sent, like the terminal.
+  const Result last = Run({}, {"--last-sent", "--json"});
+  EXPECT_EQ(last.status, 0);
+  const QJsonArray targets = QJsonDocument::fromJson(last.out).object()["targets"].toArray();
+  ASSERT_EQ(targets.size(), 1) << last.out.toStdString();
+  EXPECT_EQ(targets[0].toObject()["target"].toString(), "simulated keypad " + path("keypad.bin"));
+  EXPECT_EQ(targets[0].toObject()["source"].toString(), path("p.V72"));
 }
 
 TEST_F(LoaderRun, TerminalSendsThe135ReportsInOrder) {
@@ -361,4 +385,71 @@ TEST_F(LoaderRun, ReportsTheKeypadDidNotTakeAreCountedAndSaid) {
   reader.join();
   EXPECT_EQ(r.status, 6);
   EXPECT_TRUE(r.err.contains("125 of 135 reports were not delivered to the keypad")) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(path("state/veltrain712/sent")));   // not what the keypad holds
+}
+
+// --- Checks before the download, and the record after it --------------------------------
+
+namespace {
+
+// Key 1 presses A and ends: A would stay down.
+ProfileBytes StuckProfile() {
+  std::vector<std::uint8_t> a(34, 0);
+  a[0] = 0x01, a[1] = 0x40, a[32] = 0xA0;
+  return ProfileBytes().action(0, a);
+}
+
+}  // namespace
+
+TEST_F(LoaderRun, TerminalSaysTheFindingsAndGoesOnOrRefusesWhenStrict) {
+  ASSERT_TRUE(StuckProfile().writeTo(path("stuck.V72")));
+  const Result strict = Run("log:" + path("reports.bin"), {"--no-gui", "--strict", path("stuck.V72")});
+  EXPECT_EQ(strict.status, 7);
+  EXPECT_TRUE(strict.err.contains("This profile has a key that may not work as meant:\n\n"
+                                  "Key 1, event 1 (A  press): A is pressed and never released; it would stay down "
+                                  "on the computer\n"))
+      << strict.err.toStdString();
+  EXPECT_TRUE(strict.err.contains("Nothing was sent (--strict)."));
+  EXPECT_EQ(fixture::readAll(path("reports.bin")), QByteArray());
+
+  // Without --strict it is said and the download goes on; stopping it keeps no record.
+  QProcess* p = Start("log:" + path("reports.bin"), {"--no-gui", path("stuck.V72")});
+  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 7; ++i) QThread::msleep(20);
+  ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+  const Result stopped = Finish(p);
+  EXPECT_EQ(stopped.status, 6);
+  EXPECT_TRUE(stopped.err.contains("Key 1, event 1 (A  press)")) << stopped.err.toStdString();
+  EXPECT_GE(fixture::readAll(path("reports.bin")).size(), 7);
+  const Result last = Run({}, {"--last-sent"});
+  EXPECT_EQ(last.status, 0);
+  EXPECT_TRUE(last.out.startsWith("Nothing has been sent yet")) << last.out.toStdString();
+}
+
+TEST_F(LoaderRun, ACompleteDownloadIsKeptAndShownByLastSent) {
+  const Result r = Run("sim:" + path("keypad.bin"), {"--no-gui", "--strict", path("p.V72")});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("may not work"));   // a clean profile goes without a word
+
+  const Result last = Run({}, {"--last-sent"});
+  EXPECT_EQ(last.status, 0);
+  EXPECT_TRUE(last.out.startsWith("Target: simulated keypad " + path("keypad.bin").toUtf8() + "\nSent: "))
+      << last.out.toStdString();
+  EXPECT_TRUE(last.out.contains("\nFrom: " + path("p.V72").toUtf8() + "\nCopy: " + path("state/veltrain712/sent/").toUtf8()));
+  EXPECT_EQ(last.out.count("  Key "), 15);
+  // The copy is the profile as read, byte for byte.
+  const QByteArray copyLine = last.out.mid(last.out.indexOf("Copy: ") + 6);
+  EXPECT_EQ(fixture::readAll(QString::fromUtf8(copyLine.left(copyLine.indexOf('\n')))), Profile().qbytes());
+}
+
+TEST_F(LoaderRun, AStateFolderThatCannotBeWrittenIsSaidAndTheDownloadStillCounts) {
+  QFile blocker(path("state/veltrain712"));   // a file where the folder should be
+  ASSERT_TRUE(QDir(path("state")).exists());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const Result r = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.err.contains("The download is complete, but the copy of what was sent could not be kept in " +
+                             path("state/veltrain712/sent").toLocal8Bit()))
+      << r.err.toStdString();
+  EXPECT_EQ(fixture::readAll(path("keypad.bin")), ExpectedMemory());
 }
