@@ -123,7 +123,7 @@ TEST(LastSent, NothingYetAndAnUnreadableCopy) {
   copy.close();
   c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
   EXPECT_EQ(c.status, ExitOk);
-  EXPECT_EQ(c.err, "Unsupported file\n");
+  EXPECT_EQ(c.err, "V72CmdLoader: Unsupported file\n");
   options.json = true;
   c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
   EXPECT_EQ(c.out, "{\"targets\":[]}\n");
