@@ -33,6 +33,7 @@
 #include "SkinPath.h"
 #include "SystemPaths.h"
 #include "TAboutBox.h"
+#include "SentCommands.h"
 #include "TLoadingDlg.h"
 #include "TMacroMngDlg.h"
 #include "TRecDlg.h"
@@ -179,6 +180,10 @@ void TForm1::BuildMenus() {
   a = NamedAction(file, "Open1", QStringLiteral("&Open..."));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(a, &QAction::triggered, this, &TForm1::Open1Click);
+  file->addAction(a);
+  // What the keypad holds: it cannot be read back, so the copy kept at the last download.
+  a = NamedAction(file, "OpenLastSent1", QStringLiteral("Open &Last Sent"));
+  connect(a, &QAction::triggered, this, &TForm1::OpenLastSent1Click);
   file->addAction(a);
   a = NamedAction(file, "Save1", QStringLiteral("&Save"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -609,6 +614,12 @@ void TForm1::Open1Click() {
   ShowCaption();
 }
 
+void TForm1::OpenLastSent1Click() {
+  if (!files_.ConfirmDiscard()) return;
+  OpenLastSent(state_, *this, SentRecord(env_.sentFolder), env_.prompt, this);
+  ShowCaption();
+}
+
 void TForm1::Save1Click() {
   files_.Save1Click();
   ShowCaption();
@@ -640,8 +651,10 @@ void TForm1::FormClose() {
 }
 
 void TForm1::Import1Click() {
-  // Mode 0 as it is now, saved or not.
-  loadingDlg_->RunDownload(state_.Profile.Profile);
+  // Mode 0 as it is now, saved or not; what the checks find is the user's to decide.
+  if (!ConfirmDownload(state_, env_.prompt, this)) return;
+  if (loadingDlg_->RunDownload(state_.Profile.Profile))
+    KeepSentCopy(state_, loadingDlg_->Session().Target(), SentRecord(env_.sentFolder), env_.prompt, this);
 }
 
 void TForm1::About1Click() {

@@ -49,6 +49,8 @@ struct MainEnvironment {
   LanguageSources languageSources;
   // The transfer library the downloads go through; null: libpadlink, which the program links.
   const TransferFunctions* transfer = nullptr;
+  // Where the copies of what was sent are kept; empty: the user's state folder.
+  QString sentFolder;
 };
 
 // The main window's environment on this system.
@@ -74,6 +76,7 @@ class TForm1 : public QWidget, public MainWindowService {
   // The handlers, named after their controls.
   void New1Click();
   void Open1Click();
+  void OpenLastSent1Click();
   void Save1Click();
   void SaveAs1Click();
   void Exit1Click();

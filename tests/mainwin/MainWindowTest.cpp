@@ -28,6 +28,7 @@
 #include "RecordingPrompt.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
+#include "SentRecord.h"
 #include "TLoadingDlg.h"
 #include "TMacroMngDlg.h"
 #include "TRecDlg.h"
@@ -85,6 +86,7 @@ class MainWindow : public ::testing::Test {
     sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
     sources.CurrentDirectory = dir.path().toStdU16String();
     MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources};
+    env.sentFolder = dir.filePath("sent");
     form = std::make_unique<TForm1>(state, env);
     form->show();
     return *form;
@@ -515,7 +517,12 @@ TEST_F(MainWindow, AboutShowsNameAndVersionAndAnyClickOrKeyClosesIt) {
 // simulated keypad ends up holding what the loader writes from the saved file.
 TEST_F(MainWindow, LoadingSendsWhatTheLoaderSendsForTheSameProfile) {
   fixture::ProfileBytes f(1);
-  for (int key = 0; key < 15; ++key) f.actionByte(key, 0, static_cast<std::uint8_t>(key + 1)).actionByte(key, 33, 7);
+  // Each key taps its own key: pressed and released, so the checks have nothing to ask.
+  for (int key = 0; key < 15; ++key)
+    f.actionByte(key, 0, static_cast<std::uint8_t>(key + 1))
+        .actionByte(key, 2, static_cast<std::uint8_t>(key + 1))
+        .actionByte(key, 3, 0xC0)
+        .actionByte(key, 33, 7);
   ASSERT_TRUE(f.writeTo(dir.filePath("p.V72")));
   Create();
   OpenCommandLine({dir.filePath("p.V72")});
@@ -531,6 +538,7 @@ TEST_F(MainWindow, LoadingSendsWhatTheLoaderSendsForTheSameProfile) {
   env.insert("V72_KEYPAD", "sim:" + dir.filePath("loader.bin"));
   QDir(dir.path()).mkdir("run");
   env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
   loader.setProcessEnvironment(env);
   loader.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {"--no-gui", dir.filePath("edited.V72")});
   ASSERT_TRUE(loader.waitForStarted());
@@ -555,6 +563,59 @@ TEST_F(MainWindow, LoadingSendsWhatTheLoaderSendsForTheSameProfile) {
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_TRUE(prompt.boxes[0].text.contains("simulated")) << prompt.boxes[0].text.toStdString();
   EXPECT_FALSE(form->LoadingDlg()->isVisible());
+
+  // Both kept what they sent, each in its own record.
+  const std::optional<SentCopy> kept = SentRecord(dir.filePath("sent")).Last();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->target, "simulated keypad " + dir.filePath("window.bin"));
+  EXPECT_EQ(kept->sourcePath, dir.filePath("edited.V72"));
+  const std::optional<SentCopy> fromLoaderKept = SentRecord(dir.filePath("state/veltrain712/sent")).Last();
+  ASSERT_TRUE(fromLoaderKept);
+  EXPECT_EQ(fixture::readAll(kept->profilePath).left(24698), fixture::readAll(fromLoaderKept->profilePath).left(24698));
+}
+
+TEST_F(MainWindow, LoadingAsksAboutWhatTheChecksFindAndCancelSendsNothing) {
+  std::vector<std::uint8_t> stuck(34, 0);
+  stuck[0] = 0x01, stuck[1] = 0x40, stuck[32] = 0xA0;   // A pressed, never released
+  ASSERT_TRUE(fixture::ProfileBytes().action(6, stuck).writeTo(dir.filePath("stuck.V72")));
+  Create();
+  OpenCommandLine({dir.filePath("stuck.V72")});
+  qputenv("V72_KEYPAD", ("sim:" + dir.filePath("window.bin")).toLocal8Bit());
+  prompt.answers = {false};
+  Find<QPushButton>("TSPDBTN_Import")->click();
+  qunsetenv("V72_KEYPAD");
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].question);
+  EXPECT_TRUE(prompt.boxes[0].text.contains("Key 7, event 1 (A  press): A is pressed and never released"))
+      << prompt.boxes[0].text.toStdString();
+  ASSERT_EQ(prompt.choices.size(), 1u);
+  EXPECT_EQ(prompt.choices[0].accept, "Download anyway");
+  EXPECT_EQ(prompt.choices[0].reject, "Cancel");
+  EXPECT_FALSE(QFile::exists(dir.filePath("window.bin")));
+  EXPECT_FALSE(SentRecord(dir.filePath("sent")).Last());
+}
+
+TEST_F(MainWindow, OpenLastSentIsInTheFileMenuAndOpensTheCopyWithoutAFile) {
+  Create();
+  QStringList names;
+  for (QAction* a : Find<QMenu>("File1")->actions()) names << a->objectName();
+  EXPECT_EQ(names.indexOf("OpenLastSent1"), names.indexOf("Open1") + 1) << names.join(' ').toStdString();
+  EXPECT_EQ(Item("OpenLastSent1")->text(), "Open &Last Sent");
+
+  Item("OpenLastSent1")->trigger();
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.startsWith("Nothing has been sent to the keypad yet"));
+
+  KeyProfile sent;
+  sent.keySlots[4].displayText = u"What the keypad holds";
+  QString message;
+  ASSERT_TRUE(SentRecord(dir.filePath("sent")).Keep(sent, {}, "keypad /dev/hidraw3", "/p/game.V72",
+                                                    QDateTime::currentDateTimeUtc(), message));
+  Item("OpenLastSent1")->trigger();
+  EXPECT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(KeyLabel(5)->text(), "What the keypad holds");
+  EXPECT_EQ(form->windowTitle(), MainCaption(state.Profile));
+  EXPECT_TRUE(state.Profile.ProfileFileName.empty());
 }
 
 }  // namespace
