@@ -316,6 +316,12 @@ TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
   EXPECT_TRUE(second.err.contains("Another V72CmdLoader is running"));
   EXPECT_FALSE(QFile::exists(path("reports.bin")));
 
+  // Stopped once it is sending: before that, the signal finds no download to stop.
+  const auto sending = [&] {
+    const QByteArray m = fixture::readAll(path("keypad.bin"));
+    return m.size() == 768 && m.count('\0') < 768;
+  };
+  for (int i = 0; i < 250 && !sending(); ++i) QThread::msleep(20);
   ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
   const Result stopped = Finish(first);
   EXPECT_EQ(stopped.status, 6);
