@@ -47,7 +47,7 @@ void WriteProfile(const QString& path) {
   v72::KeyProfile p;
   v72::MacroLibrary library;
   auto& shift = p.keySlots[2];
-  shift.action[0] = 100, shift.action[1] = 0x41;   // Left Shift press, 0.1 s
+  shift.action[0] = 100, shift.action[1] = 0x01;   // Left Shift press, 0.1 s
   shift.action[2] = 4, shift.action[3] = 0x40;     // D press, last
   shift.displayText = u"Sprint";
   p.AssignCode[2] = 10;
