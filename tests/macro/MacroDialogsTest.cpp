@@ -528,3 +528,18 @@ TEST_F(Dialogs, MouseButtonStoresTheChoiceAndKeepsItForTheNextOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long library is laid out in batches; the selected macro still comes into view.
+TEST_F(Dialogs, ManagerScrollsToTheSelectedMacroOfALongLibrary) {
+  for (int i = 0; i < 20000; ++i) state.Profile.Library.Append(u"m", Action({}));
+  state.SelectedMacro = 19999;
+  manager.show();
+  auto* list = In<QListView>(manager, "TntListBox1");
+  const QModelIndex last = list->model()->index(19999, 0);
+  EXPECT_EQ(list->currentIndex(), last);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->viewport()->rect().contains(list->visualRect(last)); }, 5000));
+}
+
+}  // namespace

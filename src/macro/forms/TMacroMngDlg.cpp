@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <QTimer>
 
 #include "DialogLook.h"
 #include "KeyCfgState.h"
@@ -18,6 +19,7 @@ namespace v72 {
 
 namespace {
 constexpr int WarningTitle = 53;
+constexpr int MaxScrollTries = 1000;   // more than the batches of the longest library
 }
 
 TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
@@ -37,6 +39,9 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   TntListBox1->setFrameShape(QFrame::NoFrame);
   // Rows of one height: the view never measures 65,535 names.
   TntListBox1->setUniformItemSizes(true);
+  // Laid out in batches: a long library shows its first rows at once, the rest follow.
+  TntListBox1->setLayoutMode(QListView::Batched);
+  TntListBox1->setBatchSize(512);
   TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   TntListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TntListBox1->setModel(model_);
@@ -94,11 +99,23 @@ void TMacroMngDlg::ShowLibrary() {
   if (keep >= 0 && keep < model_->rowCount()) {
     const QModelIndex index = model_->index(keep);
     TntListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    TntListBox1->scrollTo(index);
+    ScrollToSelected(MaxScrollTries);
   } else {
     TntListBox1->selectionModel()->clear();
   }
   state_.SelectedMacro = Selected();
+}
+
+void TMacroMngDlg::ScrollToSelected(int tries) {
+  const QModelIndex index = TntListBox1->currentIndex();
+  if (!index.isValid()) return;
+  // A row the batched layout has not reached yet has no place to scroll to: try again once
+  // the next batch is laid out.
+  if (TntListBox1->visualRect(index).isValid()) {
+    TntListBox1->scrollTo(index);
+    return;
+  }
+  if (tries > 0) QTimer::singleShot(0, this, [this, tries] { ScrollToSelected(tries - 1); });
 }
 
 int TMacroMngDlg::Selected() const {

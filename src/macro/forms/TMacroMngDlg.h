@@ -39,6 +39,8 @@ class TMacroMngDlg : public QDialog {
   // The list follows the library and the state's selection.
   void ShowLibrary();
   int Selected() const;
+  // Scrolls the list to its current row once the row is laid out.
+  void ScrollToSelected(int tries);
   void AfterLibraryChange();
 
   KeyCfgState& state_;
