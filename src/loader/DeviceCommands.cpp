@@ -57,10 +57,12 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
   if (reads.empty()) text = "Nothing has been sent yet (the record is kept in " + record.Folder().toUtf8() + ").\n";
   for (const Read& r : reads) {
     if (!text.isEmpty()) text += '\n';
-    text += "Target: " + r.copy.target.toUtf8() + "\n";
+    text += "Target: " + TerminalText(r.copy.target.toStdU16String()) + "\n";
     text += "Sent: " + r.copy.time.toLocalTime().toString(Qt::ISODate).toUtf8() + "\n";
-    text += "From: " + (r.copy.sourcePath.isEmpty() ? QByteArray("(unsaved profile)") : r.copy.sourcePath.toUtf8()) + "\n";
-    text += "Copy: " + r.copy.profilePath.toUtf8() + "\n";
+    text += "From: " +
+            (r.copy.sourcePath.isEmpty() ? QByteArray("(unsaved profile)") : TerminalText(r.copy.sourcePath.toStdU16String())) +
+            "\n";
+    text += "Copy: " + TerminalText(r.copy.profilePath.toStdU16String()) + "\n";
     AppendModeText(text, r.profile, 0, "  ");
   }
   return Write(text, out);
@@ -74,8 +76,8 @@ int RunListDevicesCommand(const transfer::DeviceList& list, const transfer::Keyp
     text += match.Matches(d) ? "* " : "  ";
     text += Hex4(d.vendor) + ":" + Hex4(d.product) + "  " + QByteArray::fromStdString(d.node) + "  " +
             QByteArray::fromStdString(transfer::AccessWord(list.Probe(d.node))) + "  usage page " + Hex4(d.usagePage) +
-            ", interface " + QByteArray::number(d.interfaceNumber) + "  \"" + QByteArray::fromStdString(d.productName) +
-            "\"\n";
+            ", interface " + QByteArray::number(d.interfaceNumber) + "  " +
+            QuotedText(QString::fromStdString(d.productName).toStdU16String()) + "\n";
   }
   const transfer::KeypadDiagnosis diagnosis = transfer::DiagnoseKeypad(list, match);
   if (diagnosis.state == transfer::KeypadState::Available)

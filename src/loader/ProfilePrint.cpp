@@ -46,14 +46,9 @@ bool ActsOnTheTerminal(char16_t u) {
          (u >= 0x2066 && u <= 0x2069);
 }
 
-}  // namespace
-
-QByteArray QuotedText(std::u16string_view text) {
-  std::u16string shown;
-  shown.reserve(text.size() + 2);
-  shown += u'"';
+void AppendShown(std::u16string& shown, std::u16string_view text, bool quoted) {
   for (char16_t u : text) {
-    if (u == u'"' || u == u'\\') {
+    if (quoted && (u == u'"' || u == u'\\')) {
       shown += u'\\';
       shown += u;
     } else if (ActsOnTheTerminal(u)) {
@@ -62,7 +57,23 @@ QByteArray QuotedText(std::u16string_view text) {
       shown += u;
     }
   }
+}
+
+}  // namespace
+
+QByteArray QuotedText(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size() + 2);
   shown += u'"';
+  AppendShown(shown, text, true);
+  shown += u'"';
+  return Utf8(shown);
+}
+
+QByteArray TerminalText(std::u16string_view text) {
+  std::u16string shown;
+  shown.reserve(text.size());
+  AppendShown(shown, text, false);
   return Utf8(shown);
 }
 

@@ -27,6 +27,9 @@ std::vector<ListedEvent> ListedEvents(const KeyAction& action);
 // character that would act on the terminal (controls, escape sequences, line separators,
 // bidirectional overrides) shown as \\uXXXX, as the JSON form shows them.
 QByteArray QuotedText(std::u16string_view text);
+// The same escapes without the quotes, for paths and names from outside (file names, a
+// device's product name) in running text.
+QByteArray TerminalText(std::u16string_view text);
 
 // The play mode of byte 32 as a short phrase ("play once", "single key", ...).
 QByteArray KindName(std::uint8_t kind);

@@ -45,6 +45,9 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
     std::fprintf(err, "V72CmdLoader: No profile file given. Try 'V72CmdLoader --help'.\n");
     return ExitNoArgument;
   }
+  // From here on a signal stops the download between two reports; one that comes before the
+  // first report waits in the pipe and stops it at once, never ending the process mid-way.
+  const StopOnSignals stopOnSignals([&session] { session.StopDownload(); });
   QString error;
   if (!session.RegisterTransfer(error)) {
     std::fprintf(err, "V72CmdLoader: %s\n", error.toLocal8Bit().constData());
@@ -72,7 +75,6 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
     if (!completed) progress.Interrupted();
     loop.quit();
   });
-  const StopOnSignals stopOnSignals([&session] { session.StopDownload(); });
   if (!session.StartDownload()) {
     std::fprintf(err, "V72CmdLoader: %s\n", session.StartError().toLocal8Bit().constData());
     return session.StartRefusedStatus();

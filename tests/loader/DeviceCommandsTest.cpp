@@ -129,6 +129,21 @@ TEST(LastSent, NothingYetAndAnUnreadableCopy) {
   EXPECT_EQ(c.out, "{\"targets\":[]}\n");
 }
 
+// Paths and device names come from outside (a file name, a USB descriptor): what would act on
+// the terminal is shown escaped, never written raw.
+TEST(LastSent, OutsideTextsReachTheTerminalEscaped) {
+  QTemporaryDir dir;
+  const SentRecord record(dir.filePath("sent"));
+  QString message;
+  ASSERT_TRUE(record.Keep(KeyProfile{}, {}, "keypad\x1b[2J", "/p/\x1b]0;x\x07\nFake line.V72", At(1), message));
+  LoaderOptions options;
+  options.lastSent = true;
+  const Captured c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
+  EXPECT_FALSE(c.out.contains('\x1b'));
+  EXPECT_TRUE(c.out.contains("Target: keypad\\u001b[2J\n")) << c.out.toStdString();
+  EXPECT_TRUE(c.out.contains("From: /p/\\u001b]0;x\\u0007\\u000aFake line.V72\n")) << c.out.toStdString();
+}
+
 const HidDeviceInfo kMouse{0x046d, 0xc077, "/dev/hidraw0", "USB Optical Mouse", 0x0001, 0};
 const HidDeviceInfo kKeypad{0x1a2c, 0x0712, "/dev/hidraw4", "Norvex Veltrain 712", 0xFF00, 1};
 
