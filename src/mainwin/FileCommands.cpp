@@ -48,7 +48,10 @@ QString FileExistsText(const KeyCfgState& state) {
 }
 
 void KeyCfgReporter::ReportProfileFailure(ProfileFailure failure, const QString& text) {
-  const std::u16string pack = state_.Text(TextNumberOf(failure));
+  // The pack words the standard failures; a specific reason (a key code that does not fit)
+  // is shown as the reader or writer gave it.
+  const bool standard = text == ProfileFailureText(failure, ProfileProgram::KeyCfgTool);
+  const std::u16string pack = standard ? state_.Text(TextNumberOf(failure)) : std::u16string();
   prompt_.Message(owner_, state_.QText(WarningTitle), pack.empty() ? text : Q(pack));
 }
 

@@ -53,7 +53,7 @@ TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory
   Comments = AboutLabel(this, "Comments", QStringLiteral("Keypad configuration for Linux"), QRect(70, 155, 310, 32), 11);
   Comments->setWordWrap(true);
   Comments->hide();
-  Copyright = AboutLabel(this, "Copyright", QStringLiteral("Free software, without warranty."),
+  Copyright = AboutLabel(this, "Copyright", QStringLiteral("Provided as is, without warranty of any kind."),
                          QRect(101, 196, 250, 16), 11);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   // Not the display name: Qt would append it to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(V72_VERSION));
-  QGuiApplication::setDesktopFileName(QStringLiteral("KeyCfgTool"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrain712.KeyCfgTool"));
   // The installed icon theme's, else the picture installed beside the data folder.
   QApplication::setWindowIcon(QIcon::fromTheme(
       QStringLiteral("veltrain712"),

@@ -17,6 +17,7 @@
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
+#include "TextTable.h"
 
 using namespace v72;
 
@@ -289,6 +290,23 @@ TEST_F(Files, FailedSaveAsOnAFullDiskKeepsThePreviousFileAsTarget) {
   EXPECT_EQ(state.SaveFileName, path("a.V72").toStdU16String());
   EXPECT_EQ(Caption(), Prefix + "a.V72*");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.V72"}));   // no temporary left
+}
+
+// A pack words the standard failures; a specific reason still reaches the user as it is.
+TEST_F(Files, APackWordsTheStandardFailureButNotASpecificReason) {
+  state.Language.LanguageLoaded = true;
+  state.Language.MessageTexts[static_cast<std::size_t>(MessageSlotOf(50))] = u"Schreiben fehlgeschlagen";
+
+  chooser.answers = {dir.filePath("missing/folder/a")};
+  EXPECT_FALSE(files.SaveAs1Click());
+  ASSERT_FALSE(prompt.boxes.empty());
+  EXPECT_EQ(prompt.boxes.back().text, "Schreiben fehlgeschlagen");
+
+  state.Profile.Profile.AssignCode[0] = 0x10000;   // a code the file's 16 bits cannot hold
+  chooser.answers = {path("b")};
+  EXPECT_FALSE(files.SaveAs1Click());
+  EXPECT_TRUE(prompt.boxes.back().text.contains("more than a profile file can name")) << prompt.boxes.back().text.toStdString();
+  EXPECT_FALSE(QFile::exists(path("b.V72")));
 }
 
 TEST_F(Files, CommandLineOpensOnlyTheLastArgument) {
