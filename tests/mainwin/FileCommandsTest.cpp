@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +31,20 @@ const QString Prefix = "Norvex Gaming Keyboard Veltrain 712 - ";
 const QString CloseQuestion =
     "Key settings has been modified, you will lost the current settings when you close the window without "
     "saving. Continue?";
+
+// Sets or clears a folder's immutable flag (needs root and a file system that has it).
+bool SetImmutable(const QString& path, bool on) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -238,11 +256,17 @@ TEST_F(Files, FailedSaveInAReadOnlyFolderKeepsTheOldFileTheMarkAndTheQuestion) {
   files.Open1Click();
   const QByteArray old = ReadAll(target);
   QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFile f(path("ro/probe")); f.open(QIODevice::WriteOnly)) GTEST_SKIP() << "running as root";
+  // Root writes past permissions; the immutable flag stops root too, where the file system has it.
+  const bool immutable = ::geteuid() == 0 && SetImmutable(path("ro"), true);
+  if (QFile f(path("ro/probe")); f.open(QIODevice::WriteOnly)) {
+    QFile::remove(path("ro/probe"));
+    GTEST_SKIP() << "no way to make a folder read-only for this user here";
+  }
 
   EditKey(0);
   prompt.boxes.clear();
   EXPECT_FALSE(files.Save1Click());
+  if (immutable) SetImmutable(path("ro"), false);
   QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_EQ(prompt.boxes[0].text, "File open for write failed");
