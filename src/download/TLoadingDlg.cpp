@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "DownloadWidgets.h"
 #include "FormLanguage.h"
 #include "Language.h"
 #include "LinkedTransfer.h"
@@ -35,19 +36,8 @@ TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const Tr
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  bsSkinGauge1 = new QProgressBar(this);
-  bsSkinGauge1->setObjectName(QStringLiteral("bsSkinGauge1"));
-  bsSkinGauge1->setProperty(SkinDataNameProperty, QStringLiteral("gauge"));
-  bsSkinGauge1->setRange(0, DownloadReportCount);
-  bsSkinGauge1->setValue(0);
-  bsSkinGauge1->setFormat(QStringLiteral("%p%"));
-  bsSkinGauge1->setTextVisible(true);
-
-  TargetLabel = new QLabel(this);
-  TargetLabel->setObjectName(QStringLiteral("TargetLabel"));
-  TargetLabel->setProperty(SkinDataNameProperty, QStringLiteral("label"));
-  TargetLabel->setTextFormat(Qt::PlainText);   // a path is not markup
-  TargetLabel->setWordWrap(true);
+  bsSkinGauge1 = MakeDownloadGauge(this, DownloadReportCount);
+  TargetLabel = MakeTargetLabel(this);
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "DownloadWidgets.h"
 #include "LoaderChecks.h"
 #include "LoaderOptions.h"
 #include "Prompt.h"
@@ -31,18 +32,8 @@ TV72CmdLdrDlg::TV72CmdLdrDlg(LoaderSession& session, Prompt& prompt, QWidget* pa
   Panel1->resize(265, 90);
   Panel1->hide();
 
-  bsSkinGauge1 = new QProgressBar(this);
-  bsSkinGauge1->setObjectName(QStringLiteral("bsSkinGauge1"));
-  bsSkinGauge1->setProperty(SkinDataNameProperty, QStringLiteral("gauge"));
-  bsSkinGauge1->setRange(0, DownloadReportCount);
-  bsSkinGauge1->setValue(0);
-  bsSkinGauge1->setFormat(QStringLiteral("%p%"));
-  bsSkinGauge1->setTextVisible(true);
-
-  TargetLabel = new QLabel(this);
-  TargetLabel->setObjectName(QStringLiteral("TargetLabel"));
-  TargetLabel->setProperty(SkinDataNameProperty, QStringLiteral("label"));
-  TargetLabel->setWordWrap(true);
+  bsSkinGauge1 = MakeDownloadGauge(this, DownloadReportCount);
+  TargetLabel = MakeTargetLabel(this);
   TargetLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   CheckBox1 = new QCheckBox(this);

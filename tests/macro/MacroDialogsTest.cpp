@@ -21,6 +21,7 @@
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
 #include "MainCaption.h"
+#include "MainTestDoubles.h"
 #include "MainWindowService.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
@@ -35,19 +36,6 @@ using namespace v72;
 namespace {
 
 using Lines = std::vector<std::u16string>;
-
-class CountingWindow : public MainWindowService {
- public:
-  explicit CountingWindow(KeyCfgState& state) : state_(state) {}
-  void RefreshKeyLabels() override { ++refreshes; }
-  void RebuildMacroMenu() override { ++rebuilds; }
-  void UpdateKeyMenuChecks() override { ++checks; }
-  bool MarkModified() override { return v72::MarkModified(state_.Profile); }
-  int refreshes = 0, rebuilds = 0, checks = 0;
-
- private:
-  KeyCfgState& state_;
-};
 
 KeyAction Action(const std::vector<std::uint8_t>& events, std::uint8_t kind = 0xA0, std::uint8_t interval = 0) {
   KeyAction a{};
