@@ -12,6 +12,7 @@
 
 #include "KeyCfgState.h"
 #include "DisplayCheck.h"
+#include "FileIcon.h"
 #include "MainOptions.h"
 #include "OpenProfileEvent.h"
 #include "Prompt.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   // The installed icon theme's, else the picture installed beside the data folder.
   QApplication::setWindowIcon(QIcon::fromTheme(
       QStringLiteral("veltrain712"),
-      QIcon(v72::paths::DataDirectory() + QStringLiteral("/../icons/hicolor/256x256/apps/veltrain712.png"))));
+      v72::FileIcon(v72::paths::DataDirectory() + QStringLiteral("/../icons/hicolor/256x256/apps/veltrain712.png"))));
 
   try {
     v72::KeyCfgState state;

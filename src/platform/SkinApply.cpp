@@ -1,5 +1,7 @@
 #include "SkinApply.h"
 
+#include "FileIcon.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFileInfo>
@@ -127,7 +129,8 @@ void ApplySkin(QWidget* form, const SkinData& skin) {
     if (!sheet.isEmpty()) w->setStyleSheet(sheet);
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       const QString image = ImagePath(skin, name);
-      if (!image.isEmpty()) button->setIcon(QIcon(image));
+      // Decoded when first drawn: most skinned buttons sit on dialogs not shown yet.
+      if (!image.isEmpty()) button->setIcon(FileIcon(image));
     }
   }
 }

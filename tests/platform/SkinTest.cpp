@@ -143,6 +143,10 @@ TEST(SkinApply, ButtonImagesComeOnlyFromTheSkinFolder) {
                                                static_cast<std::size_t>(text.size())),
                                      skinDir.path()));
     EXPECT_EQ(!b->icon().isNull(), c.icon) << c.value.toStdString();
+    // The picture is read when first drawn; it is the file's.
+    if (c.icon) {
+      EXPECT_EQ(b->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::cyan)) << c.value.toStdString();
+    }
   }
 }
 
