@@ -19,6 +19,7 @@
 
 using namespace v72;
 using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 namespace {
@@ -98,8 +99,10 @@ TEST_F(DownloadDriverTest, SendsAll135InOrderNeverLessThan70msApartAndFinishesOn
 
   ASSERT_EQ(addresses_, ExpectedAddresses());
   EXPECT_GE(times_.front() - started, milliseconds(DownloadTickMs));
+  // The driver paces by its own reading just before the send; this callback reads the clock a
+  // little later, by however long the machine takes to get there, hence the 0.1 ms of slack.
   for (std::size_t i = 1; i < times_.size(); ++i)
-    EXPECT_GE(times_[i] - times_[i - 1], milliseconds(DownloadTickMs)) << "before report " << i + 1;
+    EXPECT_GE(times_[i] - times_[i - 1], milliseconds(DownloadTickMs) - microseconds(100)) << "before report " << i + 1;
   EXPECT_TRUE(sequence_.Succeeded());
   // The slow reports' 27 x 60 ms must not add up: the pace runs from start to start.
   EXPECT_LT(times_.back() - times_.front(), milliseconds(134 * DownloadTickMs + 800));
