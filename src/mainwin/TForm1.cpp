@@ -120,7 +120,7 @@ constexpr char BuiltInSheet[] =
 MainEnvironment SystemEnvironment(Prompt& prompt, FileChooser& chooser, UrlOpener& urls,
                                   ResidentLoaderNotice& residentLoader) {
   return MainEnvironment{prompt, chooser, urls, residentLoader, LoadSkinPath(), paths::DataDirectory(),
-                         SystemLanguageSources()};
+                         SystemLanguageSources(), nullptr, {}};
 }
 
 TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)

@@ -103,7 +103,9 @@ TEST_F(LoadingDlg, WritesTheSameKeypadMemoryAsTheLoader) {
   ASSERT_TRUE(ReadProfileFile(path("p.V72"), profile, nullptr, ProfileProgram::KeyCfgTool, reporter));
   EXPECT_TRUE(Run("sim:" + path("dialog.bin"), profile));
   // The dialog's event loop may already have seen the loader end.
-  if (loader.state() != QProcess::NotRunning) ASSERT_TRUE(loader.waitForFinished(30000));
+  if (loader.state() != QProcess::NotRunning) {
+    ASSERT_TRUE(loader.waitForFinished(30000));
+  }
   ASSERT_EQ(loader.exitCode(), 0) << loader.readAllStandardError().toStdString();
 
   const QByteArray memory = fixture::readAll(path("dialog.bin"));

@@ -267,7 +267,7 @@ TEST_F(LoaderRun, AnXServerWithoutTheRightAuthorityMeansTheTerminal) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), QStringList{});
     EXPECT_TRUE(p.waitForFinished(30000));
-    return Result{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    return Result{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError(), {}};
   };
   const Result refused = runWith(path("no-such-cookie"));
   const Result allowed = runWith(path("cookie"));

@@ -292,7 +292,7 @@ TEST_F(Editing, AssignMovesTheMacroToTheEndAndGivesItToTheCurrentKey) {
 
 // Single key, target 1: press, release marked last, the key's interval kept.
 TEST(SingleKeyStore, KeepsTheIntervalAndFallsBackToTheKeyName) {
-  for (const std::u16string text : {std::u16string(u"Jump"), std::u16string()}) {
+  for (const std::u16string& text : {std::u16string(u"Jump"), std::u16string()}) {
     KeyCfgState s;
     s.Profile.CurrentKey = 6;
     s.Profile.Profile.keySlots[6].action = Action({5, 0x00, 5, 0xC0}, 0xA1, 15);

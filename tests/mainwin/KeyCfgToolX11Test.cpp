@@ -123,9 +123,10 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
   want.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
   EXPECT_TRUE(WaitForBytes(profile, want.qbytes(), 10000)) << "the saved profile differs";
   const QByteArray saved = fixture::readAll(profile);
-  if (saved.size() > 128 + 546 * 2 + 34)
+  if (saved.size() > 128 + 546 * 2 + 34) {
     EXPECT_EQ(saved.mid(128 + 546 * 2, 34).toHex(' ').toStdString(),
               QByteArray(reinterpret_cast<const char*>(walk.data()), 34).toHex(' ').toStdString());
+  }
 
   // "Loading": the 15 keys of mode 0 at 4 + 34k (keys 0..6), 260 + 34(k-7) (keys 7..13), 516.
   Click(main, 555, 402);

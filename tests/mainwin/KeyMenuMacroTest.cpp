@@ -58,7 +58,7 @@ class KeyMenu : public ::testing::Test {
     LanguageSources sources;
     sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
     sources.CurrentDirectory = dir.path().toStdU16String();
-    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources};
+    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources, nullptr, {}};
     form = std::make_unique<TForm1>(state, env);
     form->show();
     form->RebuildMacroMenu();

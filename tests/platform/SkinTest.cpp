@@ -214,8 +214,11 @@ TEST(SkinFiles, PictureKLightsKeyKBesideItsButton) {
     const int row = k <= 8 ? k - 1 : k - 9;
     const int centreY = rows[row] - 80 + 15;
     EXPECT_TRUE(changed.top() <= centreY && centreY <= changed.bottom()) << "P" << k;
-    for (int other = 0; other < 8; ++other)
-      if (other != row) EXPECT_FALSE(changed.top() <= rows[other] - 80 + 15 && rows[other] - 80 + 15 <= changed.bottom()) << "P" << k;
+    for (int other = 0; other < 8; ++other) {
+      if (other != row) {
+        EXPECT_FALSE(changed.top() <= rows[other] - 80 + 15 && rows[other] - 80 + 15 <= changed.bottom()) << "P" << k;
+      }
+    }
     EXPECT_TRUE(k <= 8 ? changed.right() < 123 : changed.left() > 123) << "P" << k << " column";
   }
 }
