@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,8 +88,10 @@ class LoaderRun : public ::testing::Test {
   }
 
   void WaitForLock() {
-    for (int i = 0; i < 200 && !QFile::exists(path("run/V72CmdLoader.lock")); ++i) QThread::msleep(20);
-    ASSERT_TRUE(QFile::exists(path("run/V72CmdLoader.lock")));
+    // The lock file is created first and its owner written after: wait for the owner.
+    const auto held = [&] { return QFileInfo(path("run/V72CmdLoader.lock")).size() > 0; };
+    for (int i = 0; i < 200 && !held(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(held());
   }
 
   QTemporaryDir dir;
