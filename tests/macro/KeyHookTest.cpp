@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CaptureForm.h"
 #include "CaptureState.h"
 #include "KeyHook.h"
 #include "KeyHookEvent.h"
@@ -32,21 +33,7 @@ namespace {
 
 using Posted = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;   // virtual key, flags, tick
 
-// A dialog whose Enter would click OK and whose Escape would reject it.
-class Form : public QDialog {
- public:
-  Form() {
-    auto* layout = new QVBoxLayout(this);
-    edit = new QLineEdit(this);
-    ok = new QPushButton("&OK", this);
-    ok->setDefault(true);
-    layout->addWidget(edit);
-    layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  }
-  QLineEdit* edit;
-  QPushButton* ok;
-};
+using Form = CaptureForm;
 
 class KeyHookTest : public testing::Test {
  protected:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureForm.h"
 #include "CaptureState.h"
 #include "KeyHook.h"
 #include "KeyHookEvent.h"
@@ -27,20 +28,7 @@ using namespace v72;
 
 namespace {
 
-class Form : public QDialog {
- public:
-  Form() {
-    auto* layout = new QVBoxLayout(this);
-    edit = new QLineEdit(this);
-    ok = new QPushButton("&OK", this);
-    ok->setDefault(true);
-    layout->addWidget(edit);
-    layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  }
-  QLineEdit* edit;
-  QPushButton* ok;
-};
+using Form = CaptureForm;
 
 // Types `keys` with xdotool (no pause between keystrokes) and waits for it.
 void Xdotool(const QStringList& keys) {
