@@ -9,3 +9,5 @@ xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" "$root/resources/lang/Japanese-1041.lng"
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"
+xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
+  "$bin/question_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"

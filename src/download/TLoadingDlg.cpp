@@ -94,8 +94,13 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
   // A close while it ran already stopped it; anything else left running stops here.
   FormCloseQuery();
 
-  prompt_.Message(parentWidget(), BoxTitle(), session_->CompletionMessage());
-  return session_->Completed() && session_->Download.Succeeded();
+  const bool succeeded = session_->Completed() && session_->Download.Succeeded();
+  // Success is news, not a warning; a stopped or lossy download is a problem.
+  if (succeeded)
+    prompt_.Inform(parentWidget(), windowTitle(), session_->CompletionMessage());
+  else
+    prompt_.Message(parentWidget(), BoxTitle(), session_->CompletionMessage());
+  return succeeded;
 }
 
 void TLoadingDlg::FormShow() {

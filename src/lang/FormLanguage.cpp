@@ -8,6 +8,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "PlainText.h"
+
 namespace v72 {
 
 namespace {
@@ -20,6 +22,7 @@ void SetCaption(QObject* object, const QString& text) {
   } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
     button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(object)) {
+    label->setTextFormat(Qt::PlainText);   // a pack's text is never markup
     label->setText(text);
   } else if (auto* box = qobject_cast<QGroupBox*>(object)) {
     box->setTitle(text);
@@ -27,10 +30,11 @@ void SetCaption(QObject* object, const QString& text) {
 }
 
 void SetHint(QObject* object, const QString& text) {
+  object->setProperty(PlainHintProperty, text);   // the tool tip itself may be escaped
   if (auto* action = qobject_cast<QAction*>(object)) {
-    action->setToolTip(text);
+    action->setToolTip(PlainToolTip(text));
   } else if (auto* widget = qobject_cast<QWidget*>(object)) {
-    widget->setToolTip(text);
+    widget->setToolTip(PlainToolTip(text));
   }
 }
 

@@ -18,6 +18,10 @@ namespace v72 {
 // title for its caption). Without a pack nothing changes. Controls the form lacks are skipped.
 void ApplyFormTexts(QWidget& form, std::string_view formName, const LanguageState& language);
 
+// The property that keeps a hint's text as the pack gave it (its tool tip is escaped when
+// the text looks like markup).
+inline constexpr char PlainHintProperty[] = "plainHint";
+
 // The application's tool-tip font (the hint font SetUpLanguage chose, with or without a pack).
 void ApplyHintFont(const QFont& hintFont);
 

@@ -61,7 +61,12 @@ FileCommands::FileCommands(KeyCfgState& state, MainWindowService& window, Prompt
 
 bool FileCommands::ConfirmDiscard() {
   if (!state_.Profile.IsModified()) return true;
-  return prompt_.Question(owner_, state_.QText(WarningTitle), state_.QText(CloseQuestionText));
+  // Enter saves and Escape stays: only an explicit answer throws the edits away.
+  const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), state_.QText(CloseQuestionText),
+                                 {QStringLiteral("&Save"), QStringLiteral("&Don't Save"), QStringLiteral("Cancel")},
+                                 SaveAnswer, KeepEditingAnswer);
+  if (answer == SaveAnswer) return Save1Click();
+  return answer == DiscardAnswer;
 }
 
 void FileCommands::ResetProfile() {
@@ -124,12 +129,17 @@ bool FileCommands::SaveAs1Click() {
     QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".V72"))) path += QStringLiteral(".V72");
     if (!QFileInfo::exists(path)) return WriteTo(path);
-    // Yes: "specify a different file name" - the dialog comes again; the refused name never
-    // becomes the file that Save writes.
-    if (prompt_.Question(owner_, state_.QText(WarningTitle), FileExistsText(state_))) {
+    // "Choose another name": the dialog comes again, and the refused name never becomes the
+    // file that Save writes. Escape and the box's close write nothing and ask nothing more.
+    const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), FileExistsText(state_),
+                                   {QStringLiteral("Choose &another name"), QStringLiteral("&Replace"),
+                                    QStringLiteral("Cancel")},
+                                   AnotherNameAnswer, CancelSaveAnswer);
+    if (answer == AnotherNameAnswer) {
       start = path;
       continue;
     }
+    if (answer != ReplaceAnswer) return false;
     const bool written = WriteTo(path);
     prompt_.Beep();
     return written;

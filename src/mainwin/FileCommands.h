@@ -35,10 +35,16 @@ class KeyCfgReporter : public ProfileReporter {
 
 class FileCommands {
  public:
+  // The answers of the unsaved-changes question and of the file-exists question, in the
+  // order they are offered.
+  enum UnsavedAnswer { SaveAnswer, DiscardAnswer, KeepEditingAnswer };
+  enum ExistsAnswer { AnotherNameAnswer, ReplaceAnswer, CancelSaveAnswer };
+
   FileCommands(KeyCfgState& state, MainWindowService& window, Prompt& prompt, FileChooser& chooser,
                QWidget* owner = nullptr);
 
-  // True when nothing unsaved is at stake or the user agreed to give it up.
+  // True when nothing unsaved is at stake, or the user saved it (Save, or Save As for a
+  // profile without a file) or chose to give it up.
   bool ConfirmDiscard();
 
   void New1Click();

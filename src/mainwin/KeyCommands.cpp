@@ -6,6 +6,7 @@
 
 #include "DefaultKeys.h"
 #include "KeyCfgState.h"
+#include "PlainText.h"
 
 namespace v72 {
 
@@ -88,9 +89,8 @@ MacroMenuPlan PlanMacroMenu(std::size_t n) {
 }
 
 QString MenuItemText(const QString& text) {
-  QString t = text;
+  QString t = OneLine(text);
   t.replace(u'&', QStringLiteral("&&"));
-  t.replace(u'\t', u' ');
   return t;
 }
 

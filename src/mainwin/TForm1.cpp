@@ -28,6 +28,7 @@
 #include "KeyCfgState.h"
 #include "MainCaption.h"
 #include "OpenProfileEvent.h"
+#include "PlainText.h"
 #include "Prompt.h"
 #include "SkinApply.h"
 #include "SkinPath.h"
@@ -50,6 +51,7 @@ constexpr int PictureWidth = 246;
 constexpr int PictureHeight = 279;
 constexpr int LabelHeight = 16;
 constexpr int WarningTitle = 53;
+constexpr int MacroItemWidth = 300;   // pixels of a macro's name in the key menu
 
 struct KeyPlace {
   int buttonX, buttonY;   // in the window
@@ -236,6 +238,7 @@ void TForm1::BuildMenus() {
   TntPopupMenu1 = new QMenu(this);
   TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
   TntPopupMenu1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
+  TntPopupMenu1->setToolTipsVisible(true);   // a macro's whole name
   SingeKey1 = NamedAction(TntPopupMenu1, "SingeKey1", QStringLiteral("Single Key..."));
   Marco1 = NamedAction(TntPopupMenu1, "Marco1", QStringLiteral("New Macro..."));
   MacrosOff1 = NamedAction(TntPopupMenu1, "MacrosOff1", QStringLiteral("Macro Off"));
@@ -386,8 +389,10 @@ void TForm1::FormCreate() {
   ApplyFormTexts(*this, "TForm1", language);
   // Screen readers say a tool button's hint.
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) {
-    b->setToolTip(HintText(b->toolTip()));
-    b->setAccessibleName(b->toolTip());
+    const QVariant given = b->property(PlainHintProperty);
+    const QString hint = HintText(given.isValid() ? given.toString() : b->toolTip());
+    b->setToolTip(PlainToolTip(hint));
+    b->setAccessibleName(hint);
   }
   setFont(PixelFont(language.UiFont));
   // A pack without text 49 still gives the keys a name.
@@ -536,8 +541,7 @@ void TForm1::RefreshKeyLabels() {
     const QString text = QString::fromStdU16String(state_.Profile.Profile.Slot(0, i).displayText);
     QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
     label->setText(text);
-    // Escaped: a tool tip would take markup in the text as rich text.
-    label->setToolTip(QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()));
+    label->setToolTip(PlainToolTip(text));
     label->setAccessibleName(QStringLiteral("Key %1: %2").arg(i + 1).arg(text));
   }
 }
@@ -557,7 +561,9 @@ void TForm1::RebuildMacroMenu() {
   TntPopupMenu1->insertAction(N3, separator);
   macroMenuItems_.push_back(separator);
   for (const MacroMenuItem& item : plan.items) {
-    auto* a = new QAction(MenuItemText(QString::fromStdU16String(library.At(item.index).name)), TntPopupMenu1);
+    const QString name = QString::fromStdU16String(library.At(item.index).name);
+    auto* a = new QAction(MenuItemCaption(name), TntPopupMenu1);
+    a->setToolTip(PlainToolTip(name));
     a->setObjectName(QStringLiteral("Macro%1").arg(item.index));
     a->setCheckable(true);
     a->setVisible(item.visible);
@@ -574,6 +580,12 @@ void TForm1::RebuildMacroMenu() {
     TntPopupMenu1->insertAction(N3, a);
     macroMenuItems_.push_back(a);
   }
+}
+
+QString TForm1::MenuItemCaption(const QString& name) const {
+  // A long name would stretch the menu across the screen; its middle goes, the tool tip
+  // keeps all of it.
+  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(OneLine(name), Qt::ElideMiddle, MacroItemWidth));
 }
 
 void TForm1::UpdateKeyMenuChecks() {

@@ -122,6 +122,8 @@ class TForm1 : public QWidget, public MainWindowService {
   void LoadPictures();
   void ApplyLabelFonts();
   void ShowCaption();
+  // A macro's name as its key menu item: one line, elided in the middle when long.
+  QString MenuItemCaption(const QString& name) const;
   void ShowKeyPicture(int keyNumber);
   void ShowLabelFocus(QLabel* label, bool focused);
   void SelectKey(int keyNumber);

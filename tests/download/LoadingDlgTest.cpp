@@ -114,8 +114,10 @@ TEST_F(LoadingDlg, WritesTheSameKeypadMemoryAsTheLoader) {
   EXPECT_EQ(memory.mid(4, 4), QByteArray("\x01\x02\x03\x04"));
   EXPECT_EQ(memory.mid(550, 2), QByteArray("\xBB\xCC"));
 
+  // Success is said as information, not as a warning.
   ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].title, "Warning");
+  EXPECT_TRUE(prompt.boxes[0].information);
+  EXPECT_EQ(prompt.boxes[0].title, "Loading");
   EXPECT_EQ(prompt.boxes[0].text, "The profile was written to the simulated keypad " + path("dialog.bin") +
                                       ". No real keypad was written: this one is simulated.");
   EXPECT_TRUE(dialog->TargetLabel->text().contains(path("dialog.bin")));
@@ -128,6 +130,8 @@ TEST_F(LoadingDlg, ReportsTheKeypadDidNotTakeReachThePrompt) {
   EXPECT_FALSE(Run("log:/dev/full", KeyProfile{}));
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_EQ(prompt.boxes[0].text, "135 of 135 reports were not delivered to the keypad");
+  EXPECT_FALSE(prompt.boxes[0].information);
+  EXPECT_EQ(prompt.boxes[0].title, "Warning");
   EXPECT_EQ(dialog->bsSkinGauge1->value(), 270);
   EXPECT_EQ(dialog->bsSkinGauge1->maximum(), 270);
 }

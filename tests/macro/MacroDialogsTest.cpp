@@ -23,6 +23,8 @@
 #include "MainCaption.h"
 #include "MainTestDoubles.h"
 #include "MainWindowService.h"
+#include "NextMessageBox.h"
+#include "Prompt.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
 #include "TMacroMngDlg.h"
@@ -406,6 +408,27 @@ TEST_F(Dialogs, ManagerDeleteAsksNamingTheKeysAndRenumbers) {
   EXPECT_EQ(prompt.boxes.size(), 2u);
   EXPECT_EQ(state.Profile.Library.Count(), 2u);
   EXPECT_GE(window.rebuilds, 1);
+}
+
+TEST_F(Dialogs, ManagerDeleteQuestionShowsANameWithMarkupLiterally) {
+  const std::u16string name = u"<h1 style='color:red'>OK</h1><img src='/tmp/x.png'><a href='x'>link</a>";
+  Library({name.c_str()});
+  QtPrompt real;
+  TMacroMngDlg dialog{state, window, real};
+  dialog.show();
+  auto* list = In<QListView>(dialog, "TntListBox1");
+  list->setCurrentIndex(list->model()->index(0, 0));
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  OnNextBox([&](QMessageBox& box) {
+    shown = ShownText(box);
+    format = box.textFormat();
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  Click(dialog, "TntBitBtn3");
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_TRUE(shown.contains(QString::fromStdU16String(name))) << shown.toStdString();
+  EXPECT_EQ(state.Profile.Library.Count(), 1u);   // Escape deletes nothing
 }
 
 TEST_F(Dialogs, ManagerAssignMovesTheMacroAndGivesItToTheCurrentKey) {

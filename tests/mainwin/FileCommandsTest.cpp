@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -84,10 +85,73 @@ TEST_F(Files, CloseQuestionOnlyWhenModified) {
   EXPECT_EQ(prompt.boxes[0].text, CloseQuestion);
   EXPECT_EQ(Caption(), Prefix + "*");
 
-  prompt.answers = {true};
+  prompt.picks = {FileCommands::DiscardAnswer};
   EXPECT_TRUE(files.FormCloseQuery());
   EXPECT_EQ(state.Profile.ModifiedLevel, NotModified);
   EXPECT_FALSE(state.Profile.ModifiedMarkShown);
+}
+
+// The unsaved-changes question: Enter saves, Escape keeps editing, and only "Don't Save"
+// gives the edits up. Save without a file asks for one and goes on only when written.
+struct UnsavedCase {
+  const char* name;
+  std::optional<int> pick;   // none: Enter
+  bool hasFile;
+  const char* chosenName;    // the Save As dialog's answer; empty: cancelled
+  bool proceeds;
+  bool written;
+};
+
+class FilesUnsaved : public Files, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(FilesUnsaved, KeepsTheWorkUnlessToldOtherwise) {
+  const UnsavedCase& c = GetParam();
+  const QString open = path("open.V72");
+  const QString target = c.hasFile ? open : path(QString(c.chosenName) + ".V72");
+  if (c.hasFile) {
+    ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(open));   // one macro: a save is seen by its size
+    state.SaveFileName = state.OpenFileName = state.Profile.ProfileFileName = open.toStdU16String();
+  } else if (c.chosenName[0]) {
+    chooser.answers = {path(c.chosenName)};
+  }
+  EditKey(4);
+  const QByteArray before = ReadAll(target);
+  if (c.pick) prompt.picks = {*c.pick};
+
+  EXPECT_EQ(files.FormCloseQuery(), c.proceeds);
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].answers, QStringList({"&Save", "&Don't Save", "Cancel"}));
+  EXPECT_EQ(prompt.asked[0].defaultAnswer, FileCommands::SaveAnswer);
+  EXPECT_EQ(prompt.asked[0].escapeAnswer, FileCommands::KeepEditingAnswer);
+  EXPECT_EQ(prompt.boxes[0].text, CloseQuestion);
+  if (c.written) {
+    EXPECT_EQ(ReadAll(target).size(), 24698);
+  } else {
+    EXPECT_EQ(ReadAll(target), before);
+  }
+  if (!c.proceeds) {
+    // The edits are still there, and still marked.
+    EXPECT_EQ(state.Profile.Profile.AssignCode[4], AssignDefault);
+    EXPECT_TRUE(state.Profile.IsModified());
+    EXPECT_EQ(Caption().right(1), "*");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FilesUnsaved,
+    ::testing::Values(UnsavedCase{"EnterSavesTheOpenFile", std::nullopt, true, "", true, true},
+                      UnsavedCase{"SaveWithoutAFileAsksAndWrites", FileCommands::SaveAnswer, false, "named", true, true},
+                      UnsavedCase{"SaveAsCancelledStays", FileCommands::SaveAnswer, false, "", false, false},
+                      UnsavedCase{"EscapeStays", FileCommands::KeepEditingAnswer, true, "", false, false},
+                      UnsavedCase{"DontSaveGoesOnWithoutWriting", FileCommands::DiscardAnswer, true, "", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Files, FailedSaveFromTheQuestionStays) {
+  state.SaveFileName = path("missing/folder/x.V72").toStdU16String();
+  EditKey(2);
+  prompt.picks = {FileCommands::SaveAnswer};
+  EXPECT_FALSE(files.Exit1Click());
+  EXPECT_TRUE(state.Profile.IsModified());
 }
 
 TEST_F(Files, DeletingAMacroAloneAlsoAsks) {
@@ -106,7 +170,8 @@ TEST_F(Files, NewAsksThenGivesTheInitialProfile) {
   files.New1Click();
   EXPECT_EQ(state.Profile.Profile.AssignCode[3], AssignDefault);   // No: nothing changed
 
-  files.New1Click();   // Yes
+  prompt.picks = {FileCommands::DiscardAnswer};
+  files.New1Click();
   EXPECT_EQ(state.Profile.Profile, KeyProfile{});
   EXPECT_TRUE(state.Profile.Library.Empty());
   EXPECT_TRUE(state.SaveFileName.empty());
@@ -165,7 +230,8 @@ TEST_P(FilesRefuseOpen, KeepsTheOpenProfileCaptionAndMark) {
   }
   prompt.boxes.clear();
   chooser.answers = {target};
-  files.Open1Click();   // Yes to the question, then the reader refuses
+  prompt.picks = {FileCommands::DiscardAnswer};
+  files.Open1Click();   // edits given up, then the reader refuses
   ASSERT_EQ(prompt.boxes.size(), 2u);
   EXPECT_EQ(prompt.boxes[1].text, GetParam().message);
   EXPECT_EQ(prompt.boxes[1].title, "Warning");
@@ -204,30 +270,53 @@ TEST_F(Files, SaveAsAddsTheExtensionOnlyWhenItIsNotExactlyV72) {
   }
 }
 
-TEST_F(Files, SaveAsOntoAnExistingFileNoOverwritesWithABeep) {
+TEST_F(Files, SaveAsOntoAnExistingFileReplaceOverwritesWithABeep) {
   ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(path("old.V72")));
   EditKey(0);
   chooser.answers = {path("old.V72")};
-  prompt.answers = {false};
+  prompt.picks = {FileCommands::ReplaceAnswer};
   EXPECT_TRUE(files.SaveAs1Click());
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_EQ(prompt.boxes[0].text,
             "A file with the name your specified already exists. Specify a different file name.");
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].answers, QStringList({"Choose &another name", "&Replace", "Cancel"}));
+  EXPECT_EQ(prompt.asked[0].defaultAnswer, FileCommands::AnotherNameAnswer);
+  EXPECT_EQ(prompt.asked[0].escapeAnswer, FileCommands::CancelSaveAnswer);
   EXPECT_EQ(prompt.beeps, 1);
   EXPECT_EQ(ReadAll(path("old.V72")).size(), 24698);   // the one macro is gone: overwritten
   EXPECT_EQ(Caption(), Prefix + "old.V72");
 }
 
-TEST_F(Files, SaveAsOntoAnExistingFileYesAsksAgainAndNeverTargetsTheRefusedFile) {
+TEST_F(Files, SaveAsOntoAnExistingFileCancelWritesNothingAndAsksNothingMore) {
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(path("mine.V72")));
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(path("theirs.V72")));
+  chooser.answers = {path("mine.V72")};
+  files.Open1Click();
+  EditKey(0);
+  const QByteArray theirs = ReadAll(path("theirs.V72"));
+
+  chooser.answers = {path("theirs.V72")};
+  prompt.picks = {FileCommands::CancelSaveAnswer};
+  EXPECT_FALSE(files.SaveAs1Click());
+  EXPECT_EQ(chooser.saved.size(), 1u);   // the dialog did not come again
+  EXPECT_EQ(ReadAll(path("theirs.V72")), theirs);
+  EXPECT_EQ(prompt.beeps, 0);
+  EXPECT_EQ(state.SaveFileName, path("mine.V72").toStdU16String());
+  EXPECT_EQ(state.Profile.ProfileFileName, path("mine.V72").toStdU16String());
+  EXPECT_EQ(Caption(), Prefix + "mine.V72*");
+}
+
+TEST_F(Files, SaveAsOntoAnExistingFileAnotherNameAsksAgainAndNeverTargetsTheRefusedFile) {
   ASSERT_TRUE(fixture::ProfileBytes().writeTo(path("mine.V72")));
   ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(path("theirs.V72")));
   chooser.answers = {path("mine.V72")};
   files.Open1Click();
   EditKey(0);
 
-  // Yes on theirs.V72, then the dialog comes again and is cancelled.
+  // Another name for theirs.V72, then the dialog comes again and is cancelled.
   chooser.answers = {path("theirs.V72")};
-  prompt.answers = {true};
+  prompt.picks = {FileCommands::AnotherNameAnswer};
   EXPECT_FALSE(files.SaveAs1Click());
   ASSERT_EQ(chooser.saved.size(), 2u);
   EXPECT_EQ(chooser.saved[1], path("theirs.V72"));
@@ -239,10 +328,10 @@ TEST_F(Files, SaveAsOntoAnExistingFileYesAsksAgainAndNeverTargetsTheRefusedFile)
   EXPECT_EQ(ReadAll(path("theirs.V72")).size(), 24698 + 546);
   EXPECT_EQ(state.Profile.ProfileFileName, path("mine.V72").toStdU16String());
 
-  // Yes, then another name: written there.
+  // Another name, then that name: written there.
   EditKey(1);
   chooser.answers = {path("theirs.V72"), path("third")};
-  prompt.answers = {true};
+  prompt.picks = {FileCommands::AnotherNameAnswer};
   EXPECT_TRUE(files.SaveAs1Click());
   EXPECT_TRUE(QFile::exists(path("third.V72")));
   EXPECT_EQ(Caption(), Prefix + "third.V72");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -20,12 +21,17 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "FileCommands.h"
 #include "KeyCfgState.h"
+#include "KeyCommands.h"
 #include "MainTestDoubles.h"
+#include "NextMessageBox.h"
 #include "OpenProfileEvent.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
+#include "Prompt.h"
 #include "RecordingPrompt.h"
+#include "RecordingReporter.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
 #include "SentRecord.h"
@@ -305,6 +311,24 @@ TEST_F(MainWindow, ProfileTextsAreShownLiterally) {
   EXPECT_EQ(Item("Macro0")->text(), "Fire && <i>Move</i> Now");
 }
 
+TEST_F(MainWindow, MacroItemsAreOneLineOfSensibleWidthWithTheWholeNameInTheirTip) {
+  const QString split = QString("Top") + QChar(0x2028) + "Bottom" + QChar(0x2029) + "Para\nLine";
+  const QString longName = "Start" + QString(200, 'W') + "<b>End</b>";   // 215 of the 255 a name holds
+  ASSERT_TRUE(fixture::ProfileBytes(2).name(0, split.toStdU16String()).name(1, longName.toStdU16String())
+                  .writeTo(dir.filePath("names.V72")));
+  Create();
+  OpenCommandLine({dir.filePath("names.V72")});
+  EXPECT_EQ(Item("Macro0")->text(), "Top Bottom Para Line");
+  const QString shown = Item("Macro1")->text();
+  EXPECT_TRUE(shown.startsWith("StartW") && shown.endsWith("<b>End</b>") && shown.contains(QChar(0x2026)))
+      << shown.toStdString();
+  EXPECT_LT(form->KeyMenu()->sizeHint().width(), 500);
+  EXPECT_TRUE(form->KeyMenu()->toolTipsVisible());
+  // The tip shows the whole name, markup as text.
+  EXPECT_TRUE(Item("Macro1")->toolTip().contains(longName.toHtmlEscaped())) << Item("Macro1")->toolTip().toStdString();
+  EXPECT_EQ(Item("Macro0")->toolTip(), split);
+}
+
 TEST_F(MainWindow, MacroSectionFollowsTheLibraryWithOneSeparator) {
   Create();
   auto section = [&] {
@@ -440,7 +464,7 @@ TEST_F(MainWindow, CloseAsksWhenModifiedAndTellsTheResidentLoader) {
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(notice.calls, 0);
-  prompt.answers = {true};
+  prompt.picks = {FileCommands::DiscardAnswer};
   EXPECT_TRUE(form->close());
   EXPECT_EQ(notice.calls, 1);
   EXPECT_EQ(prompt.boxes.size(), 2u);
@@ -454,7 +478,7 @@ TEST_F(MainWindow, ExitAfterNoStays) {
   prompt.answers = {false};
   Item("Exit1")->trigger();
   EXPECT_TRUE(form->isVisible());
-  prompt.answers = {true};
+  prompt.picks = {FileCommands::DiscardAnswer};
   Item("Exit1")->trigger();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(prompt.boxes.size(), 2u);   // asked once per Exit, not again by the close
@@ -619,3 +643,74 @@ TEST_F(MainWindow, OpenLastSentIsInTheFileMenuAndOpensTheCopyWithoutAFile) {
 }
 
 }  // namespace
+
+// The file commands' questions as real boxes: what a user's Enter, Escape, close and Cancel do.
+class FileQuestions : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  void Edit() {
+    state.Profile.CurrentKey = 3;
+    ApplyDefault(state);
+    window.MarkModified();
+  }
+  QByteArray Bytes(const QString& name) const {
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir;
+  KeyCfgState state;
+  CountingWindow window{state};
+  QtPrompt prompt;
+  QueuedChooser chooser;
+  FileCommands files{state, window, prompt, chooser};
+};
+
+TEST_F(FileQuestions, EscapeCloseAndCancelOnTheOverwriteQuestionLeaveTheFile) {
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(dir.filePath("theirs.V72")));
+  const QByteArray theirs = Bytes("theirs.V72");
+  Edit();
+  const std::vector<std::pair<const char*, std::function<void(QMessageBox&)>>> ways = {
+      {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+      {"close", [](QMessageBox& box) { box.close(); }},
+      {"Cancel", [](QMessageBox& box) {
+         for (QAbstractButton* b : box.buttons())
+           if (b->text() == "Cancel") b->click();
+       }},
+  };
+  for (const auto& [name, way] : ways) {
+    chooser.answers = {dir.filePath("theirs.V72")};
+    chooser.saved.clear();
+    OnNextBox(way);
+    EXPECT_FALSE(files.SaveAs1Click()) << name;
+    EXPECT_EQ(Bytes("theirs.V72"), theirs) << name;
+    EXPECT_EQ(chooser.saved.size(), 1u) << name;   // the Save As dialog did not come again
+    EXPECT_TRUE(state.SaveFileName.empty()) << name;
+    EXPECT_TRUE(state.Profile.IsModified()) << name;
+  }
+}
+
+TEST_F(FileQuestions, EnterAndEscapeOnTheUnsavedQuestionKeepTheEdits) {
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(dir.filePath("open.V72")));
+  state.SaveFileName = state.Profile.ProfileFileName = dir.filePath("open.V72").toStdU16String();
+  Edit();
+  for (int key : {static_cast<int>(Qt::Key_Escape), 0}) {
+    OnNextBox([key](QMessageBox& box) {
+      if (key) QTest::keyClick(&box, static_cast<Qt::Key>(key));
+      else box.close();
+    });
+    EXPECT_FALSE(files.FormCloseQuery()) << key;
+    EXPECT_TRUE(state.Profile.IsModified());
+    EXPECT_EQ(state.Profile.Profile.AssignCode[3], AssignDefault);
+  }
+  EXPECT_EQ(Bytes("open.V72").size(), 24698 + 546);   // nothing written yet
+
+  // Enter saves them, then the window may close.
+  OnNextBox([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+  EXPECT_TRUE(files.FormCloseQuery());
+  KeyProfile saved;
+  RecordingReporter reporter;
+  ASSERT_TRUE(ReadProfileFile(dir.filePath("open.V72"), saved, nullptr, ProfileProgram::KeyCfgTool, reporter));
+  EXPECT_EQ(saved.AssignCode[3], AssignDefault);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A prompt that records every box instead of showing it, and answers questions from a queue
-// (Yes when the queue is empty).
+// (Yes when the queue is empty; a question with the program's own answers takes `picks`
+// first, and without them answers as Enter would).
 
 #include <deque>
 #include <vector>
@@ -13,6 +14,7 @@ struct Box {
   QString title;
   QString text;
   bool question = false;
+  bool information = false;
 };
 
 class RecordingPrompt : public v72::Prompt {
@@ -32,7 +34,33 @@ class RecordingPrompt : public v72::Prompt {
     return Question(owner, title, text);
   }
 
+  int Ask(QWidget*, const QString& title, const QString& text, const QStringList& offered, int defaultAnswer,
+          int escapeAnswer) override {
+    boxes.push_back({title, text, true});
+    asked.push_back({offered, defaultAnswer, escapeAnswer});
+    if (!picks.empty()) {
+      const int pick = picks.front();
+      picks.pop_front();
+      return pick;
+    }
+    if (!answers.empty()) {
+      const bool yes = answers.front();
+      answers.pop_front();
+      return yes ? 0 : escapeAnswer;
+    }
+    return defaultAnswer;
+  }
+  void Inform(QWidget*, const QString& title, const QString& text) override {
+    boxes.push_back({title, text, false, true});
+  }
+
   std::vector<Box> boxes;
+  std::deque<int> picks;
+  struct Asked {
+    QStringList answers;
+    int defaultAnswer, escapeAnswer;
+  };
+  std::vector<Asked> asked;   // the answers each Ask offered
   std::deque<bool> answers;
   int beeps = 0;
   struct Answers {

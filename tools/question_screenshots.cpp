@@ -1,0 +1,111 @@
+// Screenshots of the two questions that guard unsaved work: the unsaved-changes question
+// (File > New over an edited profile) and the file-exists question of Save As. Run under an
+// X server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, a sample profile.
+
+#include <cstdio>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "DesktopServices.h"
+#include "FileChooser.h"
+#include "KeyCfgState.h"
+#include "KeyCommands.h"
+#include "OpenProfileEvent.h"
+#include "Prompt.h"
+#include "QtChooser.h"
+#include "TForm1.h"
+
+namespace {
+
+void Settle(int ms = 300) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+QRect Frame(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// Save As always names the file that is already there.
+class ExistingFileChooser : public v72::FileChooser {
+ public:
+  explicit ExistingFileChooser(QString path) : path_(std::move(path)) {}
+  std::optional<QString> ChooseOpenFile(const QString&) override { return std::nullopt; }
+  std::optional<QString> ChooseSaveFile(const QString&) override {
+    if (asked_++ > 0) return std::nullopt;
+    return path_;
+  }
+
+ private:
+  QString path_;
+  int asked_ = 0;
+};
+
+// Shoots the next box over the window, then presses its Cancel.
+void ShootNextBox(const QWidget& form, const QString& path, bool& ok) {
+  QTimer::singleShot(800, [&form, path, &ok] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      ok = false;
+      std::printf("FAILED no box for %s\n", qPrintable(path));
+      return;
+    }
+    const QRect rect = Frame(&form).united(Frame(box)).adjusted(-8, -8, 8, 8);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height());
+    const bool saved = shot.save(path);
+    ok &= saved;
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == "Cancel") b->click();
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: question_screenshots OUTDIR PROFILE.V72\n");
+    return 1;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+  QCursor::setPos(0, 0);
+  bool ok = true;
+
+  QTemporaryDir work;
+  const QString profile = work.filePath("macros.V72");
+  QFile::copy(QString::fromLocal8Bit(argv[2]), profile);
+
+  v72::KeyCfgState state;
+  v72::QtPrompt prompt;
+  ExistingFileChooser chooser(profile);
+  v72::DesktopUrlOpener urls;
+  v72::NoResidentLoader notice;
+  v72::MainEnvironment env = v72::SystemEnvironment(prompt, chooser, urls, notice);
+  env.languageSources.OpenCommand = ("\"" + work.path() + "/KeyCfgTool\" \"%1\"").toStdU16String();
+  v72::TForm1 form(state, env);
+  form.move(QGuiApplication::primaryScreen()->geometry().center() - form.rect().center());
+  form.show();
+  QCoreApplication::postEvent(&form, new v72::OpenProfileEvent({"KeyCfgTool", profile}));
+  Settle();
+
+  // One edit: key 15 back to its default.
+  state.Profile.CurrentKey = 14;
+  v72::ApplyDefault(state);
+  form.RefreshKeyLabels();
+  form.MarkModified();
+  Settle();
+
+  ShootNextBox(form, out + "/unsaved-question.png", ok);
+  form.New1Click();
+  ShootNextBox(form, out + "/file-exists-question.png", ok);
+  form.SaveAs1Click();
+  return ok ? 0 : 1;
+}
