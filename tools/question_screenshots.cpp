@@ -20,17 +20,13 @@
 #include "OpenProfileEvent.h"
 #include "Prompt.h"
 #include "QtChooser.h"
+#include "ScreenShot.h"
 #include "TForm1.h"
 
 namespace {
 
-void Settle(int ms = 300) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-QRect Frame(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+using shots::Frame;
+using shots::Settle;
 
 // Save As always names the file that is already there.
 class ExistingFileChooser : public v72::FileChooser {
@@ -56,11 +52,7 @@ void ShootNextBox(const QWidget& form, const QString& path, bool& ok) {
       std::printf("FAILED no box for %s\n", qPrintable(path));
       return;
     }
-    const QRect rect = Frame(&form).united(Frame(box)).adjusted(-8, -8, 8, 8);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height());
-    const bool saved = shot.save(path);
-    ok &= saved;
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    ok &= shots::Shoot(Frame(&form).united(Frame(box)).adjusted(-8, -8, 8, 8), path);
     for (QAbstractButton* b : box->buttons())
       if (b->text() == "Cancel") b->click();
   });

@@ -17,26 +17,14 @@
 #include "Prompt.h"
 #include "QtChooser.h"
 #include "TAboutBox.h"
+#include "ScreenShot.h"
 #include "TForm1.h"
 #include "TLoadingDlg.h"
 
 namespace {
 
-void Settle(int ms = 300) {
-  QTimer t;
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// The screen's pixels in the rectangle: popups included, which a widget grab would miss.
-bool Shoot(const QRect& rect, const QString& path) {
-  Settle();
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height());
-  const bool ok = shot.save(path);
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-  return ok;
-}
+using shots::Settle;
+using shots::Shoot;
 
 class SilentPrompt : public v72::Prompt {
  public:

@@ -21,26 +21,15 @@
 #include "ProfileFile.h"
 #include "Prompt.h"
 #include "QtChooser.h"
+#include "ScreenShot.h"
 #include "SentRecord.h"
 #include "TForm1.h"
 
 namespace {
 
-void Settle(int ms = 300) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-bool Shoot(const QRect& rect, const QString& path) {
-  Settle();
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height());
-  const bool ok = shot.save(path);
-  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-  return ok;
-}
-
-QRect Frame(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+using shots::Frame;
+using shots::Settle;
+using shots::Shoot;
 
 // Key 3 presses Left Shift and never lets go; key 5 taps W; key 9 lost its macro.
 void WriteProfile(const QString& path) {
