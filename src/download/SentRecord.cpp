@@ -59,7 +59,8 @@ std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::
   if (!copy.time.isValid() || profile.isEmpty() || profile.contains(u'/') || profile.startsWith(u'.'))
     return skip(notePath, QStringLiteral("not a note of this record"));
   copy.profilePath = dir.filePath(profile);
-  if (!QFileInfo(copy.profilePath).isFile()) return skip(copy.profilePath, QStringLiteral("the copy is missing"));
+  if (const QFileInfo info(copy.profilePath); !info.isFile())
+    return skip(copy.profilePath, info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("the copy is missing"));
   copy.time = copy.time.toUTC();
   return copy;
 }
