@@ -148,6 +148,7 @@ struct RefusedOpen {
   const char* name;
   QByteArray bytes;   // empty: no such file
   const char* message;
+  const char* reason;   // after the file's path, on the second line
 };
 
 class FilesRefuseOpen : public Files, public ::testing::WithParamInterface<RefusedOpen> {};
@@ -168,7 +169,7 @@ TEST_P(FilesRefuseOpen, KeepsTheOpenProfileCaptionAndMark) {
   chooser.answers = {target};
   files.Open1Click();   // Yes to the question, then the reader refuses
   ASSERT_EQ(prompt.boxes.size(), 2u);
-  EXPECT_EQ(prompt.boxes[1].text, GetParam().message);
+  EXPECT_EQ(prompt.boxes[1].text, GetParam().message + ("\n" + target) + ": " + GetParam().reason);
   EXPECT_EQ(prompt.boxes[1].title, "Warning");
   EXPECT_EQ(state.Profile.Profile, before);
   EXPECT_EQ(state.Profile.Library.Count(), 1u);
@@ -178,9 +179,11 @@ TEST_P(FilesRefuseOpen, KeepsTheOpenProfileCaptionAndMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilesRefuseOpen,
-    ::testing::Values(RefusedOpen{"missing.V72", {}, "File open for read failed"},
-                      RefusedOpen{"notes.V72", QByteArray("hello, this is not a profile"), "Unsupported file"},
-                      RefusedOpen{"lower.V72", fixture::ProfileBytes().byte(2, 'v').qbytes(), "Unsupported file"}),
+    ::testing::Values(RefusedOpen{"missing.V72", {}, "File open for read failed", "No such file or directory"},
+                      RefusedOpen{"notes.V72", QByteArray("hello, this is not a profile"), "Unsupported file",
+                                  "it does not begin with \".V72\""},
+                      RefusedOpen{"lower.V72", fixture::ProfileBytes().byte(2, 'v').qbytes(), "Unsupported file",
+                                  "it does not begin with \".V72\""}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
 
 TEST_F(Files, SaveAfterNewAsksForAName) {
