@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include "ProfileFile.h"
+#include "SafeFile.h"
 
 namespace v72 {
 
@@ -36,11 +37,18 @@ QStringList NoteNamesOldestFirst(const QDir& dir) {
   return names;
 }
 
-std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName) {
-  QFile file(dir.filePath(noteName));
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxNoteSize) return std::nullopt;
-  const QJsonDocument doc = QJsonDocument::fromJson(file.read(MaxNoteSize));
-  if (!doc.isObject()) return std::nullopt;
+std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::vector<DamagedSentCopy>* damaged) {
+  const QString notePath = dir.filePath(noteName);
+  const auto skip = [&](const QString& path, const QString& reason) -> std::optional<SentCopy> {
+    if (damaged) damaged->push_back({path, reason});
+    return std::nullopt;
+  };
+  // Never waits: a FIFO (or a link to one) among the notes is refused, not opened blocking.
+  QByteArray bytes;
+  QString reason;
+  if (!ReadRegularFile(notePath, MaxNoteSize, bytes, reason)) return skip(notePath, reason);
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+  if (!doc.isObject()) return skip(notePath, QStringLiteral("not a note of this record"));
   const QJsonObject o = doc.object();
   SentCopy copy;
   copy.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
@@ -49,11 +57,28 @@ std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName) {
   const QString profile = o.value(QStringLiteral("profile")).toString();
   // Only a file of this folder: a note never points elsewhere.
   if (!copy.time.isValid() || profile.isEmpty() || profile.contains(u'/') || profile.startsWith(u'.'))
-    return std::nullopt;
+    return skip(notePath, QStringLiteral("not a note of this record"));
   copy.profilePath = dir.filePath(profile);
-  if (!QFileInfo(copy.profilePath).isFile()) return std::nullopt;
+  if (const QFileInfo info(copy.profilePath); !info.isFile())
+    return skip(copy.profilePath, info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("the copy is missing"));
   copy.time = copy.time.toUTC();
   return copy;
+}
+
+// Gathers the failure of one copy's read instead of showing it.
+class DamageCollector : public ProfileReporter {
+ public:
+  void ReportProfileFailure(ProfileFailure, const QString& text) override { reason = text; }
+  void ReportFileFailure(ProfileFailure, const QString&, const QString&, const QString& why) override { reason = why; }
+  QString reason;
+};
+
+std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSentCopy>& damaged) {
+  SentProfile read{copy, {}, {}};
+  DamageCollector collector;
+  if (ReadProfileFile(copy.profilePath, read.profile, &read.library, ProfileProgram::Loader, collector)) return read;
+  damaged.push_back({copy.profilePath, collector.reason});
+  return std::nullopt;
 }
 
 }  // namespace
@@ -109,12 +134,12 @@ bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, co
   return true;
 }
 
-std::vector<SentCopy> SentRecord::All() const {
+std::vector<SentCopy> SentRecord::All(std::vector<DamagedSentCopy>* damaged) const {
   const QDir dir(folder_);
   std::vector<SentCopy> copies;
   const QStringList notes = NoteNamesOldestFirst(dir);
   for (auto it = notes.crbegin(); it != notes.crend(); ++it)
-    if (std::optional<SentCopy> copy = ReadNote(dir, *it)) copies.push_back(std::move(*copy));
+    if (std::optional<SentCopy> copy = ReadNote(dir, *it, damaged)) copies.push_back(std::move(*copy));
   // Name order is time order for the notes we write; a clock set back still sorts by time.
   std::stable_sort(copies.begin(), copies.end(), [](const SentCopy& a, const SentCopy& b) { return a.time > b.time; });
   return copies;
@@ -132,6 +157,42 @@ std::optional<SentCopy> SentRecord::Last() const {
   std::vector<SentCopy> all = All();
   if (all.empty()) return std::nullopt;
   return std::move(all.front());
+}
+
+namespace {
+
+// Name order is time order: a damaged note older than `oldest` hid nothing shown.
+void KeepNewerThan(std::vector<DamagedSentCopy>& notes, const QString& oldest) {
+  const QString stem = QFileInfo(oldest).completeBaseName();
+  std::erase_if(notes, [&](const DamagedSentCopy& d) { return QFileInfo(d.path).completeBaseName() < stem; });
+}
+
+}  // namespace
+
+std::vector<SentProfile> SentRecord::ReadLastPerTarget(std::vector<DamagedSentCopy>& damaged) const {
+  std::vector<DamagedSentCopy> notes;
+  std::vector<DamagedSentCopy> copies;
+  std::vector<SentProfile> out;
+  for (const SentCopy& c : All(&notes)) {
+    if (std::any_of(out.begin(), out.end(), [&](const SentProfile& o) { return o.copy.target == c.target; })) continue;
+    if (std::optional<SentProfile> read = ReadCopy(c, copies)) out.push_back(std::move(*read));
+  }
+  if (!out.empty()) KeepNewerThan(notes, out.back().copy.profilePath);
+  damaged.insert(damaged.end(), notes.begin(), notes.end());
+  damaged.insert(damaged.end(), copies.begin(), copies.end());
+  return out;
+}
+
+std::optional<SentProfile> SentRecord::ReadLast(std::vector<DamagedSentCopy>& damaged) const {
+  std::vector<DamagedSentCopy> notes;
+  std::vector<DamagedSentCopy> copies;
+  std::optional<SentProfile> last;
+  for (const SentCopy& c : All(&notes))
+    if ((last = ReadCopy(c, copies))) break;
+  if (last) KeepNewerThan(notes, last->copy.profilePath);
+  damaged.insert(damaged.end(), notes.begin(), notes.end());
+  damaged.insert(damaged.end(), copies.begin(), copies.end());
+  return last;
 }
 
 }  // namespace v72

@@ -22,6 +22,19 @@ struct SentCopy {
   QString profilePath;   // the kept .V72 copy
 };
 
+// A kept copy read back: the profile as it was sent, with its macros.
+struct SentProfile {
+  SentCopy copy;
+  KeyProfile profile;
+  MacroLibrary library;
+};
+
+// A note or copy of the record that cannot be read, and why; skipped so older ones still show.
+struct DamagedSentCopy {
+  QString path;
+  QString reason;
+};
+
 class SentRecord {
  public:
   static constexpr int KeptCopies = 50;
@@ -38,12 +51,19 @@ class SentRecord {
   bool Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target, const QString& sourcePath,
             const QDateTime& time, QString& message) const;
 
-  // Every kept copy whose note and profile are both there, newest first.
-  std::vector<SentCopy> All() const;
+  // Every kept copy whose note and profile are both there, newest first. Notes that cannot
+  // be read, or name no copy, are added to `damaged` when it is given.
+  std::vector<SentCopy> All(std::vector<DamagedSentCopy>* damaged = nullptr) const;
   // The newest copy per target, newest first.
   std::vector<SentCopy> LastPerTarget() const;
   // The newest copy of all.
   std::optional<SentCopy> Last() const;
+
+  // The newest copy per target that reads as a profile, newest first; the notes and copies
+  // skipped on the way (a damaged copy hides none older) are added to `damaged`.
+  std::vector<SentProfile> ReadLastPerTarget(std::vector<DamagedSentCopy>& damaged) const;
+  // The newest copy of all that reads as a profile, and those skipped on the way.
+  std::optional<SentProfile> ReadLast(std::vector<DamagedSentCopy>& damaged) const;
 
  private:
   QString folder_;

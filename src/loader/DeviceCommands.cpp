@@ -6,6 +6,7 @@
 #include "PrintCommand.h"
 #include "ProfileFile.h"
 #include "ProfilePrint.h"
+#include "TerminalText.h"
 
 namespace v72 {
 
@@ -21,24 +22,20 @@ QByteArray Hex4(std::uint16_t v) { return QByteArray::number(v, 16).rightJustifi
 }  // namespace
 
 int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, std::FILE* out, std::FILE* err) {
-  StreamReporter reporter(err);
-  struct Read {
-    SentCopy copy;
-    KeyProfile profile;
-  };
-  std::vector<Read> reads;
-  for (SentCopy& copy : record.LastPerTarget()) {
-    Read r{std::move(copy), {}};
-    // A copy that cannot be read is said and left out; the others still print.
-    if (ReadProfileFile(r.copy.profilePath, r.profile, nullptr, ProfileProgram::Loader, reporter))
-      reads.push_back(std::move(r));
-  }
+  // A copy that cannot be read is said, with its name and why, and skipped: the newest good
+  // one of its target still prints.
+  std::vector<DamagedSentCopy> damaged;
+  const std::vector<SentProfile> reads = record.ReadLastPerTarget(damaged);
+  for (const DamagedSentCopy& d : damaged)
+    std::fprintf(err, "V72CmdLoader: Skipped the damaged sent copy %s: %s\n", TerminalText(d.path).constData(),
+                 TerminalText(d.reason).constData());
+  std::fflush(err);
 
   if (options.json) {
     JsonWriter w;
     w.BeginObject();
     w.Key("targets"), w.BeginArray();
-    for (const Read& r : reads) {
+    for (const SentProfile& r : reads) {
       w.BeginObject();
       w.Key("target"), w.String(r.copy.target.toStdU16String());
       w.Key("time"), w.String(r.copy.time.toString(Qt::ISODateWithMs).toStdU16String());
@@ -54,15 +51,17 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
   }
 
   QByteArray text;
-  if (reads.empty()) text = "Nothing has been sent yet (the record is kept in " + record.Folder().toUtf8() + ").\n";
-  for (const Read& r : reads) {
+  if (reads.empty())
+    text = (damaged.empty() ? "Nothing has been sent yet" : "No sent copy could be read") +
+           QByteArray(" (the record is kept in ") + TerminalText(record.Folder()) + ").\n";
+  for (const SentProfile& r : reads) {
     if (!text.isEmpty()) text += '\n';
-    text += "Target: " + TerminalText(r.copy.target.toStdU16String()) + "\n";
+    text += "Target: " + TerminalText(r.copy.target) + "\n";
     text += "Sent: " + r.copy.time.toLocalTime().toString(Qt::ISODate).toUtf8() + "\n";
     text += "From: " +
-            (r.copy.sourcePath.isEmpty() ? QByteArray("(unsaved profile)") : TerminalText(r.copy.sourcePath.toStdU16String())) +
+            (r.copy.sourcePath.isEmpty() ? QByteArray("(unsaved profile)") : TerminalText(r.copy.sourcePath)) +
             "\n";
-    text += "Copy: " + TerminalText(r.copy.profilePath.toStdU16String()) + "\n";
+    text += "Copy: " + TerminalText(r.copy.profilePath) + "\n";
     AppendModeText(text, r.profile, 0, "  ");
   }
   return Write(text, out);

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "JsonWriter.h"
 #include "ProfilePrint.h"
+#include "SafeFile.h"
 
 namespace v72 {
 
 KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return KeypadRead::Unreadable;
+  // Never waits on a FIFO or device named by mistake.
+  RegularFileReader file;
+  if (!file.Open(path)) return KeypadRead::Unreadable;
   // What the simulated keypad writes: exactly its memory, and nothing in the bytes no
   // download reaches. Any other file (a profile, say) would print as a made-up keypad.
-  if (file.size() != static_cast<qint64>(memory.size())) return KeypadRead::NotAKeypad;
-  const QByteArray bytes = file.read(static_cast<qint64>(memory.size()));
-  if (bytes.size() != static_cast<qsizetype>(memory.size())) return KeypadRead::Unreadable;
+  if (file.Size() != static_cast<qint64>(memory.size())) return KeypadRead::NotAKeypad;
+  QByteArray bytes;
+  if (!file.Read(static_cast<qint64>(memory.size()), bytes) || bytes.size() != static_cast<qsizetype>(memory.size()))
+    return KeypadRead::Unreadable;
   std::copy(bytes.begin(), bytes.end(), memory.begin());
   for (const auto& [from, to] : UnwrittenKeypadRanges)
     if (std::any_of(memory.begin() + from, memory.begin() + to, [](std::uint8_t b) { return b != 0; }))

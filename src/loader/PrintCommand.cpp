@@ -2,13 +2,21 @@
 
 #include "ProfileFile.h"
 #include "KeypadPrint.h"
+#include "LocalPath.h"
 #include "ProfilePrint.h"
+#include "TerminalText.h"
 #include "Transport.h"
 
 namespace v72 {
 
 void StreamReporter::ReportProfileFailure(ProfileFailure, const QString& text) {
   std::fprintf(stream_, "V72CmdLoader: %s\n", text.toLocal8Bit().constData());
+}
+
+void StreamReporter::ReportFileFailure(ProfileFailure, const QString& text, const QString& path,
+                                       const QString& reason) {
+  std::fprintf(stream_, "V72CmdLoader: %s\nV72CmdLoader: %s: %s\n", text.toLocal8Bit().constData(),
+               TerminalText(path).constData(), TerminalText(reason).constData());
 }
 
 int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err) {
@@ -28,19 +36,19 @@ int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err
 
 int RunPrintKeypadCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err) {
   const QString path = options.files.isEmpty()
-                           ? QString::fromStdString(transfer::DefaultSimulatedKeypadPath())
+                           ? PathFromBytes(transfer::DefaultSimulatedKeypadPath())
                            : options.files.last();
   KeypadMemory memory{};
   switch (ReadKeypadMemory(path, memory)) {
     case KeypadRead::Ok: break;
     case KeypadRead::Unreadable:
-      std::fprintf(err, "V72CmdLoader: Cannot read the simulated keypad %s\n", path.toLocal8Bit().constData());
+      std::fprintf(err, "V72CmdLoader: Cannot read the simulated keypad %s\n", TerminalText(path).constData());
       return ExitRefusedFile;
     case KeypadRead::NotAKeypad:
       std::fprintf(err,
                    "V72CmdLoader: %s is not a simulated keypad's memory (a file of 768 bytes written by "
                    "V72_KEYPAD=sim:PATH)\n",
-                   path.toLocal8Bit().constData());
+                   TerminalText(path).constData());
       return ExitRefusedFile;
   }
   const QByteArray text = options.json ? KeypadJson(memory) : KeypadText(memory);

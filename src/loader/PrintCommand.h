@@ -7,11 +7,12 @@
 
 namespace v72 {
 
-// The reader's messages as lines on a terminal stream.
+// The reader's messages as lines on a terminal stream; the file's name escaped.
 class StreamReporter : public ProfileReporter {
  public:
   explicit StreamReporter(std::FILE* stream) : stream_(stream) {}
   void ReportProfileFailure(ProfileFailure, const QString& text) override;
+  void ReportFileFailure(ProfileFailure, const QString& text, const QString& path, const QString& reason) override;
 
  private:
   std::FILE* stream_;

@@ -39,43 +39,7 @@ QByteArray Seconds(int tenths) { return QString::fromStdU16String(TenthsText(ten
 
 QByteArray Utf8(const std::u16string& text) { return QString::fromStdU16String(text).toUtf8(); }
 
-// Characters that would act on the terminal instead of showing: controls (escape sequences,
-// carriage returns that fake lines), line separators and bidirectional overrides.
-bool ActsOnTheTerminal(char16_t u) {
-  return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E) ||
-         (u >= 0x2066 && u <= 0x2069);
-}
-
-void AppendShown(std::u16string& shown, std::u16string_view text, bool quoted) {
-  for (char16_t u : text) {
-    if (quoted && (u == u'"' || u == u'\\')) {
-      shown += u'\\';
-      shown += u;
-    } else if (ActsOnTheTerminal(u)) {
-      shown += u"\\u" + QString::asprintf("%04x", static_cast<unsigned>(u)).toStdU16String();
-    } else {
-      shown += u;
-    }
-  }
-}
-
 }  // namespace
-
-QByteArray QuotedText(std::u16string_view text) {
-  std::u16string shown;
-  shown.reserve(text.size() + 2);
-  shown += u'"';
-  AppendShown(shown, text, true);
-  shown += u'"';
-  return Utf8(shown);
-}
-
-QByteArray TerminalText(std::u16string_view text) {
-  std::u16string shown;
-  shown.reserve(text.size());
-  AppendShown(shown, text, false);
-  return Utf8(shown);
-}
 
 // The events as the macro editor lists them: "A  press", then the delay line. Events the
 // editor would not list (no key name) still show, by their code, so nothing stored is hidden.

@@ -10,6 +10,7 @@
 
 #include "KeyProfile.h"
 #include "MacroLibrary.h"
+#include "TerminalText.h"
 
 namespace v72 {
 
@@ -23,13 +24,7 @@ struct ListedEvent {
 // Event slots 0 up to the last one whose two bytes are not both zero.
 std::vector<ListedEvent> ListedEvents(const KeyAction& action);
 
-// A profile text in double quotes for the terminal, with '"' and '\\' escaped and every
-// character that would act on the terminal (controls, escape sequences, line separators,
-// bidirectional overrides) shown as \\uXXXX, as the JSON form shows them.
-QByteArray QuotedText(std::u16string_view text);
-// The same escapes without the quotes, for paths and names from outside (file names, a
-// device's product name) in running text.
-QByteArray TerminalText(std::u16string_view text);
+// QuotedText and TerminalText (TerminalText.h) show the profile's texts.
 
 // The play mode of byte 32 as a short phrase ("play once", "single key", ...).
 QByteArray KindName(std::uint8_t kind);

@@ -8,6 +8,7 @@
 #include "LoaderChecks.h"
 #include "PrintCommand.h"
 #include "SignalStop.h"
+#include "TerminalText.h"
 
 namespace v72 {
 
@@ -79,14 +80,14 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
     std::fprintf(err, "V72CmdLoader: %s\n", session.StartError().toLocal8Bit().constData());
     return session.StartRefusedStatus();
   }
-  std::fprintf(err, "V72CmdLoader: Writing %s to the %s\n", options.ProfilePath().toLocal8Bit().constData(),
-               session.Target().toLocal8Bit().constData());
+  std::fprintf(err, "V72CmdLoader: Writing %s to the %s\n", TerminalText(options.ProfilePath()).constData(),
+               TerminalText(session.Target()).constData());
   loop.exec();
 
   const QString end = session.EndMessage();
   if (!end.isEmpty()) std::fprintf(err, "V72CmdLoader: %s\n", end.toLocal8Bit().constData());
   if (const QString kept = KeepSentCopy(session, SentRecord()); !kept.isEmpty())
-    std::fprintf(err, "V72CmdLoader: %s\n", kept.toLocal8Bit().constData());
+    std::fprintf(err, "V72CmdLoader: %s\n", TerminalText(kept).constData());
   return session.ExitStatus();
 }
 

@@ -10,10 +10,12 @@
 
 #include "DeviceCommands.h"
 #include "LoaderOptions.h"
+#include "LocalPath.h"
 #include "LoaderSession.h"
 #include "PrintCommand.h"
 #include "Prompt.h"
 #include "SignalStop.h"
+#include "TerminalText.h"
 #include "TerminalLoader.h"
 #include "V72LdrCtl.h"
 
@@ -24,7 +26,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(V72_VERSION));
 
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Byte for byte: a file name that is not UTF-8 must still name its file; file URLs too.
+  for (int i = 0; i < argc; ++i) arguments << v72::PathFromArgument(argv[i]);
   v72::LoaderOptions options;
   QString error;
   const bool parsed = v72::ParseLoaderOptions(arguments, options, error);
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
       gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 
   if (!parsed) {
-    std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", error.toLocal8Bit().constData());
+    std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", v72::TerminalText(error).constData());
     return v72::ExitUsage;
   }
   if (options.help) {

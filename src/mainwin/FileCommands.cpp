@@ -5,6 +5,7 @@
 
 #include "FileChooser.h"
 #include "KeyCfgState.h"
+#include "LocalPath.h"
 #include "MainWindowService.h"
 #include "Prompt.h"
 
@@ -53,6 +54,12 @@ void KeyCfgReporter::ReportProfileFailure(ProfileFailure failure, const QString&
   const bool standard = text == ProfileFailureText(failure, ProfileProgram::KeyCfgTool);
   const std::u16string pack = standard ? state_.Text(TextNumberOf(failure)) : std::u16string();
   prompt_.Message(owner_, state_.QText(WarningTitle), pack.empty() ? text : Q(pack));
+}
+
+void KeyCfgReporter::ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
+                                       const QString& reason) {
+  const std::u16string pack = state_.Text(TextNumberOf(failure));
+  prompt_.Message(owner_, state_.QText(WarningTitle), FileFailureText(pack.empty() ? text : Q(pack), path, reason));
 }
 
 FileCommands::FileCommands(KeyCfgState& state, MainWindowService& window, Prompt& prompt, FileChooser& chooser,
@@ -161,12 +168,9 @@ bool FileCommands::FormCloseQuery() {
 
 void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
   if (commandLine.size() < 2) return;
-  QString path = commandLine.last();
-  // A desktop entry may hand over a URL.
-  if (path.startsWith(QStringLiteral("file:"))) {
-    const QUrl url(path);
-    if (url.isLocalFile()) path = url.toLocalFile();
-  }
+  // A desktop entry may hand over a URL (file:///p or file://localhost/p); main has decoded
+  // argv already, byte for byte, and decoding again changes nothing.
+  const QString path = PathFromArgument(PathBytes(commandLine.last()));
   ProfileState& p = state_.Profile;
   p.ProfileFileName = path.toStdU16String();
   p.ModifiedLevel = NotModified;

@@ -1,6 +1,7 @@
 #include "MainCaption.h"
 
 #include "KeyCfgState.h"
+#include "LocalPath.h"
 #include "ProfileState.h"
 
 namespace v72 {
@@ -9,7 +10,7 @@ QString StripDirectory(const QString& path) { return path.mid(path.lastIndexOf(u
 
 QString MainCaption(const ProfileState& state) {
   QString caption = QString::fromStdU16String(CaptionPrefix) +
-                    StripDirectory(QString::fromStdU16String(state.ProfileFileName));
+                    StripDirectory(DisplayPath(QString::fromStdU16String(state.ProfileFileName)));
   if (state.ModifiedMarkShown) caption += u'*';
   return caption;
 }

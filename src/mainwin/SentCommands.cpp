@@ -5,6 +5,7 @@
 #include "DownloadChecks.h"
 #include "FileCommands.h"
 #include "KeyCfgState.h"
+#include "LocalPath.h"
 #include "MainWindowService.h"
 #include "Prompt.h"
 
@@ -35,29 +36,46 @@ void KeepSentCopy(const KeyCfgState& state, const QString& target, const SentRec
     prompt.Message(owner, state.QText(WarningTitle), message);
 }
 
+namespace {
+
+// The copies skipped on the way to the one opened, each with its name and why.
+QString DamagedLines(const std::vector<DamagedSentCopy>& damaged) {
+  QString lines;
+  for (const DamagedSentCopy& d : damaged)
+    lines += QStringLiteral("\n") + DisplayPath(d.path) + QStringLiteral(": ") + d.reason;
+  return lines;
+}
+
+}  // namespace
+
 bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecord& record, Prompt& prompt,
                   QWidget* owner) {
-  const std::optional<SentCopy> last = record.Last();
+  std::vector<DamagedSentCopy> damaged;
+  std::optional<SentProfile> last = record.ReadLast(damaged);
   if (!last) {
     prompt.Message(owner, state.QText(WarningTitle),
-                   QStringLiteral("Nothing has been sent to the keypad yet (the record is kept in %1).")
-                       .arg(record.Folder()));
+                   (damaged.empty() ? QStringLiteral("Nothing has been sent to the keypad yet (the record is kept in %1).")
+                                    : QStringLiteral("No copy of what was sent could be read (the record is kept in %1):"))
+                           .arg(DisplayPath(record.Folder())) +
+                       DamagedLines(damaged));
     return false;
   }
-  KeyCfgReporter reporter(state, prompt, owner);
-  KeyProfile profile = state.Profile.Profile;
-  MacroLibrary library;
-  if (!ReadProfileFile(last->profilePath, profile, &library, ProfileProgram::KeyCfgTool, reporter)) return false;
 
   ProfileState& p = state.Profile;
-  p.Profile = std::move(profile);
-  p.Library = std::move(library);
+  p.Profile = std::move(last->profile);
+  p.Library = std::move(last->library);
   p.ModifiedLevel = NotModified;
   p.ModifiedMarkShown = false;
   p.ProfileFileName.clear();
   state.SaveFileName.clear();
   window.RebuildMacroMenu();
   window.RefreshKeyLabels();
+  // Newer copies that could not be read are said, so the user knows this is an older one.
+  if (!damaged.empty())
+    prompt.Message(owner, state.QText(WarningTitle),
+                   QStringLiteral("Opened the copy sent on %1 to the %2; newer copies could not be read:")
+                           .arg(last->copy.time.toLocalTime().toString(Qt::ISODate), last->copy.target) +
+                       DamagedLines(damaged));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "KeyCfgState.h"
 #include "DisplayCheck.h"
 #include "FileIcon.h"
+#include "LocalPath.h"
 #include "MainOptions.h"
 #include "OpenProfileEvent.h"
 #include "Prompt.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Byte for byte: a file name that is not UTF-8 must still name its file; file URLs too.
+  for (int i = 0; i < argc; ++i) arguments << v72::PathFromArgument(argv[i]);
   v72::MainOptions options;
   QString error;
   if (!v72::ParseMainOptions(arguments, options, error)) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "DeviceList.h"
+#include "EscapeText.h"
 #include "Transport.h"
 
 namespace v72::transfer {
@@ -24,9 +25,10 @@ bool ParseHex16(std::string_view s, std::uint16_t& out) {
   return true;
 }
 
+// The value as the user wrote it, but never raw: it may hold terminal escapes or line breaks.
 std::string NotUnderstood(std::string_view value) {
-  return "V72_KEYPAD=\"" + std::string(value) +
-         "\" is not understood; use auto, hid, hid:VVVV:PPPP (hex ids), sim:PATH or log:PATH";
+  return "V72_KEYPAD=" + EscapeForTerminal(value, true) +
+         " is not understood; use auto, hid, hid:VVVV:PPPP (hex ids), sim:PATH or log:PATH";
 }
 
 }  // namespace

@@ -4,12 +4,10 @@
 #include <cstring>
 #include <optional>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
+#include "LocalPath.h"
 #include "ProfileState.h"
 #include "ProfileText.h"
+#include "SafeFile.h"
 
 namespace v72 {
 
@@ -62,6 +60,27 @@ QString ProfileFailureText(ProfileFailure failure, ProfileProgram program) {
     case ProfileFailure::Unsupported:
       return QStringLiteral("Unsupported file");
   }
+  return {};
+}
+
+void ProfileReporter::ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
+                                        const QString& reason) {
+  ReportProfileFailure(failure, FileFailureText(text, path, reason));
+}
+
+QString FileFailureText(const QString& text, const QString& path, const QString& reason) {
+  return text + u'\n' + DisplayPath(path) + QStringLiteral(": ") + reason;
+}
+
+QString WhyNotAProfile(std::span<const std::uint8_t> bytes) {
+  const std::size_t head = std::min(bytes.size(), sizeof ProfileMagic);
+  if (head > 0 && std::memcmp(bytes.data(), ProfileMagic, head) != 0)
+    return QStringLiteral("it does not begin with \".V72\"");
+  const std::optional<std::size_t> size = AnnouncedSize(bytes);
+  if (!size || bytes.size() < *size)
+    return QStringLiteral("the file ends after %1 bytes (a profile has %2)")
+        .arg(bytes.size())
+        .arg(size ? *size : FixedPartSize);
   return {};
 }
 
@@ -133,34 +152,33 @@ bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
 namespace {
 
 // Reads no more than the header announces (the parser decides whether it is all there).
-// False on a read error.
-bool ReadAnnounced(QFile& file, QByteArray& bytes) {
-  bytes = file.read(static_cast<qint64>(HeaderSize));
+bool ReadAnnounced(RegularFileReader& file, QByteArray& bytes) {
+  if (!file.Read(static_cast<qint64>(HeaderSize), bytes)) return false;
   // A short file gives what it has, never a buffer of the announced size.
   if (const std::optional<std::size_t> size = AnnouncedSize(View(bytes)))
-    bytes += file.read(std::min(static_cast<qint64>(*size), file.size()) - static_cast<qint64>(HeaderSize));
-  return file.error() == QFileDevice::NoError;
+    return file.Read(std::min(static_cast<qint64>(*size), file.Size()) - static_cast<qint64>(HeaderSize), bytes);
+  return true;
 }
 
 }  // namespace
 
 bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library,
                      ProfileProgram program, ProfileReporter& reporter) {
-  auto fail = [&](ProfileFailure f) {
-    reporter.ReportProfileFailure(f, ProfileFailureText(f, program));
+  auto fail = [&](ProfileFailure f, const QString& reason) {
+    reporter.ReportFileFailure(f, ProfileFailureText(f, program), path, reason);
     return false;
   };
 
-  // Only a regular file: a FIFO or device could block the reader or never end.
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return fail(ProfileFailure::OpenForRead);
   QByteArray bytes;
-  if (!ReadAnnounced(file, bytes)) return fail(ProfileFailure::OpenForRead);
-  file.close();
+  {
+    RegularFileReader file;
+    if (!file.Open(path) || !ReadAnnounced(file, bytes)) return fail(ProfileFailure::OpenForRead, file.Error());
+  }
+  if (const QString why = WhyNotAProfile(View(bytes)); !why.isEmpty()) return fail(ProfileFailure::Unsupported, why);
 
   std::vector<MacroEntry> macros;
   if (!ParseProfile(View(bytes), profile, library ? &macros : nullptr))
-    return fail(ProfileFailure::Unsupported);
+    return fail(ProfileFailure::Unsupported, QStringLiteral("not a profile"));
   if (library) library->AppendAll(std::move(macros));
   return true;
 }
@@ -173,7 +191,11 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
   };
   const QString cannotWrite = ProfileFailureText(ProfileFailure::OpenForWrite, ProfileProgram::KeyCfgTool);
   // The count field has 16 bits; more macros would be silently dropped from the file.
-  if (library.Count() > MaxMacroCount) return fail(cannotWrite);
+  if (library.Count() > MaxMacroCount) {
+    reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path,
+                               QStringLiteral("the profile has more macros than a file holds (%1)").arg(MaxMacroCount));
+    return false;
+  }
   // So has each key's code: a cut code would read back as another action.
   if (const std::optional<CodeThatDoesNotFit> bad = FindCodeThatDoesNotFit(profile)) {
     const QString what = bad->code >= AssignMacroBase
@@ -187,13 +209,11 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
                     .arg(0xFFFF - AssignMacroBase + 1));
   }
 
-  const QByteArray bytes = SerializeProfile(profile, library);
-  QSaveFile file(path);
-  // Never fall back to writing the target in place: a failure must leave the old file whole.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    file.cancelWriting();
-    return fail(cannotWrite);
+  // Never written in place: a failure must leave the old file whole.
+  QString reason;
+  if (!WriteFileAtomically(path, SerializeProfile(profile, library), reason)) {
+    reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
+    return false;
   }
   return true;
 }

@@ -44,7 +44,15 @@ class ProfileReporter {
  public:
   virtual ~ProfileReporter() = default;
   virtual void ReportProfileFailure(ProfileFailure failure, const QString& text) = 0;
+  // A failure of one file: `text` is the program's line (ProfileFailureText), `reason` why
+  // (the system's words, or what is wrong with the bytes). By default the two lines of
+  // FileFailureText; a reporter that words or escapes them itself overrides this.
+  virtual void ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
+                                 const QString& reason);
 };
+
+// The program's line, then the file and the reason: "Unsupported file\n/p/x.V72: why".
+QString FileFailureText(const QString& text, const QString& path, const QString& reason);
 
 // A key whose AssignCode the file's 16 bits cannot hold (it would read back as another).
 struct CodeThatDoesNotFit {
@@ -58,6 +66,10 @@ std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profi
 // and every AssignCode must fit 16 bits (WriteProfileFile checks).
 QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library);
 
+// Why `bytes` are not a complete profile file (empty when they are): not beginning with
+// ".V72", or ending before the records its header announces.
+QString WhyNotAProfile(std::span<const std::uint8_t> bytes);
+
 // Parses a whole file. Nothing in `profile` or `macros` changes unless the bytes are a
 // complete profile file. With `macros` null the macro records are checked for length only.
 bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
@@ -65,12 +77,12 @@ bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
 
 // Reads the file at `path` into `profile` and appends its macros to `library` (skipped when
 // `library` is null, as the loader does). All or nothing: on failure it reports and changes
-// nothing.
+// nothing. Only a regular file is read, and never waited on (a FIFO or device is refused).
 bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library,
                      ProfileProgram program, ProfileReporter& reporter);
 
-// Writes through a temporary file renamed over `path`, so a failed save leaves the old
-// file whole. Reports "File open for write failed" on any failure, and a clear message
+// Writes through a temporary file renamed over `path` (byte for byte the name the path
+// holds), so a failed save leaves the old file whole. Reports "File open for write failed" on any failure, and a clear message
 // (nothing written) when a key's AssignCode does not fit the file's 16 bits.
 bool WriteProfileFile(const QString& path, const KeyProfile& profile, const MacroLibrary& library,
                       ProfileReporter& reporter);

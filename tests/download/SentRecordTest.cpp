@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -155,6 +161,66 @@ TEST(SentRecordFolder, FollowsXdgStateHome) {
   qputenv("XDG_STATE_HOME", "relative/is/ignored");
   EXPECT_EQ(SentRecord::DefaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/veltrain712/sent");
   if (old.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", old);
+}
+
+// A FIFO (or a link to one) among the notes or copies is refused, never opened blocking;
+// if it were, the test would hang until a writer came: the guard opens one after 5 s.
+TEST_F(SentRecordTest, AFifoBehindALinkIsSkippedWithoutWaiting) {
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep({}, {}, "keypad", "/p/good.V72", At(1), message));
+  const QByteArray fifo = QFile::encodeName(dir_.filePath("fifo"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(dir_.filePath("fifo"), QDir(Folder()).filePath("20270101T000000000Z-1.json")));
+  auto read = std::async(std::launch::async, [&] {
+    std::vector<DamagedSentCopy> damaged;
+    const std::vector<SentProfile> last = record.ReadLastPerTarget(damaged);
+    return std::make_pair(last.size(), damaged);
+  });
+  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int unblock = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    read.wait();
+    ::close(unblock);
+    FAIL() << "reading the record waited on a FIFO";
+  }
+  const auto [shown, damaged] = read.get();
+  EXPECT_EQ(shown, 1u);
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(damaged[0].path, QDir(Folder()).filePath("20270101T000000000Z-1.json"));
+  EXPECT_EQ(damaged[0].reason, "not a regular file");
+}
+
+// A damaged copy hides nothing: each target shows its newest good one, and the damaged ones
+// are named with the reason.
+TEST_F(SentRecordTest, ADamagedCopyIsSkippedForTheNewestGoodOneOfItsTarget) {
+  const SentRecord record(Folder());
+  KeyProfile older;
+  older.keySlots[0].displayText = u"older";
+  QString message;
+  ASSERT_TRUE(record.Keep(older, {}, "keypad", "/p/older.V72", At(1), message));
+  ASSERT_TRUE(record.Keep({}, {}, "keypad", "/p/newer.V72", At(2), message));
+  ASSERT_TRUE(record.Keep({}, {}, "simulated keypad /k", "/p/sim.V72", At(3), message));
+  const QString damagedCopy = record.All()[1].profilePath;   // the keypad's newest
+  {
+    QFile copy(damagedCopy);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write(fixture::ProfileBytes().qbytes().left(300));
+  }
+  std::vector<DamagedSentCopy> damaged;
+  const std::vector<SentProfile> last = record.ReadLastPerTarget(damaged);
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].copy.sourcePath, "/p/sim.V72");
+  EXPECT_EQ(last[1].copy.sourcePath, "/p/older.V72");
+  EXPECT_EQ(last[1].profile.keySlots[0].displayText, u"older");
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(damaged[0].path, damagedCopy);
+  EXPECT_EQ(damaged[0].reason, "the file ends after 300 bytes (a profile has 24698)");
+
+  damaged.clear();
+  const std::optional<SentProfile> newest = record.ReadLast(damaged);
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(newest->copy.sourcePath, "/p/sim.V72");
+  EXPECT_TRUE(damaged.empty());   // nothing newer was skipped
 }
 
 }  // namespace

@@ -123,7 +123,10 @@ TEST(LastSent, NothingYetAndAnUnreadableCopy) {
   copy.close();
   c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
   EXPECT_EQ(c.status, ExitOk);
-  EXPECT_EQ(c.err, "V72CmdLoader: Unsupported file\n");
+  // The damaged copy is named with the reason; nothing good is left to show.
+  EXPECT_EQ(c.err, "V72CmdLoader: Skipped the damaged sent copy " + record.Last()->profilePath.toUtf8() +
+                       ": it does not begin with \".V72\"\n");
+  EXPECT_EQ(c.out, "No sent copy could be read (the record is kept in " + dir.filePath("sent").toUtf8() + ").\n");
   options.json = true;
   c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
   EXPECT_EQ(c.out, "{\"targets\":[]}\n");
@@ -142,6 +145,40 @@ TEST(LastSent, OutsideTextsReachTheTerminalEscaped) {
   EXPECT_FALSE(c.out.contains('\x1b'));
   EXPECT_TRUE(c.out.contains("Target: keypad\\u001b[2J\n")) << c.out.toStdString();
   EXPECT_TRUE(c.out.contains("From: /p/\\u001b]0;x\\u0007\\u000aFake line.V72\n")) << c.out.toStdString();
+}
+
+// One damaged copy hides none older: the keypad's newest good copy still prints.
+TEST(LastSent, ADamagedCopyIsSkippedForTheOlderGoodOne) {
+  QTemporaryDir dir;
+  const SentRecord record(dir.filePath("sent"));
+  QString message;
+  ASSERT_TRUE(record.Keep(TapAOnKey2(), {}, "keypad", "/p/good.V72", At(1), message));
+  ASSERT_TRUE(record.Keep(KeyProfile{}, {}, "keypad", "/p/damaged.V72", At(2), message));
+  const QString damaged = record.Last()->profilePath;
+  QFile copy(damaged);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  copy.write(".\0V\0", 4);
+  copy.close();
+  LoaderOptions options;
+  options.lastSent = true;
+  const Captured c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
+  EXPECT_EQ(c.status, ExitOk);
+  EXPECT_EQ(c.err, "V72CmdLoader: Skipped the damaged sent copy " + damaged.toUtf8() +
+                       ": the file ends after 4 bytes (a profile has 24698)\n");
+  EXPECT_TRUE(c.out.contains("From: /p/good.V72\n")) << c.out.toStdString();
+  EXPECT_TRUE(c.out.contains("Key 2: \"Tap A\""));
+}
+
+// The record's folder is the user's ($XDG_STATE_HOME): quoted escaped like any path.
+TEST(LastSent, NothingYetNamesAHostileFolderEscaped) {
+  QTemporaryDir dir;
+  const QString hostile = dir.filePath(QString::fromUtf8("x\x1b[2J\ny\u2028\u202e"));
+  const SentRecord record(hostile);
+  LoaderOptions options;
+  options.lastSent = true;
+  const Captured c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
+  EXPECT_EQ(c.out, "Nothing has been sent yet (the record is kept in " + dir.path().toUtf8() +
+                       "/x\\u001b[2J\\u000ay\\u2028\\u202e).\n");
 }
 
 const HidDeviceInfo kMouse{0x046d, 0xc077, "/dev/hidraw0", "USB Optical Mouse", 0x0001, 0};

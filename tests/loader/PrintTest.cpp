@@ -117,6 +117,7 @@ struct FailureCase {
   QByteArray bytes;
   int status;
   const char* message;
+  const char* reason;
   friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -134,17 +135,22 @@ TEST_P(PrintRefused, SaysWhyOnStandardErrorAndPrintsNothing) {
   if (GetParam().status != ExitNoArgument) o.files = {dir.filePath("x.V72")};
   const Captured c = RunPrint(o);
   EXPECT_EQ(c.status, GetParam().status);
-  EXPECT_EQ(c.err, "V72CmdLoader: " + QByteArray(GetParam().message) + "\n");   // named as command-line tools do
+  // Named as command-line tools do; then the file and why.
+  QByteArray expected = "V72CmdLoader: " + QByteArray(GetParam().message) + "\n";
+  if (GetParam().reason) expected += "V72CmdLoader: " + dir.filePath("x.V72").toUtf8() + ": " + GetParam().reason + "\n";
+  EXPECT_EQ(c.err, expected);
   EXPECT_TRUE(c.out.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintRefused,
-    ::testing::Values(FailureCase{"missing", false, {}, ExitRefusedFile, ".V72 File open for read failed"},
-                      FailureCase{"not_a_profile", true, "hello", ExitRefusedFile, "Unsupported file"},
+    ::testing::Values(FailureCase{"missing", false, {}, ExitRefusedFile, ".V72 File open for read failed",
+                                  "No such file or directory"},
+                      FailureCase{"not_a_profile", true, "hello", ExitRefusedFile, "Unsupported file",
+                                  "it does not begin with \".V72\""},
                       FailureCase{"truncated", true, ProfileBytes().qbytes().left(20000), ExitRefusedFile,
-                                  "Unsupported file"},
-                      FailureCase{"no_file_given", false, {}, ExitNoArgument, "No profile file given."}),
+                                  "Unsupported file", "the file ends after 20000 bytes (a profile has 24698)"},
+                      FailureCase{"no_file_given", false, {}, ExitNoArgument, "No profile file given.", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The built program: options in any order, help, and a bad option.

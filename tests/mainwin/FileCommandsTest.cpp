@@ -18,6 +18,7 @@
 #include "DefaultKeys.h"
 #include "FileCommands.h"
 #include "KeyCommands.h"
+#include "LocalPath.h"
 #include "MainTestDoubles.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
@@ -212,6 +213,7 @@ struct RefusedOpen {
   const char* name;
   QByteArray bytes;   // empty: no such file
   const char* message;
+  const char* reason;   // after the file's path, on the second line
 };
 
 class FilesRefuseOpen : public Files, public ::testing::WithParamInterface<RefusedOpen> {};
@@ -233,7 +235,7 @@ TEST_P(FilesRefuseOpen, KeepsTheOpenProfileCaptionAndMark) {
   prompt.picks = {FileCommands::DiscardAnswer};
   files.Open1Click();   // edits given up, then the reader refuses
   ASSERT_EQ(prompt.boxes.size(), 2u);
-  EXPECT_EQ(prompt.boxes[1].text, GetParam().message);
+  EXPECT_EQ(prompt.boxes[1].text, GetParam().message + ("\n" + target) + ": " + GetParam().reason);
   EXPECT_EQ(prompt.boxes[1].title, "Warning");
   EXPECT_EQ(state.Profile.Profile, before);
   EXPECT_EQ(state.Profile.Library.Count(), 1u);
@@ -243,9 +245,11 @@ TEST_P(FilesRefuseOpen, KeepsTheOpenProfileCaptionAndMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilesRefuseOpen,
-    ::testing::Values(RefusedOpen{"missing.V72", {}, "File open for read failed"},
-                      RefusedOpen{"notes.V72", QByteArray("hello, this is not a profile"), "Unsupported file"},
-                      RefusedOpen{"lower.V72", fixture::ProfileBytes().byte(2, 'v').qbytes(), "Unsupported file"}),
+    ::testing::Values(RefusedOpen{"missing.V72", {}, "File open for read failed", "No such file or directory"},
+                      RefusedOpen{"notes.V72", QByteArray("hello, this is not a profile"), "Unsupported file",
+                                  "it does not begin with \".V72\""},
+                      RefusedOpen{"lower.V72", fixture::ProfileBytes().byte(2, 'v').qbytes(), "Unsupported file",
+                                  "it does not begin with \".V72\""}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
 
 TEST_F(Files, SaveAfterNewAsksForAName) {
@@ -358,7 +362,12 @@ TEST_F(Files, FailedSaveInAReadOnlyFolderKeepsTheOldFileTheMarkAndTheQuestion) {
   if (immutable) SetImmutable(path("ro"), false);
   QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "File open for write failed");
+  // The standard line, then the file and the system's reason.
+  const QStringList lines = prompt.boxes[0].text.split(u'\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "File open for write failed");
+  EXPECT_TRUE(lines[1] == target + ": Permission denied" || lines[1] == target + ": Operation not permitted")
+      << lines[1].toStdString();
   EXPECT_EQ(ReadAll(target), old);
   EXPECT_EQ(Caption(), Prefix + "p.V72*");
   EXPECT_EQ(state.Profile.ModifiedLevel, KeyChangedLevel);
@@ -374,7 +383,7 @@ TEST_F(Files, SaveAsIntoAFolderNobodyCanWriteKeepsTheFileThatWasOpen) {
   chooser.answers = {"/proc/keys"};   // not writable, not even for root
   EXPECT_FALSE(files.SaveAs1Click());
   ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "File open for write failed");
+  EXPECT_TRUE(prompt.boxes[0].text.startsWith("File open for write failed\n/proc/keys")) << prompt.boxes[0].text.toStdString();
   EXPECT_EQ(state.SaveFileName, path("a.V72").toStdU16String());
   EXPECT_EQ(Caption(), Prefix + "a.V72*");
 }
@@ -398,7 +407,7 @@ TEST_F(Files, FailedSaveAsOnAFullDiskKeepsThePreviousFileAsTarget) {
 
   EXPECT_FALSE(ok);
   ASSERT_FALSE(prompt.boxes.empty());
-  EXPECT_EQ(prompt.boxes.back().text, "File open for write failed");
+  EXPECT_EQ(prompt.boxes.back().text, "File open for write failed\n" + path("b.V72") + ": File too large");
   EXPECT_FALSE(QFile::exists(path("b.V72")));
   EXPECT_EQ(state.SaveFileName, path("a.V72").toStdU16String());
   EXPECT_EQ(Caption(), Prefix + "a.V72*");
@@ -413,7 +422,8 @@ TEST_F(Files, APackWordsTheStandardFailureButNotASpecificReason) {
   chooser.answers = {dir.filePath("missing/folder/a")};
   EXPECT_FALSE(files.SaveAs1Click());
   ASSERT_FALSE(prompt.boxes.empty());
-  EXPECT_EQ(prompt.boxes.back().text, "Schreiben fehlgeschlagen");
+  EXPECT_EQ(prompt.boxes.back().text,
+            "Schreiben fehlgeschlagen\n" + dir.filePath("missing/folder/a.V72") + ": No such file or directory");
 
   state.Profile.Profile.AssignCode[0] = 0x10000;   // a code the file's 16 bits cannot hold
   chooser.answers = {path("b")};
@@ -437,6 +447,66 @@ TEST_F(Files, CommandLineAcceptsAFileUrl) {
   EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, u"U");
 }
 
+// Both forms of a local file URL, with percent-encoded bytes that are not UTF-8, open the file
+// that has exactly those bytes as its name.
+TEST_F(Files, CommandLineTakesEveryLocalFileUrlForm) {
+  const QByteArray folder = QFile::encodeName(dir.path());
+  ASSERT_TRUE(fixture::writeRaw(folder + "/lat\xe9in.V72", fixture::ProfileBytes().displayText(0, u"L").qbytes()));
+  ASSERT_TRUE(fixture::ProfileBytes().displayText(0, u"S").writeTo(path("a b.V72")));
+  struct Case {
+    QByteArray url;
+    std::u16string text;
+  };
+  const Case cases[] = {{"file://localhost" + folder + "/lat%E9in.V72", u"L"},
+                        {"file://" + folder + "/lat%e9in.V72", u"L"},
+                        {"file://localhost" + folder + "/a%20b.V72", u"S"},
+                        {"file:" + folder + "/a%20b.V72", u"S"}};
+  for (const Case& c : cases) {
+    state.Profile.Profile = KeyProfile{};
+    files.OpenProfileFromCommandLine({"KeyCfgTool", QString::fromLatin1(c.url)});
+    EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, c.text) << c.url.constData();
+    EXPECT_TRUE(prompt.boxes.empty()) << c.url.constData() << " " << prompt.boxes[0].text.toStdString();
+  }
+  fixture::removeRawEntries(folder);
+}
+
+// A name that is not UTF-8, as main hands it over: opened, shown readably, saved back to the
+// same file (never to a U+FFFD twin).
+TEST_F(Files, ANameThatIsNotUtf8OpensAndSavesBackToTheSameFile) {
+  const QByteArray folder = QFile::encodeName(dir.path());
+  const QByteArray name = folder + "/lat\xe9in.V72";
+  ASSERT_TRUE(fixture::writeRaw(name, fixture::ProfileBytes().displayText(0, u"L").qbytes()));
+  files.OpenProfileFromCommandLine({"KeyCfgTool", PathFromBytes(name)});
+  ASSERT_TRUE(prompt.boxes.empty()) << prompt.boxes[0].text.toStdString();
+  EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, u"L");
+  EXPECT_EQ(Caption(), Prefix + QString::fromUtf8("lat\xef\xbf\xbdin.V72"));
+  EditKey(0);
+  const std::u16string edited = state.Profile.Profile.Slot(0, 0).displayText;
+  ASSERT_NE(edited, u"L");
+  ASSERT_TRUE(files.Save1Click());
+  EXPECT_TRUE(prompt.boxes.empty());
+  EXPECT_NE(fixture::readRaw(name), fixture::ProfileBytes().displayText(0, u"L").qbytes());
+  EXPECT_EQ(fixture::rawEntries(folder), std::vector<QByteArray>{"lat\xe9in.V72"});
+  // And through Open, as the chooser answers.
+  chooser.answers = {PathFromBytes(name)};
+  files.Open1Click();
+  EXPECT_TRUE(prompt.boxes.empty());
+  EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, edited);
+  fixture::removeRawEntries(folder);
+}
+
+// The pack's line, then ours: which file and why.
+TEST_F(Files, ReadFailuresNameTheFileAndTheReason) {
+  state.Language.LanguageLoaded = true;
+  state.Language.MessageTexts[static_cast<std::size_t>(MessageSlotOf(51))] = u"Lesen fehlgeschlagen";
+  QDir(dir.path()).mkdir("folder.V72");
+  files.OpenProfileFromCommandLine({"KeyCfgTool", path("missing.V72")});
+  files.OpenProfileFromCommandLine({"KeyCfgTool", path("folder.V72")});
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(prompt.boxes[0].text, "Lesen fehlgeschlagen\n" + path("missing.V72") + ": No such file or directory");
+  EXPECT_EQ(prompt.boxes[1].text, "Lesen fehlgeschlagen\n" + path("folder.V72") + ": Is a directory");
+}
+
 TEST_F(Files, CommandLineWithoutAFileChangesNothing) {
   files.OpenProfileFromCommandLine({"KeyCfgTool"});
   EXPECT_EQ(state.Profile.Profile, KeyProfile{});
@@ -447,7 +517,7 @@ TEST_F(Files, CommandLineBadFileGivesTheMessageAndAFreshProfile) {
   ASSERT_TRUE(fixture::ProfileBytes().byte(0, 'x').writeTo(path("bad.V72")));
   files.OpenProfileFromCommandLine({"KeyCfgTool", path("bad.V72")});
   ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file");
+  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file\n" + path("bad.V72") + ": it does not begin with \".V72\"");
   EXPECT_EQ(state.Profile.Profile, KeyProfile{});
   EXPECT_EQ(Caption(), Prefix);
   EXPECT_TRUE(state.SaveFileName.empty());

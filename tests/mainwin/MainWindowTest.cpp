@@ -206,7 +206,7 @@ TEST_F(MainWindow, CommandLineWithABadFileSaysSoAndStartsFresh) {
   Create();
   OpenCommandLine({dir.filePath("bad.V72")});
   ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file");
+  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file\n" + dir.filePath("bad.V72") + ": it does not begin with \".V72\"");
   EXPECT_EQ(form->windowTitle(), Prefix);
 }
 

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 
 #include "KeyCfgState.h"
@@ -139,9 +145,41 @@ TEST_F(SentCommands, ADamagedCopyIsSaidAndTheOpenProfileStays) {
   state.Profile.ProfileFileName = u"/p/mine.V72";
   EXPECT_FALSE(OpenLastSent(state, window, record, prompt, nullptr));
   ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "Unsupported file");
+  EXPECT_EQ(prompt.boxes[0].text, "No copy of what was sent could be read (the record is kept in " + dir.filePath("sent") +
+                                      "):\n" + record.Last()->profilePath + ": it does not begin with \".V72\"");
   EXPECT_EQ(state.Profile.Profile.keySlots[0].displayText, u"mine");
   EXPECT_EQ(state.Profile.ProfileFileName, u"/p/mine.V72");
+}
+
+// Open Last Sent never waits on a FIFO behind a link among the copies; if it did, the guard
+// opens a writer after 5 s and the test fails.
+TEST_F(SentCommands, OpenLastSentSkipsAFifoWithoutWaitingAndSaysSo) {
+  const SentRecord record(dir.filePath("sent"));
+  QString message;
+  KeyProfile good;
+  good.keySlots[0].displayText = u"good";
+  ASSERT_TRUE(record.Keep(good, {}, "keypad", "/p/good.V72", QDateTime::currentDateTimeUtc().addSecs(-60), message));
+  ASSERT_TRUE(record.Keep(KeyProfile{}, {}, "keypad", "/p/fifo.V72", QDateTime::currentDateTimeUtc(), message));
+  const QString newest = record.Last()->profilePath;
+  const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+  ASSERT_TRUE(QFile::remove(newest));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(dir.filePath("fifo"), newest));
+
+  auto opened = std::async(std::launch::async, [&] { return OpenLastSent(state, window, record, prompt, nullptr); });
+  if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int unblock = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    opened.wait();
+    ::close(unblock);
+    FAIL() << "Open Last Sent waited on a FIFO";
+  }
+  EXPECT_TRUE(opened.get());
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].displayText, u"good");
+  // The note says which copy was left out and why.
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.startsWith("Opened the copy sent on ")) << prompt.boxes[0].text.toStdString();
+  EXPECT_TRUE(prompt.boxes[0].text.endsWith("newer copies could not be read:\n" + newest + ": not a regular file"))
+      << prompt.boxes[0].text.toStdString();
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "LocalPath.h"
 #include "ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
@@ -258,6 +262,7 @@ struct RefusedCase {
   ProfileFailure failure;
   const char* toolText;
   const char* loaderText;
+  QString reason;       // the second line: the file, then this
   friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -283,7 +288,8 @@ TEST_P(RefusedFile, ReportsTheProgramsTextAndChangesNothing) {
     EXPECT_FALSE(ReadProfileFile(p, profile, &library, program, r));
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0], c.failure);
-    EXPECT_EQ(r.texts[0], QString::fromUtf8(program == ProfileProgram::Loader ? c.loaderText : c.toolText));
+    EXPECT_EQ(r.texts[0], QString::fromUtf8(program == ProfileProgram::Loader ? c.loaderText : c.toolText) + "\n" +
+                              p + ": " + c.reason);
     EXPECT_EQ(profile, profileBefore);
     EXPECT_EQ(library, libraryBefore);
   }
@@ -295,29 +301,64 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFile,
     ::testing::Values(
         RefusedCase{"missing", ProfileBytes(), true, ProfileFailure::OpenForRead, "File open for read failed",
-                    ".V72 File open for read failed"},
+                    ".V72 File open for read failed", "No such file or directory"},
         RefusedCase{"lower_case_magic", ProfileBytes().byte(2, 'v'), false, ProfileFailure::Unsupported,
-                    "Unsupported file", "Unsupported file"},
+                    "Unsupported file", "Unsupported file", "it does not begin with \".V72\""},
         RefusedCase{"empty", ProfileBytes().resize(0), false, ProfileFailure::Unsupported, "Unsupported file",
-                    "Unsupported file"},
+                    "Unsupported file", "the file ends after 0 bytes (a profile has 24698)"},
         RefusedCase{"magic_only", ProfileBytes().resize(8), false, ProfileFailure::Unsupported, "Unsupported file",
-                    "Unsupported file"},
+                    "Unsupported file", "the file ends after 8 bytes (a profile has 24698)"},
+        RefusedCase{"half_magic", ProfileBytes().resize(3), false, ProfileFailure::Unsupported, "Unsupported file",
+                    "Unsupported file", "the file ends after 3 bytes (a profile has 24698)"},
         RefusedCase{"header_only", ProfileBytes().resize(128), false, ProfileFailure::Unsupported,
-                    "Unsupported file", "Unsupported file"},
+                    "Unsupported file", "Unsupported file", "the file ends after 128 bytes (a profile has 24698)"},
         RefusedCase{"last_slot_cut", ProfileBytes().resize(24697), false, ProfileFailure::Unsupported,
-                    "Unsupported file", "Unsupported file"},
+                    "Unsupported file", "Unsupported file", "the file ends after 24697 bytes (a profile has 24698)"},
         RefusedCase{"announced_macro_missing", ProfileBytes(2).resize(24698 + 546 * 2 - 1), false,
-                    ProfileFailure::Unsupported, "Unsupported file", "Unsupported file"},
+                    ProfileFailure::Unsupported, "Unsupported file", "Unsupported file",
+                    "the file ends after 25789 bytes (a profile has 25790)"},
         RefusedCase{"count_65535_without_records", ProfileBytes().u16(8, 0xFFFF), false,
-                    ProfileFailure::Unsupported, "Unsupported file", "Unsupported file"}),
+                    ProfileFailure::Unsupported, "Unsupported file", "Unsupported file",
+                    "the file ends after 24698 bytes (a profile has 35806808)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileFileTest, AFolderIsNotAProfile) {
+// What is not a regular file is refused with the reason, and never waited on: a FIFO with
+// no writer (or a link to one) would block a plain open for ever.
+TEST_F(ProfileFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
   QDir(dir.path()).mkdir("folder.V72");
-  KeyProfile profile;
-  EXPECT_FALSE(ReadProfileFile(path("folder.V72"), profile, nullptr, ProfileProgram::Loader, reporter));
-  ASSERT_EQ(reporter.failures.size(), 1u);
-  EXPECT_EQ(profile, KeyProfile{});
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.V72")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(path("fifo.V72"), path("link.V72")));
+  const std::pair<QString, QString> cases[] = {{path("folder.V72"), "Is a directory"},
+                                               {path("fifo.V72"), "not a regular file"},
+                                               {path("link.V72"), "not a regular file"},
+                                               {"/dev/zero", "not a regular file"}};
+  for (const auto& [file, reason] : cases) {
+    RecordingReporter r;
+    KeyProfile profile;
+    EXPECT_FALSE(ReadProfileFile(file, profile, nullptr, ProfileProgram::Loader, r));
+    ASSERT_EQ(r.failures.size(), 1u) << file.toStdString();
+    EXPECT_EQ(r.failures[0], ProfileFailure::OpenForRead);
+    EXPECT_EQ(r.texts[0], ".V72 File open for read failed\n" + file + ": " + reason);
+    EXPECT_EQ(profile, KeyProfile{});
+  }
+}
+
+// A name that is not UTF-8 (Latin-1 é) is read and written back as the very same file.
+TEST_F(ProfileFileTest, ANameThatIsNotUtf8IsReadAndSavedByteForByte) {
+  const QByteArray folder = QFile::encodeName(dir.path());
+  const QByteArray name = folder + "/lat\xe9in.V72";
+  ASSERT_TRUE(fixture::writeRaw(name, ThreeMacroFixture().qbytes()));
+  ProfileState s;
+  s.ProfileFileName = PathFromBytes(name).toStdU16String();
+  ASSERT_TRUE(ReadProfileFile(s, reporter)) << (reporter.texts.empty() ? "" : reporter.texts[0].toStdString());
+  ASSERT_EQ(s.Library.Count(), 3u);
+  s.Library.Clear();
+  ASSERT_TRUE(WriteProfileFile(s, reporter));
+  EXPECT_TRUE(reporter.failures.empty());
+  // The same file, now without macros; no twin under another name, no temporary left.
+  EXPECT_EQ(fixture::readRaw(name).size(), 24698);
+  EXPECT_EQ(fixture::rawEntries(folder), std::vector<QByteArray>{"lat\xe9in.V72"});
+  fixture::removeRawEntries(folder);
 }
 
 // A failed save reports, returns false, keeps the old file whole and leaves no temporary.
@@ -327,11 +368,11 @@ class FailedSave : public ProfileFileTest {
     old = ProfileBytes(1).name(0, u"old").qbytes();
     for (int i = 0; i < 100; ++i) s.Library.Append(u"new", EmptyAction());
   }
-  void ExpectReportedAndNothingLeft(bool ok, const QString& target) {
+  void ExpectReportedAndNothingLeft(bool ok, const QString& target, const QString& reason) {
     EXPECT_FALSE(ok);
     ASSERT_EQ(reporter.failures.size(), 1u);
     EXPECT_EQ(reporter.failures[0], ProfileFailure::OpenForWrite);
-    EXPECT_EQ(reporter.texts[0], "File open for write failed");
+    EXPECT_EQ(reporter.texts[0], "File open for write failed\n" + target + ": " + reason);
     const QStringList left = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_TRUE(left.isEmpty() || left == QStringList{QFileInfo(target).fileName()}) << left.join(",").toStdString();
   }
@@ -341,14 +382,15 @@ class FailedSave : public ProfileFileTest {
 
 TEST_F(FailedSave, FolderDoesNotExist) {
   const QString target = path("no/such/folder/p.V72");
-  ExpectReportedAndNothingLeft(WriteProfileFile(target, s.Profile, s.Library, reporter), target);
+  ExpectReportedAndNothingLeft(WriteProfileFile(target, s.Profile, s.Library, reporter), target,
+                               "No such file or directory");
   EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(FailedSave, TargetIsAFolder) {
   QDir(dir.path()).mkdir("p.V72");
   const QString target = path("p.V72");
-  ExpectReportedAndNothingLeft(WriteProfileFile(target, s.Profile, s.Library, reporter), target);
+  ExpectReportedAndNothingLeft(WriteProfileFile(target, s.Profile, s.Library, reporter), target, "Is a directory");
   EXPECT_TRUE(QFileInfo(target).isDir());
 }
 
@@ -364,7 +406,7 @@ TEST_F(FailedSave, DiskFullLeavesTheOldFileWhole) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const bool ok = WriteProfileFile(target, s.Profile, s.Library, reporter);
   setrlimit(RLIMIT_FSIZE, &saved);
-  ExpectReportedAndNothingLeft(ok, target);
+  ExpectReportedAndNothingLeft(ok, target, "File too large");
   EXPECT_EQ(fixture::readAll(target), old);
 }
 
@@ -372,7 +414,8 @@ TEST_F(FailedSave, MoreMacrosThanTheCountFieldHoldsIsRefused) {
   const QString target = path("p.V72");
   ASSERT_TRUE(ProfileBytes(1).name(0, u"old").writeTo(target));
   for (int i = 0; i < 65536 - 100; ++i) s.Library.Append(u"", EmptyAction());
-  ExpectReportedAndNothingLeft(WriteProfileFile(target, s.Profile, s.Library, reporter), target);
+  ExpectReportedAndNothingLeft(WriteProfileFile(target, s.Profile, s.Library, reporter), target,
+                               "the profile has more macros than a file holds (65535)");
   EXPECT_EQ(fixture::readAll(target), old);
 }
 

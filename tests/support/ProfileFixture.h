@@ -3,8 +3,13 @@
 // writer under test: header 128 bytes (magic, count at 8, codes at 32), 45 slot records of
 // 546 bytes from 128, then names (512 bytes each) and bodies (34 bytes each).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,38 @@ class ProfileBytes {
   std::size_t n_;
   std::vector<std::uint8_t> bytes_;
 };
+
+// Files by their bytes: Qt cannot list, read or remove a name that is not UTF-8.
+inline bool writeRaw(const QByteArray& path, const QByteArray& bytes) {
+  std::FILE* file = std::fopen(path.constData(), "wb");
+  if (!file) return false;
+  const bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file) ==
+                  static_cast<std::size_t>(bytes.size());
+  return std::fclose(file) == 0 && ok;
+}
+inline QByteArray readRaw(const QByteArray& path) {
+  QByteArray bytes;
+  std::FILE* file = std::fopen(path.constData(), "rb");
+  if (!file) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, static_cast<qsizetype>(n));
+  std::fclose(file);
+  return bytes;
+}
+// The names in a folder as the system has them, sorted; the caller removes them (QTemporaryDir cannot).
+inline std::vector<QByteArray> rawEntries(const QByteArray& folder) {
+  std::vector<QByteArray> names;
+  if (DIR* d = ::opendir(folder.constData())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+inline void removeRawEntries(const QByteArray& folder) {
+  for (const QByteArray& name : rawEntries(folder)) ::unlink((folder + "/" + name).constData());
+}
 
 inline QByteArray readAll(const QString& path) {
   QFile f(path);

@@ -1,0 +1,45 @@
+#pragma once
+// Reading and writing files in the user's folders so that nothing can block or half-write:
+// a FIFO, a device or a link to one is refused after it is opened (never waited on), reads
+// are bounded, and a write replaces the file only when it is complete. Paths are those of
+// LocalPath.h (byte for byte). Failures say why in the system's words.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace v72 {
+
+// The system's words for an errno value ("No such file or directory", ...).
+QString SystemReason(int errnum);
+
+class RegularFileReader {
+ public:
+  RegularFileReader() = default;
+  RegularFileReader(const RegularFileReader&) = delete;
+  RegularFileReader& operator=(const RegularFileReader&) = delete;
+  ~RegularFileReader();
+
+  // Opens without waiting (O_NONBLOCK) and keeps it only when it is a regular file.
+  bool Open(const QString& path);
+  qint64 Size() const { return size_; }
+  // Appends up to `count` bytes to `out`; fewer only at the end of the file.
+  bool Read(qint64 count, QByteArray& out);
+  // Why the last call failed.
+  const QString& Error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  qint64 size_ = 0;
+  QString error_;
+};
+
+// The whole file, refused (with a reason) when it is larger than `limit` bytes.
+bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QString& reason);
+
+// Writes `bytes` to a new file beside `path` and renames it over `path` once it is complete
+// and on disk; on failure the old file is untouched and nothing is left behind. An existing
+// file keeps its permissions; a link is followed to the file it names.
+bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason);
+
+}  // namespace v72

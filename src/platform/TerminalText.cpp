@@ -1,0 +1,54 @@
+#include "TerminalText.h"
+
+#include <string>
+
+#include "EscapeText.h"
+#include "LocalPath.h"
+
+namespace v72 {
+
+namespace {
+
+// UTF-8, with a lone surrogate encoded as if it were a character so the escaper can name it.
+std::string LooseUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QByteArray TerminalText(const QString& text) {
+  const QByteArray bytes = PathBytes(text);
+  return QByteArray::fromStdString(EscapeForTerminal(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+}
+
+QByteArray TerminalText(std::u16string_view text) {
+  return QByteArray::fromStdString(EscapeForTerminal(LooseUtf8(text)));
+}
+
+QByteArray QuotedText(std::u16string_view text) {
+  return QByteArray::fromStdString(EscapeForTerminal(LooseUtf8(text), true));
+}
+
+}  // namespace v72
