@@ -374,6 +374,19 @@ TEST_P(LoaderTerminalSignal, StopsBetweenReportsAndSaysHowFarItCame) {
 INSTANTIATE_TEST_SUITE_P(Signals, LoaderTerminalSignal, ::testing::Values(SIGHUP, SIGINT, SIGTERM),
                          [](const auto& info) { return SignalName(info.param); });
 
+// Started with SIGHUP ignored (nohup), the loader leaves it so: a closed terminal does not stop
+// a download that was meant to outlive it.
+TEST_F(LoaderRun, UnderNohupAHangupDoesNotStopTheDownload) {
+  QProcess* loader = Start("log:" + path("reports.bin"), {V72_TEST_BIN_DIR "/V72CmdLoader", "--no-gui", path("p.V72")},
+                           "run", {}, "nohup");
+  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
+  ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
+  ::kill(static_cast<pid_t>(loader->processId()), SIGHUP);
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(fixture::readAll(path("reports.bin")).size(), 135 * 7);
+}
+
 // A signal before the first report (here while the checks' question is up, or before it is
 // asked) stops the loader like one during the download, and says that nothing was sent.
 TEST_F(LoaderRun, ASignalBeforeTheDownloadSaysNothingWasSent) {
