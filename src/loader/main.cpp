@@ -91,11 +91,12 @@ int main(int argc, char** argv) {
   // The program name first, then the arguments that are not options: the last is the profile.
   QCoreApplication::postEvent(&dialog, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
   app->exec();
-  if (const int signal = stopOnSignals.Received(); signal != 0 && !started)
+  if (const int signal = stopOnSignals.Received(); signal != 0 && !started) {
     // Before the first report (the checks' question, a message box): the terminal hears it too.
     std::fprintf(stderr, "V72CmdLoader: Stopped by %s before the download; nothing was sent.\n",
                  v72::StopOnSignals::Name(signal));
-  else if (signal != 0 && !session.EndMessage().isEmpty())
+  } else if (signal != 0 && !session.EndMessage().isEmpty()) {
     std::fprintf(stderr, "V72CmdLoader: %s\n", session.EndMessage().toLocal8Bit().constData());
+  }
   return status;
 }
