@@ -9,7 +9,7 @@ packages=(
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool strace
   "$@"
 )
 

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "PrivateFolder.h"
 #include "ProfileFile.h"
 #include "SafeFile.h"
 
@@ -86,12 +87,13 @@ std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSen
 SentRecord::SentRecord(QString folder) : folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {}
 
 QString SentRecord::DefaultFolder() {
-  QString state = qEnvironmentVariable("XDG_STATE_HOME");
-  if (!state.startsWith(u'/')) {
-    const QString home = qEnvironmentVariable("HOME");
-    state = home.isEmpty() ? QDir::tempPath() : home + QStringLiteral("/.local/state");
-  }
-  return state + QStringLiteral("/veltrain712/sent");
+  // Only inside this user's own state folder (made 0700 here), never one another user made.
+  const paths::PrivateFolder state = paths::UserStateFolder();
+  if (state) return QFile::decodeName(QByteArray::fromStdString(state.path)) + QStringLiteral("/sent");
+  // Without one, a folder that cannot be made stands in, so nothing is kept or read elsewhere:
+  // the wanted one when nothing of another user's is in its way, else one below /dev/null.
+  if (!state.unsafe) return QFile::decodeName(QByteArray::fromStdString(state.wanted)) + QStringLiteral("/sent");
+  return QStringLiteral("/dev/null/veltrain712/sent");
 }
 
 bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target,

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <QLockFile>
 #include <QString>
 
 #include "DownloadSession.h"
@@ -30,9 +29,11 @@ class LoaderSession : public DownloadSession {
   MacroLibrary Library;
   std::u16string ProfileFileName;
 
-  // One loader per user at a time. False when another one holds the lock; a lock left by a
-  // loader that was killed does not count. (The target itself is reserved per download.)
+  // One loader per user at a time. False when another one holds the lock, or when this user
+  // has no folder of its own to keep it in; InstanceLockError() says which. A loader that was
+  // killed, at whatever moment, holds nothing. (The target itself is reserved per download.)
   bool AcquireInstanceLock();
+  QString InstanceLockError() const { return lockError_; }
 
   // The loader's form of the reader (its messages); the macros go to Library.
   bool ReadProfile(const QString& path, ProfileReporter& reporter);
@@ -45,10 +46,13 @@ class LoaderSession : public DownloadSession {
   // When StartDownload refused: the program's exit status.
   int StartRefusedStatus() const;
 
-  static QString LockFilePath();
+  // In XDG_RUNTIME_DIR when it is this user's own, otherwise in the private state folder;
+  // empty (with `error` set) when there is neither.
+  static QString LockFilePath(QString* error = nullptr);
 
  private:
-  std::unique_ptr<QLockFile> lock_;
+  int lockFd_ = -1;
+  QString lockError_;
 };
 
 }  // namespace v72

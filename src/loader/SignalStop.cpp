@@ -23,18 +23,28 @@ StopOnSignals::StopOnSignals(std::function<void()> stop) : stop_(std::move(stop)
     [[maybe_unused]] const ssize_t n = ::write(writeEnd_, &byte, 1);
   };
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, &oldInt_);
-  ::sigaction(SIGTERM, &action, &oldTerm_);
+  for (std::size_t i = 0; i < std::size(Caught); ++i) {
+    ::sigaction(Caught[i], nullptr, &old_[i]);
+    if (old_[i].sa_handler != SIG_IGN) ::sigaction(Caught[i], &action, nullptr);
+  }
 }
 
 StopOnSignals::~StopOnSignals() {
   if (!notifier_) return;
-  ::sigaction(SIGINT, &oldInt_, nullptr);
-  ::sigaction(SIGTERM, &oldTerm_, nullptr);
+  for (std::size_t i = 0; i < std::size(Caught); ++i) ::sigaction(Caught[i], &old_[i], nullptr);
   writeEnd_ = -1;
   notifier_.reset();
   ::close(pipe_[0]);
   ::close(pipe_[1]);
+}
+
+const char* StopOnSignals::Name(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
 }
 
 }  // namespace v72

@@ -1,10 +1,12 @@
 #pragma once
-// While it lives, SIGINT and SIGTERM call `stop` from the event loop instead of ending the
-// process at once, so a download stops between two reports, says how far it came and frees
-// its locks. The handler only writes a byte to a pipe.
+// While it lives, SIGINT, SIGTERM and SIGHUP (the terminal closed) call `stop` from the event
+// loop instead of ending the process at once, so a download stops between two reports, says
+// how far it came and frees its locks. The handler only writes a byte to a pipe. A signal
+// the loader was started ignoring (nohup, a background job) stays ignored.
 
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 class QSocketNotifier;
@@ -20,15 +22,17 @@ class StopOnSignals {
 
   // The signal that came, 0 while none has.
   int Received() const { return received_; }
+  // "SIGINT", "SIGTERM", "SIGHUP" (or "a signal").
+  static const char* Name(int signal);
 
  private:
+  static constexpr int Caught[] = {SIGINT, SIGTERM, SIGHUP};
   static inline volatile std::sig_atomic_t writeEnd_ = -1;
   int pipe_[2] = {-1, -1};
   int received_ = 0;
   std::function<void()> stop_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
+  struct sigaction old_[std::size(Caught)] {};
 };
 
 }  // namespace v72

@@ -85,6 +85,7 @@ bool TV72CmdLdrDlg::event(QEvent* e) {
 }
 
 void TV72CmdLdrDlg::OpenProfile(const QStringList& commandLine) {
+  if (ended_) return;   // stopped (a signal) before the profile came
   if (commandLine.size() < 2) return End(ExitNoArgument);   // nothing to load: end silently
   const QString path = commandLine.last();
   TntEdit1->setText(path);
@@ -109,6 +110,8 @@ void TV72CmdLdrDlg::OpenProfile(const QStringList& commandLine) {
   show();
   ListBox1->clear();
   if (!session_.StartDownload()) {
+    // Nothing is being written: the dialog behind the box says why, not "Writing to".
+    TargetLabel->setText(session_.StartError());
     prompt_.Message(this, QString::fromLatin1(LoaderApplicationTitle), session_.StartError());
     return End(session_.StartRefusedStatus());
   }
@@ -139,6 +142,12 @@ void TV72CmdLdrDlg::End(int status) {
   if (ended_) return;
   ended_ = true;
   Q_EMIT Done(status);
+}
+
+bool AcquireInstanceLock(LoaderSession& session, Prompt& prompt) {
+  if (session.AcquireInstanceLock()) return true;
+  prompt.Message(nullptr, QString::fromLatin1(LoaderApplicationTitle), session.InstanceLockError());
+  return false;
 }
 
 }  // namespace v72

@@ -60,4 +60,8 @@ class TV72CmdLdrDlg : public QDialog, private ProfileReporter {
   bool ended_ = false;
 };
 
+// Dialog mode's instance lock: false, after a box that says why, when this loader may not run
+// (another one is running, or this user has no folder of its own for the lock).
+bool AcquireInstanceLock(LoaderSession& session, Prompt& prompt);
+
 }  // namespace v72

@@ -64,15 +64,17 @@ int main(int argc, char** argv) {
       !(qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
     std::fprintf(stderr, "V72CmdLoader: %s; working in the terminal\n", noDisplay.toLocal8Bit().constData());
-  if (!session.AcquireInstanceLock()) {
-    // Another loader is downloading; this one loads nothing (and says nothing in a window).
-    if (!gui) std::fprintf(stderr, "V72CmdLoader: Another V72CmdLoader is running; nothing was loaded.\n");
-    return v72::ExitAlreadyRunning;
+  if (!gui) {
+    if (!session.AcquireInstanceLock()) {
+      std::fprintf(stderr, "V72CmdLoader: %s\n", session.InstanceLockError().toLocal8Bit().constData());
+      return v72::ExitAlreadyRunning;
+    }
+    return v72::RunTerminalLoader(options, session, stderr);
   }
 
-  if (!gui) return v72::RunTerminalLoader(options, session, stderr);
-
   v72::QtPrompt prompt;
+  // Another loader is downloading (or there is nowhere to keep the lock): a box says so.
+  if (!v72::AcquireInstanceLock(session, prompt)) return v72::ExitAlreadyRunning;
   v72::TV72CmdLdrDlg dialog(session, prompt);
   dialog.Strict = options.strict;
   int status = v72::ExitOk;
@@ -80,8 +82,8 @@ int main(int argc, char** argv) {
     status = s;
     QCoreApplication::exit(s);
   });
-  // SIGINT and SIGTERM stop the download as closing the dialog does (between two reports,
-  // locks freed, status 6), and the terminal hears how far it came.
+  // SIGINT, SIGTERM and SIGHUP stop the download as closing the dialog does (between two
+  // reports, locks freed, status 6), and the terminal hears how far it came.
   bool started = false;
   QObject::connect(&session, &v72::LoaderSession::Progress, app.get(), [&] { started = true; });
   const v72::StopOnSignals stopOnSignals([&dialog] {
@@ -92,7 +94,12 @@ int main(int argc, char** argv) {
   // The program name first, then the arguments that are not options: the last is the profile.
   QCoreApplication::postEvent(&dialog, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
   app->exec();
-  if (stopOnSignals.Received() != 0 && started && !session.EndMessage().isEmpty())
+  if (const int signal = stopOnSignals.Received(); signal != 0 && !started) {
+    // Before the first report (the checks' question, a message box): the terminal hears it too.
+    std::fprintf(stderr, "V72CmdLoader: Stopped by %s before the download; nothing was sent.\n",
+                 v72::StopOnSignals::Name(signal));
+  } else if (signal != 0 && !session.EndMessage().isEmpty()) {
     std::fprintf(stderr, "V72CmdLoader: %s\n", session.EndMessage().toLocal8Bit().constData());
+  }
   return status;
 }

@@ -1,13 +1,13 @@
 // The simulated keypad (a 768-byte memory file) and the report log.
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PrivateFolder.h"
 #include "Transport.h"
 
 namespace v72::transfer {
@@ -78,21 +78,17 @@ class ReportLog : public FdTransport {
 }  // namespace
 
 std::string DefaultSimulatedKeypadPath() {
-  std::string state;
-  if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s == '/') {
-    state = s;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    state = std::string(home) + "/.local/state";
-  } else {
-    state = "/tmp";
-  }
-  return state + "/veltrain712/keypad.bin";
+  const std::string state = paths::StateFolderPath();
+  return state.empty() ? state : state + "/keypad.bin";
 }
 
-Opened OpenSimulatedKeypad(const std::string& path) {
-  if (path.empty()) return {nullptr, "sim: needs a path, as in sim:/tmp/keypad.bin"};
-  MakeParents(path);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+namespace {
+
+// `flags` adds to the open; the memory file itself is checked the same either way.
+Opened OpenKeypadMemory(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW))
+    return {nullptr, "The simulated keypad " + path + " is a symbolic link; it is not followed"};
   if (fd < 0) return {nullptr, Why("Cannot open the simulated keypad", path)};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -111,6 +107,24 @@ Opened OpenSimulatedKeypad(const std::string& path) {
     return failed;
   }
   return {std::make_unique<SimulatedKeypad>(fd, path), {}};
+}
+
+}  // namespace
+
+Opened OpenSimulatedKeypad(const std::string& path) {
+  if (path.empty()) return {nullptr, "sim: needs a path, as in sim:/tmp/keypad.bin"};
+  MakeParents(path);
+  return OpenKeypadMemory(path, 0);
+}
+
+Opened OpenDefaultSimulatedKeypad() {
+  // Nobody named this file: it is only ever one in this user's own folder, never one another
+  // user could have put there (a fixed name in /tmp, a link in place of the folder or file).
+  const paths::PrivateFolder folder = paths::UserStateFolder();
+  if (!folder)
+    return {nullptr, "There is no folder of this user for the simulated keypad: " + folder.error +
+                         ". Name one with XDG_STATE_HOME, or a file with V72_KEYPAD=sim:PATH"};
+  return OpenKeypadMemory(folder.path + "/keypad.bin", O_NOFOLLOW);
 }
 
 Opened OpenReportLog(const std::string& path) {

@@ -32,6 +32,11 @@ class Transport {
 // flock(LOCK_EX | LOCK_NB) on `fd`; `what` names the target in the error.
 LockResult LockDescriptor(int fd, const std::string& what, std::string& error);
 
+// The same on the file at `path` (made 0600 when missing, never opened through a symbolic
+// link), held while `fd` stays open: the kernel frees it when the process ends, however and
+// whenever it ends. `fd` is -1 unless Locked; `what` names the lock in the error.
+LockResult LockFile(const std::string& path, const std::string& what, int& fd, std::string& error);
+
 struct Opened {
   std::unique_ptr<Transport> transport;   // null on failure
   std::string error;                      // why, for the user
@@ -40,10 +45,13 @@ struct Opened {
 // `value` is V72_KEYPAD's value (null or empty: auto).
 Opened OpenTransport(const char* value);
 
-// $XDG_STATE_HOME/veltrain712/keypad.bin, with the usual default for XDG_STATE_HOME.
+// $XDG_STATE_HOME/veltrain712/keypad.bin, with the usual default for XDG_STATE_HOME; empty
+// when neither XDG_STATE_HOME nor HOME names a folder.
 std::string DefaultSimulatedKeypadPath();
 
 Opened OpenSimulatedKeypad(const std::string& path);
+// The simulated keypad at DefaultSimulatedKeypadPath(), only in a folder of this user's own.
+Opened OpenDefaultSimulatedKeypad();
 Opened OpenReportLog(const std::string& path);
 
 // An opened HID device as the keypad transport writes to it: hidapi's hid_write, or a

@@ -41,7 +41,7 @@ Opened OpenTransport(const char* valueText) {
     Opened hid = OpenHidKeypad(false, 0, 0, found);
     // A keypad that is there but cannot be opened is an error, not a reason to pretend.
     if (hid.transport || found) return hid;
-    return OpenSimulatedKeypad(DefaultSimulatedKeypadPath());
+    return OpenDefaultSimulatedKeypad();
   }
   if (value == "hid") return OpenHidKeypad(false, 0, 0, found);
   if (value.starts_with("hid:")) {

@@ -155,12 +155,41 @@ TEST_F(SentRecordTest, NotesThatAreDamagedOrPointElsewhereAreSkipped) {
 }
 
 TEST(SentRecordFolder, FollowsXdgStateHome) {
+  // The folder is made as it is asked for: both variables name temporary folders.
+  QTemporaryDir dir;
   const QByteArray old = qgetenv("XDG_STATE_HOME");
-  qputenv("XDG_STATE_HOME", "/somewhere/state");
-  EXPECT_EQ(SentRecord::DefaultFolder(), "/somewhere/state/veltrain712/sent");
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());
+  qputenv("HOME", dir.filePath("home").toLocal8Bit());
+  EXPECT_EQ(SentRecord::DefaultFolder(), dir.filePath("state/veltrain712/sent"));
   qputenv("XDG_STATE_HOME", "relative/is/ignored");
-  EXPECT_EQ(SentRecord::DefaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/veltrain712/sent");
+  EXPECT_EQ(SentRecord::DefaultFolder(), dir.filePath("home/.local/state/veltrain712/sent"));
   if (old.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", old);
+  qputenv("HOME", oldHome);
+}
+
+// The copies are kept only in this user's own state folder: not through a link put in its
+// place, and not in a shared folder when no variable names one.
+TEST(SentRecordFolder, NeverOneAnotherUserCouldHavePutInPlace) {
+  QTemporaryDir dir;
+  const QByteArray old = qgetenv("XDG_STATE_HOME");
+  const QByteArray oldHome = qgetenv("HOME");
+  ASSERT_TRUE(QDir(dir.path()).mkpath("state"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath("elsewhere"));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("state/veltrain712")));
+  qputenv("XDG_STATE_HOME", dir.filePath("state").toLocal8Bit());
+  QString message;
+  EXPECT_FALSE(SentRecord().Keep(KeyProfile{}, MacroLibrary{}, "keypad", "/p.V72", At(0), message));
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_TRUE(QDir(dir.filePath("elsewhere")).isEmpty());
+
+  qunsetenv("XDG_STATE_HOME");
+  qunsetenv("HOME");
+  const QString none = SentRecord::DefaultFolder();
+  EXPECT_FALSE(none.startsWith(QDir::tempPath())) << none.toStdString();
+  EXPECT_FALSE(SentRecord().Keep(KeyProfile{}, MacroLibrary{}, "keypad", "/p.V72", At(0), message));
+  if (old.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", old);
+  qputenv("HOME", oldHome);
 }
 
 // A FIFO (or a link to one) among the notes or copies is refused, never opened blocking;

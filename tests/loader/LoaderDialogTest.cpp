@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -104,6 +108,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"not_a_profile", "log:@/reports.bin", "junk.V72", ExitRefusedFile, "Unsupported file"},
                       RefusedCase{"bad_keypad", "serial", "p.V72", ExitTransport, "V72_KEYPAD=\"serial\" is not understood"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A loader that may not run says why in a window, not only on a terminal nobody sees.
+TEST_F(LoaderDialog, ARefusedInstanceLockIsSaidInABox) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), state = qgetenv("XDG_STATE_HOME"), home = qgetenv("HOME");
+  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  LoaderSession first;
+  ASSERT_TRUE(first.AcquireInstanceLock());
+  EXPECT_FALSE(AcquireInstanceLock(session, prompt));
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_EQ(prompt.boxes[0].title, "Veltrain 712 Loading...");
+  EXPECT_EQ(prompt.boxes[0].text, "Another V72CmdLoader is running; nothing was loaded.");
+
+  qunsetenv("XDG_RUNTIME_DIR"), qunsetenv("XDG_STATE_HOME"), qunsetenv("HOME");
+  LoaderSession nowhere;
+  RecordingPrompt second;
+  EXPECT_FALSE(AcquireInstanceLock(nowhere, second));
+  ASSERT_EQ(second.boxes.size(), 1u);
+  EXPECT_EQ(second.boxes[0].text,
+            "There is no folder of this user for the loader's lock: XDG_RUNTIME_DIR is not set, and neither "
+            "XDG_STATE_HOME nor HOME is set; nothing was loaded.");
+  for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", runtime}, {"XDG_STATE_HOME", state}, {"HOME", home}})
+    if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+}
+
+// Another download holds the keypad: a box says so, and the dialog behind it no longer says
+// it is writing.
+TEST_F(LoaderDialog, ABusyTargetIsSaidAndTheDialogSaysNothingIsWritten) {
+  const QByteArray keypad = dir.filePath("k.bin").toLocal8Bit();
+  const int other = ::open(keypad.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::ftruncate(other, 768), 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(Open("sim:" + dir.filePath("k.bin"), {dir.filePath("p.V72")}), ExitAlreadyRunning);
+  ::close(other);
+  const QString says = "Another download to the simulated keypad " + dir.filePath("k.bin") + " is running";
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.startsWith(says)) << prompt.boxes[0].text.toStdString();
+  EXPECT_TRUE(dialog->TargetLabel->text().startsWith(says)) << dialog->TargetLabel->text().toStdString();
+  EXPECT_FALSE(dialog->TargetLabel->text().contains("Writing to"));
+}
 
 TEST_F(LoaderDialog, NoArgumentEndsSilently) {
   EXPECT_EQ(Open("log:" + dir.filePath("reports.bin"), {}), ExitNoArgument);

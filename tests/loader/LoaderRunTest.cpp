@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -57,8 +58,11 @@ class LoaderRun : public ::testing::Test {
   }
   QString path(const QString& name) const { return dir.filePath(name); }
 
-  // `runtime` names the XDG_RUNTIME_DIR below the temporary folder (a second login, sudo, ...).
-  QProcess* Start(const QString& keypad, const QStringList& args, const QString& runtime = "run") {
+  using Adjust = std::function<void(QProcessEnvironment&)>;
+  // `runtime` names the XDG_RUNTIME_DIR below the temporary folder (a second login, sudo, ...);
+  // `adjust` changes the environment further; `program` runs instead of the loader (strace).
+  QProcess* Start(const QString& keypad, const QStringList& args, const QString& runtime = "run",
+                  const Adjust& adjust = {}, const QString& program = {}) {
     auto* p = new QProcess;
     processes.emplace_back(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -68,8 +72,14 @@ class LoaderRun : public ::testing::Test {
     env.insert("XDG_STATE_HOME", path("state"));
     if (keypad.isNull()) env.remove("V72_KEYPAD");
     else env.insert("V72_KEYPAD", keypad);
+    if (adjust) adjust(env);
     p->setProcessEnvironment(env);
-    p->start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), args);
+    // Whatever this test was started with (a background job ignores SIGINT, nohup SIGHUP),
+    // the loader starts as from a terminal.
+    p->setChildProcessModifier([] {
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+    });
+    p->start(program.isEmpty() ? QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader") : program, args);
     EXPECT_TRUE(p->waitForStarted());
     return p;
   }
@@ -83,15 +93,41 @@ class LoaderRun : public ::testing::Test {
     return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardError(),
             p->readAllStandardOutput()};
   }
-  Result Run(const QString& keypad, const QStringList& args, const QString& runtime = "run") {
-    return Finish(Start(keypad, args, runtime));
+  Result Run(const QString& keypad, const QStringList& args, const QString& runtime = "run", const Adjust& adjust = {}) {
+    return Finish(Start(keypad, args, runtime, adjust));
   }
 
-  void WaitForLock() {
-    // The lock file is created first and its owner written after: wait for the owner.
-    const auto held = [&] { return QFileInfo(path("run/V72CmdLoader.lock")).size() > 0; };
+  // Until `loader` holds the kernel's lock on its lock file (as /proc/locks lists it).
+  void WaitForLock(QProcess* loader) {
+    const auto held = [&] { return HoldsLock(loader->processId(), path("run/V72CmdLoader.lock")); };
     for (int i = 0; i < 200 && !held(); ++i) QThread::msleep(20);
     ASSERT_TRUE(held());
+  }
+  static bool HoldsLock(qint64 pid, const QString& file) {
+    struct stat st {};
+    if (::stat(file.toLocal8Bit().constData(), &st) != 0) return false;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly)) return false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": type, pid, device:inode.
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+      const QList<QByteArray> f = line.simplified().split(' ');
+      if (f.size() >= 6 && f[1] == "FLOCK" && f[4].toLongLong() == pid &&
+          f[5].split(':').value(2).toULongLong() == st.st_ino)
+        return true;
+    }
+    return false;
+  }
+  // Until the signal handlers of `loader` are in place (/proc/PID/status, SigCgt).
+  static void WaitForSignalHandler(QProcess* loader, int signal) {
+    const auto caught = [&] {
+      QFile status(QString("/proc/%1/status").arg(loader->processId()));
+      if (!status.open(QIODevice::ReadOnly)) return false;
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1) != 0;
+      return false;
+    };
+    for (int i = 0; i < 250 && !caught(); ++i) QThread::msleep(20);
+    ASSERT_TRUE(caught());
   }
 
   QTemporaryDir dir;
@@ -287,8 +323,14 @@ TEST_F(LoaderRun, AnXServerWithoutTheRightAuthorityMeansTheTerminal) {
   EXPECT_FALSE(allowed.err.contains("working in the terminal")) << allowed.err.toStdString();
 }
 
-// In the dialog as in the terminal, SIGINT and SIGTERM stop the download between two reports,
-// say how far it came, free the locks and end with status 6.
+namespace {
+
+std::string SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP"; }
+
+}  // namespace
+
+// In the dialog as in the terminal, SIGINT, SIGTERM and SIGHUP (the terminal closed) stop the
+// download between two reports, say how far it came, free the locks and end with status 6.
 class LoaderDialogSignal : public LoaderRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LoaderDialogSignal, StopsTheDownloadAsClosingTheDialogDoes) {
@@ -308,12 +350,62 @@ TEST_P(LoaderDialogSignal, StopsTheDownloadAsClosingTheDialogDoes) {
   EXPECT_EQ(Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}).status, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, LoaderDialogSignal, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+INSTANTIATE_TEST_SUITE_P(Signals, LoaderDialogSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return SignalName(info.param); });
+
+class LoaderTerminalSignal : public LoaderRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LoaderTerminalSignal, StopsBetweenReportsAndSaysHowFarItCame) {
+  QProcess* loader = Start("log:" + path("reports.bin"), {"--no-gui", path("p.V72")});
+  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
+  ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
+  ::kill(static_cast<pid_t>(loader->processId()), GetParam());
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 6) << r.err.toStdString();
+  const QByteArray log = fixture::readAll(path("reports.bin"));
+  EXPECT_EQ(log.size() % 7, 0);
+  EXPECT_LT(log.size(), 135 * 7);
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: The download was stopped after " + QByteArray::number(log.size() / 7) +
+                             " of 135 reports"))
+      << r.err.toStdString();
+  EXPECT_EQ(Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}).status, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoaderTerminalSignal, ::testing::Values(SIGHUP, SIGINT, SIGTERM),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// Started with SIGHUP ignored (nohup), the loader leaves it so: a closed terminal does not stop
+// a download that was meant to outlive it.
+TEST_F(LoaderRun, UnderNohupAHangupDoesNotStopTheDownload) {
+  QProcess* loader = Start("log:" + path("reports.bin"), {V72_TEST_BIN_DIR "/V72CmdLoader", "--no-gui", path("p.V72")},
+                           "run", {}, "nohup");
+  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
+  ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
+  ::kill(static_cast<pid_t>(loader->processId()), SIGHUP);
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_EQ(fixture::readAll(path("reports.bin")).size(), 135 * 7);
+}
+
+// A signal before the first report (here while the checks' question is up, or before it is
+// asked) stops the loader like one during the download, and says that nothing was sent.
+TEST_F(LoaderRun, ASignalBeforeTheDownloadSaysNothingWasSent) {
+  std::vector<std::uint8_t> a(34, 0);
+  a[0] = 0x01, a[1] = 0x40, a[32] = 0xA0;   // A pressed and never released: the dialog asks
+  ASSERT_TRUE(ProfileBytes().action(0, a).writeTo(path("stuck.V72")));
+  QProcess* loader = Start("log:" + path("reports.bin"), {path("stuck.V72")});
+  WaitForSignalHandler(loader, SIGTERM);
+  ::kill(static_cast<pid_t>(loader->processId()), SIGTERM);
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 6) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: Stopped by SIGTERM before the download; nothing was sent.\n"))
+      << r.err.toStdString();
+  EXPECT_EQ(fixture::readAll(path("reports.bin")), QByteArray());
+}
 
 TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
   QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
-  WaitForLock();
+  WaitForLock(first);
   const Result second = Run("log:" + path("reports.bin"), {"--no-gui", path("p.V72")});
   EXPECT_EQ(second.status, 4);
   EXPECT_TRUE(second.err.contains("Another V72CmdLoader is running"));
@@ -335,7 +427,7 @@ TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
 // different keypads may be written at once.
 TEST_F(LoaderRun, OneDownloadPerTargetWhateverTheEnvironment) {
   QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
-  WaitForLock();
+  WaitForLock(first);
   // The lock on the keypad is taken once the profile is read; wait for the first report.
   const auto written = [&] {
     const QByteArray m = fixture::readAll(path("keypad.bin"));
@@ -367,12 +459,108 @@ TEST_F(LoaderRun, OneDownloadPerTargetWhateverTheEnvironment) {
 
 TEST_F(LoaderRun, AKilledLoadersLockDoesNotBlockTheNext) {
   QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
-  WaitForLock();
+  WaitForLock(first);
   ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
   Finish(first);
   ASSERT_TRUE(QFile::exists(path("run/V72CmdLoader.lock")));
   // Gets past the lock: refused for its file, not for another loader.
   EXPECT_EQ(Run("sim:" + path("keypad.bin"), {"--no-gui", path("none.V72")}).status, 3);
+}
+
+// Killed right after making its lock file, before it could take the lock: strace delivers
+// SIGKILL at the first call on the file after the one that made it.
+TEST_F(LoaderRun, ALoaderKilledAtItsLockFilesCreationNeverBlocksTheNext) {
+  const QString strace = QStandardPaths::findExecutable("strace");
+  if (strace.isEmpty()) GTEST_SKIP() << "needs strace (scripts/deps.sh)";
+  const QString lock = path("run/V72CmdLoader.lock");
+  QProcess* traced = Start("log:" + path("reports.bin"),
+                           {"-f", "-qq", "-o", "/dev/null", "-e", "inject=!openat:signal=SIGKILL", "-P", lock,
+                            V72_TEST_BIN_DIR "/V72CmdLoader", "--no-gui", path("p.V72")},
+                           "run", {}, strace);
+  ASSERT_TRUE(traced->waitForFinished(30000));
+  const QByteArray err = traced->readAllStandardError();
+  if (err.contains("Operation not permitted")) GTEST_SKIP() << "ptrace is not allowed here";
+  // strace ends as its tracee did.
+  ASSERT_EQ(traced->exitStatus(), QProcess::CrashExit) << err.toStdString();
+  ASSERT_EQ(traced->exitCode(), SIGKILL);
+  ASSERT_TRUE(QFile::exists(lock));   // made, and its maker gone
+  EXPECT_FALSE(QFile::exists(path("reports.bin")));
+  // The next one gets past the lock: refused for its file, not for another loader.
+  const Result next = Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")});
+  EXPECT_EQ(next.status, 3) << next.err.toStdString();
+  EXPECT_FALSE(next.err.contains("Another V72CmdLoader is running")) << next.err.toStdString();
+}
+
+// The lock lives only in a folder of this user's own: XDG_RUNTIME_DIR when it is one, else the
+// state folder; never a fixed name in /tmp.
+struct LockFolderCase {
+  const char* name;
+  const char* runtime;   // "": unset; "link": a link to another folder; "foreign": another user's
+  const char* state;     // "": XDG_STATE_HOME and HOME unset; "foreign": the state folder is another user's
+  const char* lock;      // where the lock file is; null: refused
+  const char* says;
+  friend void PrintTo(const LockFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LoaderLockFolder : public LoaderRun, public ::testing::WithParamInterface<LockFolderCase> {};
+
+TEST_P(LoaderLockFolder, IsThisUsersOwnOrTheLoaderSaysSoAndLoadsNothing) {
+  const LockFolderCase& c = GetParam();
+  const bool foreign = QByteArray(c.runtime) == "foreign" || QByteArray(c.state) == "foreign";
+  if (foreign && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  QDir(dir.path()).mkpath("elsewhere");
+  QDir(dir.path()).mkpath("state/veltrain712");
+  if (QByteArray(c.runtime) == "link") {
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("runlink")));
+  }
+  if (QByteArray(c.runtime) == "foreign") {
+    ASSERT_EQ(::chown(path("run").toLocal8Bit().constData(), 65534, 65534), 0);
+  }
+  if (QByteArray(c.state) == "foreign") {
+    ASSERT_EQ(::chown(path("state/veltrain712").toLocal8Bit().constData(), 65534, 65534), 0);
+  }
+  const Result r = Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}, "run", [&](QProcessEnvironment& env) {
+    if (QByteArray(c.runtime).isEmpty()) env.remove("XDG_RUNTIME_DIR");
+    if (QByteArray(c.runtime) == "link") env.insert("XDG_RUNTIME_DIR", path("runlink"));
+    if (QByteArray(c.state).isEmpty()) env.remove("XDG_STATE_HOME"), env.remove("HOME");
+  });
+  if (c.lock) {
+    EXPECT_EQ(r.status, 3) << r.err.toStdString();   // past the lock, refused for its file
+    EXPECT_TRUE(QFile::exists(path(c.lock))) << c.lock;
+  } else {
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+  }
+  EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(path("elsewhere/V72CmdLoader.lock")));
+  EXPECT_FALSE(QFile::exists(QDir::tempPath() + QString("/V72CmdLoader-%1.lock").arg(::getuid())));
+  EXPECT_EQ(fixture::readAll(path("reports.bin")), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderLockFolder,
+    ::testing::Values(
+        LockFolderCase{"runtime_folder", "run", "state", "run/V72CmdLoader.lock", ".V72 File open for read failed"},
+        LockFolderCase{"no_runtime_folder", "", "state", "state/veltrain712/V72CmdLoader.lock", ".V72 File open"},
+        LockFolderCase{"runtime_folder_is_a_link", "link", "state", "state/veltrain712/V72CmdLoader.lock", ".V72 File"},
+        LockFolderCase{"runtime_folder_of_another_user", "foreign", "state", "state/veltrain712/V72CmdLoader.lock", ".V72"},
+        LockFolderCase{"no_folder_at_all", "", "", nullptr,
+                       "V72CmdLoader: There is no folder of this user for the loader's lock: XDG_RUNTIME_DIR is not set, "
+                       "and neither XDG_STATE_HOME nor HOME is set; nothing was loaded.\n"},
+        LockFolderCase{"state_folder_of_another_user", "", "foreign", nullptr, "veltrain712 belongs to another user"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The simulated keypad nobody named is never a fixed name in /tmp: without a state folder of
+// this user's own the download says so and sends nothing.
+TEST_F(LoaderRun, WithoutAStateFolderTheDefaultKeypadIsRefused) {
+  if (::access("/dev/hidraw0", F_OK) == 0) GTEST_SKIP() << "a real keypad might be plugged in";
+  const Result r = Run({}, {"--no-gui", path("p.V72")}, "run", [](QProcessEnvironment& env) {
+    env.remove("XDG_STATE_HOME");
+    env.remove("HOME");
+  });
+  EXPECT_EQ(r.status, 5) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: There is no folder of this user for the simulated keypad: neither "
+                             "XDG_STATE_HOME nor HOME is set."))
+      << r.err.toStdString();
 }
 
 TEST_F(LoaderRun, ReportsTheKeypadDidNotTakeAreCountedAndSaid) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <ostream>
 #include <memory>
@@ -274,7 +276,72 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"XdgUnset", nullptr, "/home/u", "/home/u/.local/state/veltrain712/keypad.bin"},
                       StateCase{"XdgEmpty", "", "/home/u", "/home/u/.local/state/veltrain712/keypad.bin"},
                       // Relative values are to be ignored.
-                      StateCase{"XdgRelative", "rel/state", "/home/u", "/home/u/.local/state/veltrain712/keypad.bin"}),
+                      StateCase{"XdgRelative", "rel/state", "/home/u", "/home/u/.local/state/veltrain712/keypad.bin"},
+                      // Never a fixed name in a shared folder.
+                      StateCase{"Neither", nullptr, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The keypad nobody named is only ever a file in this user's own folder: a folder or file that
+// another user could have put in place is refused, and the download writes nothing.
+enum class Plant { Nothing, FolderLink, FileLink, ForeignFolder, NoVariables };
+
+struct DefaultSimCase {
+  const char* name;
+  Plant plant;
+  const char* says;   // null: opened
+  friend void PrintTo(const DefaultSimCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DefaultSim : public TransportTest, public ::testing::WithParamInterface<DefaultSimCase> {};
+
+TEST_P(DefaultSim, OpensOnlyInAFolderOfThisUsersOwn) {
+  const DefaultSimCase& c = GetParam();
+  if (c.plant == Plant::ForeignFolder && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  const std::string state = Path("state"), folder = state + "/veltrain712", other = Path("other.bin");
+  Write(other, QByteArray(768, '\x11'));   // a keypad memory of someone else's
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  if (c.plant == Plant::FolderLink) {
+    ASSERT_EQ(::mkdir(Path("elsewhere").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink(Path("elsewhere").c_str(), folder.c_str()), 0);
+  }
+  if (c.plant == Plant::FileLink) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(other.c_str(), (folder + "/keypad.bin").c_str()), 0);
+  }
+  if (c.plant == Plant::ForeignFolder) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  const bool none = c.plant == Plant::NoVariables;
+  const ScopedEnv xdg("XDG_STATE_HOME", none ? nullptr : state.c_str());
+  const ScopedEnv home("HOME", none ? nullptr : Path("home").c_str());
+  const Opened o = OpenDefaultSimulatedKeypad();
+  if (!c.says) {
+    ASSERT_TRUE(o.transport) << o.error;
+    EXPECT_EQ(o.transport->Target(), "simulated keypad " + folder + "/keypad.bin");
+    EXPECT_EQ(Read(folder + "/keypad.bin"), QByteArray(768, '\0'));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  } else {
+    EXPECT_FALSE(o.transport);
+    EXPECT_NE(o.error.find(c.says), std::string::npos) << o.error;
+  }
+  EXPECT_EQ(Read(other), QByteArray(768, '\x11'));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("elsewhere/keypad.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, DefaultSim,
+    ::testing::Values(
+        DefaultSimCase{"made_in_the_state_folder", Plant::Nothing, nullptr},
+        DefaultSimCase{"folder_is_a_link", Plant::FolderLink,
+                       "There is no folder of this user for the simulated keypad: "},
+        DefaultSimCase{"memory_file_is_a_link", Plant::FileLink, "keypad.bin is a symbolic link; it is not followed"},
+        DefaultSimCase{"folder_of_another_user", Plant::ForeignFolder, "veltrain712 belongs to another user"},
+        DefaultSimCase{"no_state_folder_named", Plant::NoVariables,
+                       "There is no folder of this user for the simulated keypad: neither XDG_STATE_HOME nor HOME is "
+                       "set. Name one with XDG_STATE_HOME, or a file with V72_KEYPAD=sim:PATH"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

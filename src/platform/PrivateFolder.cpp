@@ -1,0 +1,106 @@
+#include "PrivateFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace v72::paths {
+
+namespace {
+
+constexpr char SuiteFolder[] = "veltrain712";
+
+PrivateFolder Refused(const std::string& wanted, std::string why, bool unsafe) {
+  PrivateFolder f;
+  f.wanted = wanted;
+  f.error = std::move(why);
+  f.unsafe = unsafe;
+  return f;
+}
+
+std::string Why(const std::string& path, const char* what) { return path + " " + what + ": " + std::strerror(errno); }
+
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+PrivateFolder MakePrivateFolder(const std::string& path, bool create) {
+  if (path.empty() || path[0] != '/') return Refused(path, "\"" + path + "\" is not an absolute path", true);
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t slash = path.find('/', at);
+    const std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+    if (part == "..") return Refused(path, path + " is not a plain path (it holds \"..\")", true);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  if (parts.empty()) return Refused(path, "/ is not a folder of this user", true);
+
+  const uid_t me = ::geteuid();
+  std::string folder;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    folder += "/" + parts[i];
+    const bool last = i + 1 == parts.size();
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+      if (errno != ENOENT) return Refused(path, Why(folder, "cannot be checked"), false);
+      if (!create) return Refused(path, folder + " does not exist", false);
+      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Refused(path, Why(folder, "cannot be made"), false);
+      // Checked again as it is now: whoever made it, it must pass like any other.
+      if (::lstat(folder.c_str(), &st) != 0) return Refused(path, Why(folder, "cannot be checked"), false);
+    }
+    if (last) {
+      if (S_ISLNK(st.st_mode)) return Refused(path, folder + " is a symbolic link, not a folder of this user", true);
+      if (!S_ISDIR(st.st_mode)) return Refused(path, folder + " is not a folder", false);
+      if (st.st_uid != me) return Refused(path, folder + " belongs to another user", true);
+      if (st.st_mode & (S_IWGRP | S_IWOTH)) return Refused(path, folder + " can be changed by other users", true);
+    } else {
+      // Above it, links are fine (/home may be one); where they lead must be safe.
+      if (S_ISLNK(st.st_mode) && ::stat(folder.c_str(), &st) != 0)
+        return Refused(path, Why(folder, "cannot be checked"), false);
+      if (!S_ISDIR(st.st_mode)) return Refused(path, folder + " is not a folder", false);
+      if (st.st_uid != me && st.st_uid != 0) return Refused(path, folder + " belongs to another user", true);
+      if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+        return Refused(path, folder + " can be changed by other users", true);
+    }
+  }
+  PrivateFolder f;
+  f.path = f.wanted = folder;
+  return f;
+}
+
+std::string StateFolderPath() {
+  if (const char* state = Variable("XDG_STATE_HOME"); state && *state == '/')
+    return std::string(state) + "/" + SuiteFolder;
+  if (const char* home = Variable("HOME")) return std::string(home) + "/.local/state/" + SuiteFolder;
+  return {};
+}
+
+PrivateFolder UserStateFolder() {
+  const std::string wanted = StateFolderPath();
+  if (wanted.empty()) return Refused({}, "neither XDG_STATE_HOME nor HOME is set", true);
+  return MakePrivateFolder(wanted);
+}
+
+PrivateFolder UserRuntimeFolder() {
+  std::string runtime;
+  if (const char* dir = Variable("XDG_RUNTIME_DIR")) {
+    PrivateFolder own = MakePrivateFolder(dir, false);
+    if (own) return own;
+    runtime = "XDG_RUNTIME_DIR is not usable (" + own.error + ")";
+  } else {
+    runtime = "XDG_RUNTIME_DIR is not set";
+  }
+  PrivateFolder state = UserStateFolder();
+  if (!state) state.error = runtime + ", and " + state.error;
+  return state;
+}
+
+}  // namespace v72::paths

@@ -1,0 +1,36 @@
+#pragma once
+// Folders of this user's own for what the programs keep between runs (the simulated keypad,
+// the sent copies) and for the loader's lock: never a fixed name in a shared folder, never one
+// another user could have made or pointed somewhere with a symbolic link. Plain POSIX, so the
+// transfer libraries use it as well as the programs.
+
+#include <string>
+
+namespace v72::paths {
+
+struct PrivateFolder {
+  std::string path;      // the folder, without a trailing slash; empty when there is none
+  std::string error;     // why there is none, for the user
+  std::string wanted;    // the folder that was asked for; empty when no variable names one
+  // Something not of this user's own is in its place (or above it): nothing may be made there.
+  bool unsafe = false;
+  explicit operator bool() const { return !path.empty(); }
+};
+
+// `path` (absolute) as a folder only this user can change: missing parts are made 0700; the
+// folder itself must be a real folder (not a symbolic link) of this user, writable by nobody
+// else; each folder above it belongs to this user or root and is writable by nobody else
+// unless it is sticky (/tmp). With `create` false a missing folder is refused.
+PrivateFolder MakePrivateFolder(const std::string& path, bool create = true);
+
+// $XDG_STATE_HOME/veltrain712 (an absolute value only), else $HOME/.local/state/veltrain712;
+// empty when neither names a folder.
+std::string StateFolderPath();
+
+// StateFolderPath(), made and checked.
+PrivateFolder UserStateFolder();
+
+// $XDG_RUNTIME_DIR when it is this user's own (it is never made), otherwise UserStateFolder().
+PrivateFolder UserRuntimeFolder();
+
+}  // namespace v72::paths

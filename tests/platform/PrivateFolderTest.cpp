@@ -1,0 +1,172 @@
+// This user's own folders: made 0700 where missing, refused where another user could have put
+// something in their place (their folder, a link, a folder anyone may write), and a clear word
+// when no variable names one.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "PrivateFolder.h"
+
+using namespace v72::paths;
+
+namespace {
+
+// Sets or unsets a variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// What a case puts in place before asking for "<tmp>/state/veltrain712".
+enum class Planted { Nothing, Owned, Link, Foreign, ForeignAbove, Writable, File };
+
+struct FolderCase {
+  const char* name;
+  Planted planted;
+  bool ok;
+  const char* says;   // the end of the error
+  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StateFolder : public ::testing::TestWithParam<FolderCase> {
+ protected:
+  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  QTemporaryDir dir_;
+};
+
+TEST_P(StateFolder, IsThisUsersOwnOrRefused) {
+  const FolderCase& c = GetParam();
+  const bool foreign = c.planted == Planted::Foreign || c.planted == Planted::ForeignAbove;
+  if (foreign && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  const std::string state = Path("state"), wanted = state + "/veltrain712";
+  QDir(dir_.path()).mkpath("elsewhere");
+  switch (c.planted) {
+    case Planted::Nothing: break;
+    case Planted::Owned: ASSERT_EQ(::mkdir(state.c_str(), 0755), 0); ASSERT_EQ(::mkdir(wanted.c_str(), 0755), 0); break;
+    case Planted::Link:
+      ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+      ASSERT_EQ(::symlink(Path("elsewhere").c_str(), wanted.c_str()), 0);
+      break;
+    case Planted::Foreign:
+      ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+      ASSERT_EQ(::mkdir(wanted.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(wanted.c_str(), 65534, 65534), 0);
+      break;
+    case Planted::ForeignAbove:   // sudo: HOME still names the user's folder
+      ASSERT_EQ(::mkdir(state.c_str(), 0755), 0);
+      ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
+      break;
+    case Planted::Writable:
+      ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+      ASSERT_EQ(::mkdir(wanted.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(wanted.c_str(), 0777), 0);
+      break;
+    case Planted::File: {
+      ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+      QFile file(QString::fromStdString(wanted));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      break;
+    }
+  }
+  const ScopedEnv xdg("XDG_STATE_HOME", &state);
+  const PrivateFolder f = UserStateFolder();
+  EXPECT_EQ(static_cast<bool>(f), c.ok) << f.error;
+  EXPECT_EQ(f.wanted, wanted);
+  if (c.ok) {
+    EXPECT_EQ(f.path, wanted);
+    if (c.planted == Planted::Nothing) {   // made for this user alone, the state folder too
+      EXPECT_EQ(ModeOf(wanted), 0700u);
+      EXPECT_EQ(ModeOf(state), 0700u);
+    }
+  } else {
+    EXPECT_EQ(f.path, "");
+    EXPECT_TRUE(f.error.ends_with(c.says)) << f.error;
+    EXPECT_EQ(f.unsafe, c.planted != Planted::File);
+  }
+  EXPECT_TRUE(QDir(dir_.filePath("elsewhere")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StateFolder,
+    ::testing::Values(FolderCase{"made_when_missing", Planted::Nothing, true, ""},
+                      FolderCase{"own_folder_kept", Planted::Owned, true, ""},
+                      FolderCase{"symbolic_link", Planted::Link, false, "veltrain712 is a symbolic link, not a folder of this user"},
+                      FolderCase{"another_users_folder", Planted::Foreign, false, "veltrain712 belongs to another user"},
+                      FolderCase{"another_users_folder_above", Planted::ForeignAbove, false, "state belongs to another user"},
+                      FolderCase{"writable_by_others", Planted::Writable, false, "veltrain712 can be changed by other users"},
+                      FolderCase{"a_file_in_its_place", Planted::File, false, "veltrain712 is not a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StateFolderPath, FollowsXdgStateHomeThenHomeAndIsEmptyWithoutEither) {
+  const std::string state = "/x/state", relative = "rel/state", home = "/home/u";
+  {
+    const ScopedEnv xdg("XDG_STATE_HOME", &state), h("HOME", &home);
+    EXPECT_EQ(StateFolderPath(), "/x/state/veltrain712");
+  }
+  {
+    const ScopedEnv xdg("XDG_STATE_HOME", &relative), h("HOME", &home);
+    EXPECT_EQ(StateFolderPath(), "/home/u/.local/state/veltrain712");
+  }
+  {
+    const ScopedEnv xdg("XDG_STATE_HOME", &relative), h("HOME", nullptr);
+    EXPECT_EQ(StateFolderPath(), "");
+    const PrivateFolder f = UserStateFolder();
+    EXPECT_FALSE(f);
+    EXPECT_EQ(f.error, "neither XDG_STATE_HOME nor HOME is set");
+  }
+}
+
+// The runtime folder is used as it is (never made) when it is this user's own; otherwise the
+// state folder stands in for it.
+TEST(RuntimeFolder, IsUsedOnlyWhenItIsThisUsersOwn) {
+  QTemporaryDir dir;
+  const std::string run = dir.filePath("run").toStdString(), link = dir.filePath("link").toStdString();
+  const std::string open = dir.filePath("open").toStdString(), state = dir.filePath("state").toStdString();
+  const std::string missing = dir.filePath("missing").toStdString();
+  ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(run.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+  const ScopedEnv xdg("XDG_STATE_HOME", &state);
+  {
+    const ScopedEnv r("XDG_RUNTIME_DIR", &run);
+    EXPECT_EQ(UserRuntimeFolder().path, run);
+  }
+  for (const std::string* value : {&link, &open, &missing}) {
+    const ScopedEnv r("XDG_RUNTIME_DIR", value);
+    EXPECT_EQ(UserRuntimeFolder().path, state + "/veltrain712") << *value;
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+  const ScopedEnv r("XDG_RUNTIME_DIR", nullptr), h("HOME", nullptr), s("XDG_STATE_HOME", nullptr);
+  const PrivateFolder none = UserRuntimeFolder();
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.error, "XDG_RUNTIME_DIR is not set, and neither XDG_STATE_HOME nor HOME is set");
+}
+
+}  // namespace
