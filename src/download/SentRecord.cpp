@@ -84,25 +84,27 @@ std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSen
 
 }  // namespace
 
-SentRecord::SentRecord(QString folder) : folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {}
-
-QString SentRecord::DefaultFolder() {
+SentRecord::SentRecord(QString folder) : folder_(std::move(folder)) {
+  if (!folder_.isEmpty()) return;
   // Only inside this user's own state folder (made 0700 here), never one another user made.
   const paths::PrivateFolder state = paths::UserStateFolder();
-  if (state) return QFile::decodeName(QByteArray::fromStdString(state.path)) + QStringLiteral("/sent");
-  // Without one, a folder that cannot be made stands in, so nothing is kept or read elsewhere:
-  // the wanted one when nothing of another user's is in its way, else one below /dev/null.
-  if (!state.unsafe) return QFile::decodeName(QByteArray::fromStdString(state.wanted)) + QStringLiteral("/sent");
-  return QStringLiteral("/dev/null/veltrain712/sent");
+  const std::string& base = state ? state.path : state.wanted;
+  if (!base.empty()) folder_ = QFile::decodeName(QByteArray::fromStdString(base)) + QStringLiteral("/sent");
+  if (!state) unusable_ = QString::fromStdString(state.error);
 }
+
+QString SentRecord::DefaultFolder() { return SentRecord().Folder(); }
 
 bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target,
                       const QString& sourcePath, const QDateTime& time, QString& message) const {
   const auto fail = [&](const QString& why) {
-    message = QStringLiteral("The download is complete, but the copy of what was sent could not be kept in %1: %2")
-                  .arg(folder_, why);
+    message = folder_.isEmpty()
+                  ? QStringLiteral("The download is complete, but the copy of what was sent could not be kept: %1").arg(why)
+                  : QStringLiteral("The download is complete, but the copy of what was sent could not be kept in %1: %2")
+                        .arg(folder_, why);
     return false;
   };
+  if (!unusable_.isEmpty()) return fail(unusable_);
   if (library.Count() > MaxMacroCount) return fail(QStringLiteral("the profile has more macros than a file holds"));
   QDir dir(folder_);
   if (!dir.mkpath(QStringLiteral("."))) return fail(QStringLiteral("the folder cannot be created"));
@@ -137,6 +139,7 @@ bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, co
 }
 
 std::vector<SentCopy> SentRecord::All(std::vector<DamagedSentCopy>* damaged) const {
+  if (!unusable_.isEmpty()) return {};   // never another folder, and never the working one
   const QDir dir(folder_);
   std::vector<SentCopy> copies;
   const QStringList notes = NoteNamesOldestFirst(dir);

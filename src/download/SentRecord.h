@@ -45,6 +45,9 @@ class SentRecord {
   // $XDG_STATE_HOME/veltrain712/sent (~/.local/state/... when unset).
   static QString DefaultFolder();
   const QString& Folder() const { return folder_; }
+  // Why the default folder cannot hold the record (none of the user's own, or something of
+  // another user's in its place); empty when it can. Then nothing is kept or read.
+  const QString& Unusable() const { return unusable_; }
 
   // Keeps a copy of what was sent and drops the oldest beyond KeptCopies. Never fails the
   // download: on failure false, and `message` says what the user should be told.
@@ -67,6 +70,7 @@ class SentRecord {
 
  private:
   QString folder_;
+  QString unusable_;
 };
 
 }  // namespace v72

@@ -51,7 +51,9 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
   }
 
   QByteArray text;
-  if (reads.empty())
+  if (!record.Unusable().isEmpty())
+    text = "There is no record of what was sent: " + TerminalText(record.Unusable()) + "\n";
+  else if (reads.empty())
     text = (damaged.empty() ? "Nothing has been sent yet" : "No sent copy could be read") +
            QByteArray(" (the record is kept in ") + TerminalText(record.Folder()) + ").\n";
   for (const SentProfile& r : reads) {

@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
   if (wantGui && !gui &&
       !(qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
-    std::fprintf(stderr, "V72CmdLoader: %s; working in the terminal\n", noDisplay.toLocal8Bit().constData());
+    std::fprintf(stderr, "V72CmdLoader: %s; working in the terminal\n", v72::TerminalText(noDisplay).constData());
   if (!gui) {
     if (!session.AcquireInstanceLock()) {
-      std::fprintf(stderr, "V72CmdLoader: %s\n", session.InstanceLockError().toLocal8Bit().constData());
+      std::fprintf(stderr, "V72CmdLoader: %s\n", v72::TerminalText(session.InstanceLockError()).constData());
       return v72::ExitAlreadyRunning;
     }
     return v72::RunTerminalLoader(options, session, stderr);

@@ -135,7 +135,7 @@ bool FileCommands::SaveAs1Click() {
     if (!chosen || chosen->isEmpty()) return false;
     QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".V72"))) path += QStringLiteral(".V72");
-    if (!QFileInfo::exists(path)) return WriteTo(path);
+    if (!PathExists(path)) return WriteTo(path);
     // "Choose another name": the dialog comes again, and the refused name never becomes the
     // file that Save writes. Escape and the box's close write nothing and ask nothing more.
     const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), FileExistsText(state_),

@@ -52,6 +52,11 @@ bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecor
                   QWidget* owner) {
   std::vector<DamagedSentCopy> damaged;
   std::optional<SentProfile> last = record.ReadLast(damaged);
+  if (!record.Unusable().isEmpty()) {
+    prompt.Message(owner, state.QText(WarningTitle),
+                   QStringLiteral("There is no record of what was sent: %1").arg(record.Unusable()));
+    return false;
+  }
   if (!last) {
     prompt.Message(owner, state.QText(WarningTitle),
                    (damaged.empty() ? QStringLiteral("Nothing has been sent to the keypad yet (the record is kept in %1).")

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EscapeText.h"
 #include "PrivateFolder.h"
 #include "Transport.h"
 
@@ -15,7 +16,7 @@ namespace v72::transfer {
 namespace {
 
 std::string Why(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+  return what + " " + EscapeForTerminal(path) + ": " + std::strerror(errno);
 }
 
 // mkdir -p for the folder of `path`.
@@ -46,7 +47,7 @@ class SimulatedKeypad : public FdTransport {
     while (n < 0 && errno == EINTR);
     return n == 4;
   }
-  std::string Target() const override { return "simulated keypad " + path_; }
+  std::string Target() const override { return "simulated keypad " + EscapeForTerminal(path_); }
 
  private:
   std::string path_;
@@ -62,7 +63,7 @@ class ReportLog : public FdTransport {
     while (n < 0 && errno == EINTR);
     return n == static_cast<ssize_t>(ReportSize);
   }
-  std::string Target() const override { return "report log " + path_; }
+  std::string Target() const override { return "report log " + EscapeForTerminal(path_); }
   // A character device as the log (/dev/null, /dev/full, a terminal) is nobody's keypad and
   // is shared by every process on the system: not reserved.
   LockResult Lock(std::string& error) override {
@@ -88,18 +89,18 @@ namespace {
 Opened OpenKeypadMemory(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
   if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW))
-    return {nullptr, "The simulated keypad " + path + " is a symbolic link; it is not followed"};
+    return {nullptr, "The simulated keypad " + EscapeForTerminal(path) + " is a symbolic link; it is not followed"};
   if (fd < 0) return {nullptr, Why("Cannot open the simulated keypad", path)};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return {nullptr, "The simulated keypad " + path + " is not a regular file"};
+    return {nullptr, "The simulated keypad " + EscapeForTerminal(path) + " is not a regular file"};
   }
   // A new memory starts zeroed; an existing one keeps what earlier downloads wrote. Any
   // other file (a profile named by mistake, say) is left alone.
   if (st.st_size != 0 && st.st_size != static_cast<off_t>(KeypadMemorySize)) {
     ::close(fd);
-    return {nullptr, "The simulated keypad " + path + " is not a keypad memory file (768 bytes)"};
+    return {nullptr, "The simulated keypad " + EscapeForTerminal(path) + " is not a keypad memory file (768 bytes)"};
   }
   if (st.st_size == 0 && ::ftruncate(fd, KeypadMemorySize) != 0) {
     Opened failed{nullptr, Why("Cannot size the simulated keypad", path)};
@@ -131,7 +132,7 @@ Opened OpenReportLog(const std::string& path) {
   if (path.empty()) return {nullptr, "log: needs a path, as in log:/tmp/reports.bin"};
   // Without O_NONBLOCK a FIFO nobody reads would hang the open for ever.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0 && errno == ENXIO) return {nullptr, "Nothing reads the report log FIFO " + path};
+  if (fd < 0 && errno == ENXIO) return {nullptr, "Nothing reads the report log FIFO " + EscapeForTerminal(path)};
   if (fd < 0) return {nullptr, Why("Cannot open the report log", path)};
   // Reports are then written blocking, one at a time, as on any file.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EscapeText.h"
 #include "Transport.h"
 
 namespace v72::transfer {
@@ -27,12 +28,12 @@ LockResult LockFile(const std::string& path, const std::string& what, int& fd, s
   // moment (even between making the file and taking the lock) leaves nothing that blocks.
   const int opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (opened < 0) {
-    error = "Cannot open the " + what + " " + path + ": " + std::strerror(errno);
+    error = "Cannot open the " + what + " " + EscapeForTerminal(path) + ": " + std::strerror(errno);
     return LockResult::Failed;
   }
   struct stat st {};
   if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "The " + what + " " + path + " is not a regular file";
+    error = "The " + what + " " + EscapeForTerminal(path) + " is not a regular file";
     ::close(opened);
     return LockResult::Failed;
   }

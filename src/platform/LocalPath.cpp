@@ -1,5 +1,7 @@
 #include "LocalPath.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 namespace v72 {
@@ -122,6 +124,11 @@ std::optional<QString> LocalFileFromUrl(QByteArrayView url) {
 QString PathFromArgument(QByteArrayView argument) {
   if (std::optional<QString> local = LocalFileFromUrl(argument)) return *local;
   return PathFromBytes(argument);
+}
+
+bool PathExists(const QString& path) {
+  struct stat st {};
+  return ::lstat(PathBytes(path).constData(), &st) == 0;
 }
 
 }  // namespace v72

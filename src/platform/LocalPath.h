@@ -16,6 +16,8 @@ namespace v72 {
 QString PathFromBytes(QByteArrayView bytes);
 // The bytes of the file a path names, for open(), rename() and the like.
 QByteArray PathBytes(const QString& path);
+// True when something (a file, a folder, a link even to nothing) has that name.
+bool PathExists(const QString& path);
 // The path for people (captions, boxes): each byte that is not UTF-8 shown as U+FFFD.
 QString DisplayPath(const QString& path);
 

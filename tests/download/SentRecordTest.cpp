@@ -183,11 +183,21 @@ TEST(SentRecordFolder, NeverOneAnotherUserCouldHavePutInPlace) {
   EXPECT_FALSE(message.isEmpty());
   EXPECT_TRUE(QDir(dir.filePath("elsewhere")).isEmpty());
 
+  EXPECT_FALSE(SentRecord().Unusable().isEmpty());
+  EXPECT_TRUE(message.contains(SentRecord().Unusable())) << message.toStdString();   // says why
+
   qunsetenv("XDG_STATE_HOME");
   qunsetenv("HOME");
   const QString none = SentRecord::DefaultFolder();
   EXPECT_FALSE(none.startsWith(QDir::tempPath())) << none.toStdString();
   EXPECT_FALSE(SentRecord().Keep(KeyProfile{}, MacroLibrary{}, "keypad", "/p.V72", At(0), message));
+  EXPECT_FALSE(SentRecord().Unusable().isEmpty());
+  // Nothing is read from anywhere else either, not even the working folder.
+  ASSERT_TRUE(SentRecord(dir.path()).Keep(KeyProfile{}, MacroLibrary{}, "keypad", "/p.V72", At(0), message));
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  EXPECT_TRUE(SentRecord().All().empty());
+  QDir::setCurrent(cwd);
   if (old.isNull()) qunsetenv("XDG_STATE_HOME"); else qputenv("XDG_STATE_HOME", old);
   qputenv("HOME", oldHome);
 }

@@ -492,6 +492,15 @@ TEST_F(Files, ANameThatIsNotUtf8OpensAndSavesBackToTheSameFile) {
   files.Open1Click();
   EXPECT_TRUE(prompt.boxes.empty());
   EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, edited);
+
+  // Save As onto that name asks before it replaces it, as for any other name.
+  const QByteArray before = fixture::readRaw(name);
+  EditKey(1);
+  chooser.answers = {PathFromBytes(name)};
+  prompt.picks = {FileCommands::CancelSaveAnswer};
+  EXPECT_FALSE(files.SaveAs1Click());
+  EXPECT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(fixture::readRaw(name), before);
   fixture::removeRawEntries(folder);
 }
 

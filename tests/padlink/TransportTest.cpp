@@ -190,6 +190,25 @@ INSTANTIATE_TEST_SUITE_P(Transport, Unopenable,
                                            UnopenableCase{"Log", &OpenReportLog}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A path with a terminal escape and a line break is named, never written raw: the
+// messages and targets reach terminals.
+TEST_F(TransportTest, PathsInMessagesAndTargetsAreEscaped) {
+  const std::string hostile = Path("a\x1b[2J\nb");
+  const std::string shown = Path("a\\u001b[2J\\u000ab");
+  Write(Path("plain"), "not a folder");
+  for (auto open : {&OpenSimulatedKeypad, &OpenReportLog}) {
+    const Opened o = open(Path("plain") + "/a\x1b[2J\nb");   // below a file: cannot be made
+    EXPECT_FALSE(o.transport);
+    EXPECT_EQ(o.error.find('\x1b'), std::string::npos) << o.error;
+    EXPECT_NE(o.error.find("/a\\u001b[2J\\u000ab"), std::string::npos) << o.error;
+    const Opened made = open(hostile);
+    ASSERT_TRUE(made.transport) << made.error;
+    EXPECT_EQ(made.transport->Target().find('\x1b'), std::string::npos);
+    EXPECT_NE(made.transport->Target().find(shown), std::string::npos) << made.transport->Target();
+    ::unlink(hostile.c_str());
+  }
+}
+
 // --- V72_KEYPAD --------------------------------------------------------------------------
 
 struct BadValue {
