@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
+
+#include "EventListDelegate.h"
+#include "KeyCodes.h"
 
 #include "EvdevKeys.h"
 #include "KeyCfgState.h"
@@ -57,6 +61,19 @@ class Dialogs : public ::testing::Test {
   void SetUp() override {
     rec.SetSingleKeyDialog(&single);
     manager.SetEditor(&rec);
+    // A modal dialog that a step failed to close would wait for ever: one still open at two
+    // looks in a row fails the test and is closed.
+    watchdog_.setInterval(2500);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal == lastModal_) {
+        ADD_FAILURE() << "a modal dialog stayed open: " << modal->objectName().toStdString();
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        else modal->close();
+      }
+      lastModal_ = modal;
+    });
+    watchdog_.start();
   }
 
   template <typename T>
@@ -84,6 +101,11 @@ class Dialogs : public ::testing::Test {
     return lines;
   }
   void SelectLine(int row) { In<QListWidget>(rec, "TntListBox1")->setCurrentRow(row); }
+  // As a user selects a line: a mouse click on its row.
+  void ClickLine(int row) {
+    auto* list = In<QListWidget>(rec, "TntListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
   std::vector<std::u16string> Names() const {
     std::vector<std::u16string> n;
     for (const MacroEntry& e : state.Profile.Library.Entries()) n.push_back(e.name);
@@ -115,6 +137,8 @@ class Dialogs : public ::testing::Test {
   TMacroMngDlg manager{state, window, prompt};
   TSelMSBtnDlg mouse{state, window, prompt};
   std::uint32_t tick_ = 1000;
+  QTimer watchdog_;
+  QPointer<QWidget> lastModal_;
 };
 
 TEST_F(Dialogs, EditorRecordsAndStoresANewMacro) {
@@ -159,7 +183,10 @@ TEST_F(Dialogs, EditorForAKeyRefusesADuplicateBeforeTouchingTheKey) {
   rec.TED_RecKeyDes->setText("Normal");   // as the key menu does; the showing empties it
   rec.show();
   EXPECT_EQ(rec.TED_RecKeyDes->text(), "");
-  EXPECT_EQ(rec.TED_RecKeyDes->maxLength(), 255);
+  // The name edit holds what a display text holds, cut between characters.
+  rec.TED_RecKeyDes->setText(QString(300, u'x'));
+  EXPECT_EQ(rec.TED_RecKeyDes->text(), QString(255, u'x'));
+  rec.TED_RecKeyDes->clear();
   // The key's current (empty) events are what OK would store.
   EXPECT_TRUE(ListLines().empty());
   Click(rec, "TntBitBtn37");
@@ -261,6 +288,122 @@ TEST_F(Dialogs, EditorListEditingWithTheButtonsAndTheDelay) {
   EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 3, 0xFF}, 0xA1, 12));
 }
 
+// The controls follow the line clicked with the mouse, not the one selected before.
+TEST_F(Dialogs, EditorControlsFollowTheLineClicked) {
+  state.Profile.CurrentKey = 0;
+  state.Profile.Profile.keySlots[0].action = Action({1, 0x03, 1, 0x8C, 2, 0x00, 2, 0xC0});
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  auto* delay = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1");
+  auto* up = In<QPushButton>(rec, "bsSkinButton1");
+  struct Step {
+    int row;
+    bool delayOn;
+    double shown;
+  };
+  for (const Step& step : {Step{1, true, 0.3}, Step{3, true, 1.2}, Step{2, false, 0.0}, Step{5, true, 0.0},
+                           Step{0, false, 0.0}, Step{3, true, 1.2}}) {
+    ClickLine(step.row);
+    EXPECT_EQ(In<QListWidget>(rec, "TntListBox1")->currentRow(), step.row);
+    EXPECT_EQ(delay->isEnabled(), step.delayOn) << step.row;
+    EXPECT_EQ(up->isEnabled(), !step.delayOn) << step.row;
+    if (step.delayOn) {
+      EXPECT_DOUBLE_EQ(delay->value(), step.shown) << step.row;
+    }
+  }
+  // One step of the arrow changes the clicked line from what it showed.
+  delay->stepBy(1);
+  EXPECT_EQ(ListLines()[3], u"1.3");
+  EXPECT_EQ(state.Capture.EventList.Events()[3], 0x8D);
+  EXPECT_EQ(state.Capture.EventList.Events()[1], 0x03);
+}
+
+// Edits that leave a key down are shown where they happen; OK still stores the choice.
+TEST_F(Dialogs, EditorMarksAPressNeverReleased) {
+  state.Profile.CurrentKey = 0;
+  // L-Shift press, A press, A release, L-Shift release.
+  state.Profile.Profile.keySlots[0].action = Action({100, 0, 1, 0, 1, 0x80, 100, 0xC0});
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  auto* note = In<QLabel>(rec, "TntLbl_ListNote");
+  auto* list = In<QListWidget>(rec, "TntListBox1");
+  EXPECT_EQ(note->text(), "");
+  ClickLine(6);
+  Click(rec, "bsSkinButton4");   // Delete the L-Shift release
+  const QString shift = QString::fromStdU16String(*KeyNameOfCode(100));
+  EXPECT_EQ(note->text(), shift + " is pressed and never released");
+  EXPECT_TRUE(list->item(0)->data(EventListDelegate::MarkedRole).toBool());
+  EXPECT_FALSE(list->item(2)->data(EventListDelegate::MarkedRole).toBool());
+  rec.TED_RecKeyDes->setText("Shifty");
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({100, 0, 1, 0, 1, 0xC0}));
+}
+
+TEST_F(Dialogs, EditorSaysWhenItSkipsAKeyTheKeypadCannotSend) {
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  Click(rec, "TntBitBtn37");
+  Type(rec, {KEY_F13, KEY_A});
+  Click(rec, "TntBitBtn37");
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "F13 cannot be sent by the keypad; skipped");
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.2", u"A  release", u"0.0"}));
+  Click(rec, "TntBitBtn37");   // a new recording starts without the note
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "");
+  Click(rec, "TntBitBtn37");
+}
+
+TEST_F(Dialogs, NameEditsNeverCutACharacterInHalf) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // two UTF-16 units
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  for (QLineEdit* edit : {rec.TED_RecKeyDes, In<QLineEdit>(single, "TntEdit1")}) {
+    edit->setText(QString(254, u'a'));
+    edit->end(false);
+    edit->insert(emoji);   // as a paste
+    EXPECT_EQ(edit->text(), QString(254, u'a')) << edit->objectName().toStdString();
+    edit->setText(QString(253, u'a') + emoji + emoji);
+    EXPECT_EQ(edit->text(), QString(253, u'a') + emoji) << edit->objectName().toStdString();
+  }
+  single.reject();
+  rec.TED_RecKeyDes->setText(QString(253, u'a') + emoji + emoji);
+  Click(rec, "TntBitBtn38");
+  ASSERT_EQ(state.Profile.Library.Count(), 1u);
+  EXPECT_EQ(state.Profile.Library.At(0).name, (QString(253, u'a') + emoji).toStdU16String());
+}
+
+TEST_F(Dialogs, SingleKeyOkGoesWhenTheKeyCaughtCannotBeSent) {
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  auto* ok = In<QPushButton>(single, "TntBitBtn2");
+  Click(single, "TntBitBtn1");
+  Type(single, {KEY_A});
+  Click(single, "TntBitBtn1");
+  ASSERT_TRUE(ok->isEnabled());
+  Click(single, "TntBitBtn1");   // Rec again: A still offered
+  EXPECT_TRUE(ok->isEnabled());
+  Type(single, {KEY_F13});
+  EXPECT_FALSE(ok->isEnabled());
+  Click(single, "TntBitBtn1");
+  EXPECT_FALSE(ok->isEnabled());
+  single.reject();
+}
+
+// A key holding a mouse button has no macro to show: the editor starts empty.
+TEST_F(Dialogs, NewMacroOnAMouseButtonKeyStartsEmpty) {
+  state.Profile.CurrentKey = 4;
+  mouse.show();
+  In<QRadioButton>(mouse, "TntRadioButton3")->setChecked(true);
+  Click(mouse, "TntBitBtn1");
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  EXPECT_TRUE(ListLines().empty());
+  rec.TED_RecKeyDes->setText("Empty");
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({}));
+}
+
 // Insert asks the single key dialog (edit box hidden) for the key.
 TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
   state.MacroEditPurpose = EditNewFromMenu;
@@ -286,8 +429,8 @@ TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
   EXPECT_EQ(ListLines().size(), 4u);
   EXPECT_EQ(state.Capture.CaptureTarget, CaptureTargetMacro);
 
-  // A full list says so.
-  while (state.Capture.EventList.LineCount() < 32) {
+  // A full list says so. Bounded: a list that never fills fails here, not at the timeout.
+  for (int n = 0; n < 7 && state.Capture.EventList.LineCount() < 32; ++n) {
     SelectLine(0);
     WhenModal([&] {
       Click(single, "TntBitBtn1");
@@ -297,6 +440,7 @@ TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
     });
     Click(rec, "bsSkinButton3");
   }
+  ASSERT_EQ(state.Capture.EventList.LineCount(), 32u);
   EXPECT_TRUE(prompt.boxes.empty());
   SelectLine(0);
   WhenModal([&] {

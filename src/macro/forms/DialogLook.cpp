@@ -3,10 +3,15 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <string_view>
 #include <QPushButton>
 
 #include "FormLanguage.h"
 #include "Language.h"
+#include "ProfileText.h"
 #include "SkinApply.h"
 #include "SkinPath.h"
 
@@ -78,6 +83,17 @@ QFrame* NamedPanel(QWidget* parent, const char* name, const char* skin) {
   f->setObjectName(QLatin1String(name));
   f->setProperty(SkinDataNameProperty, QLatin1String(skin));
   return f;
+}
+
+void LimitToTextField(QLineEdit* edit) {
+  // QLineEdit's own maximum counts UTF-16 units and would keep half an emoji.
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    if (units.size() <= MaxTextUnits) return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(text.left(static_cast<qsizetype>(SafeCutLength(units, MaxTextUnits))));
+    edit->setCursorPosition(std::min(cursor, static_cast<int>(edit->text().size())));
+  });
 }
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
