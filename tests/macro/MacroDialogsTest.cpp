@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 #include <QPointer>
 
 #include "EventListDelegate.h"
@@ -573,6 +576,39 @@ TEST_F(Dialogs, ManagerDeleteQuestionShowsANameWithMarkupLiterally) {
   EXPECT_EQ(format, Qt::PlainText);
   EXPECT_TRUE(shown.contains(QString::fromStdU16String(name))) << shown.toStdString();
   EXPECT_EQ(state.Profile.Library.Count(), 1u);   // Escape deletes nothing
+}
+
+// WCAG's contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every box of the dialogs is readable: the dialogs' own look stays theirs, the box has its own.
+TEST_F(Dialogs, MessageBoxesAreReadableOverEveryDialog) {
+  QtPrompt real;
+  for (QDialog* owner : std::initializer_list<QDialog*>{&rec, &manager, &single, &mouse, nullptr}) {
+    if (owner) owner->show();
+    double text = 0, button = 0;
+    OnNextBox([&](QMessageBox& box) {
+      const QImage shot = box.grab().toImage();
+      const QColor background = shot.pixelColor(3, 3);
+      const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      text = Contrast(label->palette().color(label->foregroundRole()), background);
+      const QPushButton* ok = box.findChildren<QPushButton*>().value(0);
+      button = Contrast(ok->palette().color(QPalette::ButtonText), ok->palette().color(QPalette::Button));
+      box.accept();
+    });
+    real.Message(owner, "Warning", "Macro already exists, please change macro name.");
+    const std::string name = owner ? owner->objectName().toStdString() : "no owner";
+    EXPECT_GE(text, 4.5) << name;
+    EXPECT_GE(button, 4.5) << name;
+    if (owner) owner->hide();
+  }
 }
 
 TEST_F(Dialogs, ManagerAssignMovesTheMacroAndGivesItToTheCurrentKey) {
