@@ -228,3 +228,30 @@ TEST_F(KeyMenu, MoreOpensTheManagerToAssign) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name with a right-to-left override, a line break and an escape shows as its own text:
+// isolated, the controls as visible symbols, in the label, the menu and the manager alike.
+TEST_F(KeyMenu, NamesShowAsTheirTextIsolated) {
+  const std::u16string name = u"ab\u202Ecd\n\x1b";
+  const QString shown = QString::fromUtf16(u"\u2068ab\u202Ecd\u240A\u241B\u2069");
+  state.Profile.Library.Append(name, EmptyAction());
+  state.Profile.Profile.keySlots[3].displayText = name;
+  state.Profile.Profile.AssignCode[3] = 10;
+  form->RebuildMacroMenu();
+  form->RefreshKeyLabels();
+  EXPECT_EQ(In<QLabel>(*form, "TntLabel4")->text(), shown);
+  EXPECT_EQ(Item("Macro0")->text(), shown);
+  TMacroMngDlg& manager = *form->MacroMngDlg();
+  manager.show();
+  const QAbstractItemModel* model = In<QListView>(manager, "TntListBox1")->model();
+  EXPECT_EQ(model->data(model->index(0, 0)).toString(), shown);
+  manager.hide();
+  // A plain name stays as it is.
+  state.Profile.Profile.keySlots[3].displayText = u"Walk";
+  form->RefreshKeyLabels();
+  EXPECT_EQ(In<QLabel>(*form, "TntLabel4")->text(), "Walk");
+}
+
+}  // namespace
