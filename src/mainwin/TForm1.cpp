@@ -586,7 +586,7 @@ void TForm1::RebuildMacroMenu() {
 QString TForm1::MenuItemCaption(const QString& name) const {
   // A long name would stretch the menu across the screen; its middle goes, the tool tip
   // keeps all of it.
-  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(ShownName(name), Qt::ElideMiddle, MacroItemWidth));
+  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(OneLine(IsolatedName(name)), Qt::ElideMiddle, MacroItemWidth));
 }
 
 void TForm1::UpdateKeyMenuChecks() {

@@ -232,7 +232,7 @@ TEST_F(KeyMenu, MoreOpensTheManagerToAssign) {
 namespace {
 
 // A name with a right-to-left override, a line break and an escape shows as its own text:
-// isolated, the controls as visible symbols, in the label, the menu and the manager alike.
+// isolated in the label, the menu and the manager, the controls as visible symbols.
 TEST_F(KeyMenu, NamesShowAsTheirTextIsolated) {
   const std::u16string name = u"ab\u202Ecd\n\x1b";
   const QString shown = QString::fromUtf16(u"\u2068ab\u202Ecd\u240A\u241B\u2069");
@@ -242,7 +242,8 @@ TEST_F(KeyMenu, NamesShowAsTheirTextIsolated) {
   form->RebuildMacroMenu();
   form->RefreshKeyLabels();
   EXPECT_EQ(In<QLabel>(*form, "TntLabel4")->text(), shown);
-  EXPECT_EQ(Item("Macro0")->text(), shown);
+  // The menu keeps its items one line: the breaks become spaces there.
+  EXPECT_EQ(Item("Macro0")->text(), QString::fromUtf16(u"\u2068ab\u202Ecd  \u2069"));
   TMacroMngDlg& manager = *form->MacroMngDlg();
   manager.show();
   const QAbstractItemModel* model = In<QListView>(manager, "TntListBox1")->model();

@@ -35,4 +35,10 @@ QString ShownName(const QString& text) {
   return QChar(FirstStrongIsolate) + out + QChar(PopDirectionalIsolate);
 }
 
+QString IsolatedName(const QString& text) {
+  for (const QChar c : text)
+    if (IsBidiControl(c.unicode())) return QChar(FirstStrongIsolate) + text + QChar(PopDirectionalIsolate);
+  return text;
+}
+
 }  // namespace v72

@@ -11,4 +11,8 @@ namespace v72 {
 // menu, label or list around it. Any other text comes back unchanged.
 QString ShownName(const QString& text);
 
+// The text isolated when it holds bidi controls, otherwise unchanged; for a menu item, whose
+// caption turns control characters into spaces of its own.
+QString IsolatedName(const QString& text);
+
 }  // namespace v72
