@@ -522,6 +522,36 @@ TEST_F(Dialogs, ManagerNewAddsAMacroAndRefusesAFullLibrary) {
   EXPECT_EQ(state.Profile.Library.Count(), 65526u);
 }
 
+// A file may hold 65535 macros; moving one to the end would give its keys a code the file
+// cannot name. EDIT's OK and ASSIGN refuse and say why.
+TEST_F(Dialogs, FullLibraryRefusesAMoveToTheEnd) {
+  Library({u"A"});
+  Use(1, 10);
+  for (std::size_t i = 1; i < 0xFFFF; ++i) state.Profile.Library.Append(u"m", Action({}));
+  const KeyProfile before = state.Profile.Profile;
+  state.ShowAssignButton = 1;
+  manager.show();
+  SelectMacro(0);
+  Click(manager, "TntBitBtn5");   // ASSIGN
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_NE(prompt.boxes[0].text.indexOf("holds 65535 macros"), -1) << prompt.boxes[0].text.toStdString();
+  EXPECT_NE(prompt.boxes[0].text.indexOf("Deleting macros makes room"), -1);
+  EXPECT_TRUE(manager.isVisible());
+
+  WhenModal([&] {
+    Click(rec, "TntBitBtn38");
+    EXPECT_EQ(prompt.boxes.size(), 2u);
+    rec.reject();
+  });
+  Click(manager, "TntBitBtn2");   // EDIT
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(prompt.boxes[1].text, prompt.boxes[0].text);
+  EXPECT_EQ(state.Profile.Profile, before);
+  EXPECT_EQ(state.Profile.Library.At(0).name, u"A");
+  EXPECT_EQ(state.Profile.Library.Count(), 0xFFFFu);
+  manager.reject();
+}
+
 TEST_F(Dialogs, ManagerDeleteAsksNamingTheKeysAndRenumbers) {
   Library({u"A", u"B", u"C"});
   Use(0, 11);
