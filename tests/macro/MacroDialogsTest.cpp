@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QPointer>
 
 #include "EventListDelegate.h"
 #include "KeyCodes.h"
@@ -30,6 +29,7 @@
 #include "MainCaption.h"
 #include "MainTestDoubles.h"
 #include "MainWindowService.h"
+#include "ModalWatchdog.h"
 #include "NextMessageBox.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
@@ -64,19 +64,6 @@ class Dialogs : public ::testing::Test {
   void SetUp() override {
     rec.SetSingleKeyDialog(&single);
     manager.SetEditor(&rec);
-    // A modal dialog that a step failed to close would wait for ever: one still open at two
-    // looks in a row fails the test and is closed.
-    watchdog_.setInterval(2500);
-    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal && modal == lastModal_) {
-        ADD_FAILURE() << "a modal dialog stayed open: " << modal->objectName().toStdString();
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-        else modal->close();
-      }
-      lastModal_ = modal;
-    });
-    watchdog_.start();
   }
 
   template <typename T>
@@ -140,8 +127,7 @@ class Dialogs : public ::testing::Test {
   TMacroMngDlg manager{state, window, prompt};
   TSelMSBtnDlg mouse{state, window, prompt};
   std::uint32_t tick_ = 1000;
-  QTimer watchdog_;
-  QPointer<QWidget> lastModal_;
+  ModalWatchdog watchdog_;
 };
 
 TEST_F(Dialogs, EditorRecordsAndStoresANewMacro) {

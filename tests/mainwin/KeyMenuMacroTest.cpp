@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
 #include "MainTestDoubles.h"
+#include "ModalWatchdog.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
@@ -113,6 +115,7 @@ class KeyMenu : public ::testing::Test {
   RecordingNotice notice;
   std::unique_ptr<TForm1> form;
   std::uint32_t tick = 5000;
+  ModalWatchdog watchdog;
 };
 
 TEST_F(KeyMenu, EveryItemStoresAndTheSavedFileHoldsExactlyTheseBytes) {
@@ -230,6 +233,41 @@ TEST_F(KeyMenu, MoreOpensTheManagerToAssign) {
 }  // namespace
 
 namespace {
+
+// Names a file holds twice, or that differ only in case: each is given from the key menu.
+// A key with a mouse button opens "New Macro..." on an empty macro.
+TEST_F(KeyMenu, MacroItemsWithNamesAlikeAndNewMacroOnAMouseButton) {
+  KeyAction walk = EmptyAction();
+  walk[0] = 23, walk[2] = 23, walk[3] = 0xC0;
+  state.Profile.Library.Append(u"Walk", walk);
+  state.Profile.Library.Append(u"walk", walk);
+  state.Profile.Library.Append(u"Walk", walk);
+  form->RebuildMacroMenu();
+  for (const char* item : {"Macro1", "Macro0"}) {
+    OpenMenuOf(4);
+    WhenModal([&] { Click(*form->RecDlg(), "TntBitBtn38"); });
+    Item(item)->trigger();
+    EXPECT_TRUE(prompt.boxes.empty()) << item;
+    EXPECT_EQ(state.Profile.Profile.AssignCode[3], 12) << item;
+  }
+  EXPECT_EQ(state.Profile.Profile.keySlots[3].displayText, u"Walk");
+  EXPECT_EQ(state.Profile.Library.At(1).name, u"walk");
+
+  OpenMenuOf(6);
+  WhenModal([&] { Click(*form->SelMSBtnDlg(), "TntBitBtn1"); });
+  Item("MouseButton1")->trigger();
+  OpenMenuOf(6);
+  bool empty = false;
+  WhenModal([&] {
+    TRecDlg& rec = *form->RecDlg();
+    empty = In<QListWidget>(rec, "TntListBox1")->count() == 0;
+    rec.TED_RecKeyDes->setText("Nothing yet");
+    Click(rec, "TntBitBtn38");
+  });
+  Item("Marco1")->trigger();
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(state.Profile.Profile.keySlots[5].action, EmptyAction());
+}
 
 // A name with a right-to-left override, a line break and an escape shows as its own text:
 // isolated in the label, the menu and the manager, the controls as visible symbols.
