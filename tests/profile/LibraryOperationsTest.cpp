@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LibraryOperations.h"
+#include "ProfileFile.h"
 #include "ProfileState.h"
 
 using namespace v72;
@@ -54,6 +55,9 @@ TEST(FindMacroByName, ComparesWithoutRegardToCaseAfterTheFieldCut) {
 
 TEST(CanAppendMacro, StopsWhereAKeysCodeWouldNoLongerFitSixteenBits) {
   EXPECT_EQ(MaxAssignableMacros, 65526u);
+  // Two limits under two names, one in each header: what a file holds, what a key can use.
+  EXPECT_EQ(MaxMacroCount, 0xFFFFu);
+  EXPECT_LT(MaxAssignableMacros, MaxMacroCount);
   EXPECT_EQ(AssignMacroBase + static_cast<std::int64_t>(MaxAssignableMacros) - 1, 0xFFFF);
   std::vector<MacroEntry> entries(MaxAssignableMacros - 1, MacroEntry{u"m", EmptyAction()});
   MacroLibrary lib;
