@@ -46,11 +46,43 @@ bool Shoot(QWidget* dialog, const QString& path) {
   return ok;
 }
 
-class SilentPrompt : public v72::Prompt {
+// Boxes are answered silently, except the one asked for: that one is shown as the program
+// shows it, shot, and closed without an answer.
+class ShotPrompt : public v72::Prompt {
  public:
-  void Message(QWidget*, const QString&, const QString& text) override { std::printf("box: %s\n", qPrintable(text)); }
-  bool Question(QWidget*, const QString&, const QString&) override { return true; }
+  void ShootNextBox(const QString& path) { path_ = path; }
+  bool shotOk = false;
+
+  void Message(QWidget* owner, const QString& title, const QString& text) override {
+    if (!Arm()) {
+      std::printf("box: %s\n", qPrintable(text));
+      return;
+    }
+    real_.Message(owner, title, text);
+  }
+  bool Question(QWidget* owner, const QString& title, const QString& text) override {
+    if (!Arm()) return true;
+    real_.Question(owner, title, text);
+    return false;
+  }
   void Beep() override {}
+
+ private:
+  bool Arm() {
+    if (path_.isEmpty()) return false;
+    const QString path = path_;
+    path_.clear();
+    QTimer::singleShot(200, [this, path] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      shotOk = Shoot(box, path);
+      box->close();
+    });
+    return true;
+  }
+
+  QString path_;
+  v72::QtPrompt real_;
 };
 
 // Keystrokes as the key hook posts them, `gap` milliseconds apart.
@@ -86,7 +118,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir noPack;
   v72::KeyCfgState state;
-  SilentPrompt prompt;
+  ShotPrompt prompt;
   v72::QtFileChooser chooser;
   v72::DesktopUrlOpener urls;
   v72::NoResidentLoader notice;
@@ -113,6 +145,17 @@ int main(int argc, char** argv) {
   rec->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
   rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(3);
   ok &= Shoot(rec, out + "/macro-editor.png");
+
+  // The same name as a macro of the library, but for letter case.
+  rec->TED_RecKeyDes->setText("reload");
+  prompt.ShootNextBox(out + "/macro-already-exists.png");
+  rec->findChild<QPushButton*>("TntBitBtn38")->click();
+  ok &= prompt.shotOk;
+
+  // Delete of the Space release leaves Space down: the line is marked and the note says so.
+  rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(10);
+  rec->findChild<QPushButton*>("bsSkinButton4")->click();
+  ok &= Shoot(rec, out + "/macro-editor-unreleased.png");
   rec->reject();
 
   // The manager over the profile's macros, opened from "More..." (ASSIGN shown).
@@ -122,6 +165,12 @@ int main(int argc, char** argv) {
   auto* list = manager->findChild<QListView*>("TntListBox1");
   list->setCurrentIndex(list->model()->index(1, 0));
   ok &= Shoot(manager, out + "/macro-manager.png");
+
+  // DELETE asks first, naming the key that would lose the macro.
+  prompt.shotOk = false;
+  prompt.ShootNextBox(out + "/delete-macro-question.png");
+  manager->findChild<QPushButton*>("TntBitBtn3")->click();
+  ok &= prompt.shotOk;
   manager->reject();
 
   // The single key dialog after capturing F5.

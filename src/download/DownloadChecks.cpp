@@ -65,6 +65,12 @@ QString EventLabel(const DownloadFinding& f) {
 
 }  // namespace
 
+std::vector<DownloadFinding> CheckKeyAction(int key, const KeyAction& action) {
+  std::vector<DownloadFinding> out;
+  CheckKey(key, action, out);
+  return out;
+}
+
 int PlayedEventCount(const KeyAction& action) {
   int count = 0;
   for (int i = 0; i < static_cast<int>(MaxEvents); ++i) {

@@ -45,6 +45,9 @@ struct DownloadCheckOptions {
 // Mode 0, keys 1..15 in order, each key's findings in event order.
 std::vector<DownloadFinding> CheckDownload(const KeyProfile& profile, const DownloadCheckOptions& options = {});
 
+// The findings of one key action alone, as key `key` (1..15).
+std::vector<DownloadFinding> CheckKeyAction(int key, const KeyAction& action);
+
 // The events of one action the keypad plays: slot 0 up to the one carrying the last-event
 // bit, or without one up to the last slot that is not all zero.
 int PlayedEventCount(const KeyAction& action);

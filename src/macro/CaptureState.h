@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ struct HeldKey {
   bool operator==(const HeldKey&) const = default;
 };
 
+// What the recording was before a release was recorded: the X server reports each
+// auto-repeat as a release and a press with the same time, and that press takes the
+// release back.
+struct RecordingBeforeRelease {
+  std::uint8_t code = 0;
+  std::uint32_t tick = 0;
+  MacroEventList eventList;
+  std::int32_t recordPos = 0;
+  std::uint32_t lastEventTick = 0;
+  bool delayPending = false;
+  std::vector<HeldKey> heldKeys;
+  int recordedEvents = 0;
+};
+
 struct CaptureState {
   bool CaptureOn = false;   // a key hook is installed
   std::int32_t CaptureTarget = CaptureTargetMacro;
@@ -41,6 +56,7 @@ struct CaptureState {
   bool DelayPending = false;         // an event waits for its delay
   std::vector<HeldKey> HeldKeys;     // the recorded presses behind KeysHeld, in pressing order
   int RecordedEvents = 0;
+  std::optional<RecordingBeforeRelease> LastRelease;   // the last keystroke was a recorded release
 };
 
 }  // namespace v72

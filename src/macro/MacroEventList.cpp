@@ -33,6 +33,19 @@ std::optional<int> MacroEventList::DelayTenthsAt(int selected) const {
   return events_[static_cast<std::size_t>(selected)] & DelayMask;
 }
 
+LineControls MacroEventList::ControlsFor(int selected) const {
+  LineControls c;
+  const std::optional<std::size_t> event = EventLineOf(selected);
+  const bool onEvent = event && *event == static_cast<std::size_t>(selected);
+  c.up = c.down = c.remove = onEvent;
+  c.insert = onEvent || Empty();
+  if (const std::optional<int> tenths = DelayTenthsAt(selected)) {
+    c.delay = true;
+    c.delayTenths = *tenths;
+  }
+  return c;
+}
+
 void MacroEventList::SwapEvents(std::size_t a, std::size_t b) {
   std::swap(lines_[a], lines_[b]);
   std::swap(lines_[a + 1], lines_[b + 1]);

@@ -25,6 +25,18 @@ enum class InsertResult {
   NotSendable,   // the captured key has no device code
 };
 
+// What the editor's controls may do while a line is selected.
+struct LineControls {
+  bool up = false;
+  bool down = false;
+  bool remove = false;
+  bool insert = false;
+  bool delay = false;     // the delay spin edit
+  int delayTenths = 0;    // what the delay spin edit shows while enabled
+
+  bool operator==(const LineControls&) const = default;
+};
+
 class MacroEventList {
  public:
   const std::vector<std::u16string>& Lines() const { return lines_; }
@@ -44,6 +56,10 @@ class MacroEventList {
   std::optional<std::size_t> EventLineOf(int selected) const;
   // The delay of a selected delay line, in tenths; none when no delay line is selected.
   std::optional<int> DelayTenthsAt(int selected) const;
+
+  // For the selected line (-1 for none): an event line moves, goes and takes an insert
+  // before it; a delay line is edited in the delay spin edit; an empty list takes an insert.
+  LineControls ControlsFor(int selected) const;
 
   // Each returns the line to select afterwards, none when nothing changed.
   std::optional<std::size_t> MoveUp(int selected);

@@ -44,6 +44,23 @@ int AppendEvent(CaptureState& s, std::u16string_view name, std::uint8_t code, Ev
 
 void SyncKeysHeld(CaptureState& s) { s.KeysHeld = static_cast<std::int16_t>(s.HeldKeys.size()); }
 
+RecordingBeforeRelease Snapshot(const CaptureState& s, std::uint8_t code, std::uint32_t tick) {
+  return {code, tick, s.EventList, s.RecordPos, s.LastEventTick, s.DelayPending, s.HeldKeys, s.RecordedEvents};
+}
+
+// Takes the last recorded release back; returns the change in list lines (negative).
+int Restore(CaptureState& s, const RecordingBeforeRelease& before) {
+  const int lines = static_cast<int>(before.eventList.LineCount()) - static_cast<int>(s.EventList.LineCount());
+  s.EventList = before.eventList;
+  s.RecordPos = before.recordPos;
+  s.LastEventTick = before.lastEventTick;
+  s.DelayPending = before.delayPending;
+  s.HeldKeys = before.heldKeys;
+  s.RecordedEvents = before.recordedEvents;
+  SyncKeysHeld(s);
+  return lines;
+}
+
 }  // namespace
 
 KeyEvent DecodeHookKeystroke(std::uint32_t virtualKey, std::uint32_t flags, const KeyNameSource& names) {
@@ -61,10 +78,19 @@ void StartRecording(CaptureState& s) {
   s.RecordedEvents = 0;
   s.LastEventTick = 0;
   s.DelayPending = false;
+  s.LastRelease.reset();
 }
 
 int RecordKeystroke(CaptureState& s, const KeyEvent& key, std::uint32_t tick, const EventWords& words) {
-  if (key.usage == 0 || key.transition == TransitionRepeat) return 0;
+  if (key.usage == 0) return 0;
+  // Only the keystroke right after a release can pair with it.
+  std::optional<RecordingBeforeRelease> lastRelease;
+  lastRelease.swap(s.LastRelease);
+  if (key.transition == TransitionRepeat) return 0;
+  // A release and a press of one key at the same time are one auto-repeat, however the
+  // platform flagged them: the key was never let go.
+  if (!IsRelease(key) && lastRelease && lastRelease->code == key.code && lastRelease->tick == tick)
+    return Restore(s, *lastRelease);
   if (s.RecordPos >= LastRecordPos || s.RecordedEvents >= MaxRecordedEvents) return 0;
   // A key without a device code would be stored as an empty slot, which ends the macro.
   if (key.code == 0) return 0;
@@ -84,6 +110,7 @@ int RecordKeystroke(CaptureState& s, const KeyEvent& key, std::uint32_t tick, co
 
   const auto it = FindHeld(s, key.code);
   if (it != s.HeldKeys.end()) {
+    s.LastRelease = Snapshot(s, key.code, tick);
     s.HeldKeys.erase(it);
     SyncKeysHeld(s);
     return AppendEvent(s, key.name, key.code, ReleaseBit, tick, words);
@@ -107,6 +134,7 @@ void StopRecording(CaptureState& s, const EventWords& words) {
   s.EventList.CloseLastEvent();
   s.LastEventTick = 0;
   s.DelayPending = false;
+  s.LastRelease.reset();
 }
 
 void ClearSingleKey(CaptureState& s) {
@@ -155,8 +183,11 @@ KeystrokeOutcome HandleKeyHookEvent(CaptureState& s, std::uint32_t virtualKey, s
   outcome.decoded = true;
   if (s.CaptureTarget == CaptureTargetSingleKey || s.CaptureTarget == CaptureTargetInsertKey)
     outcome.singleKeyChanged = CaptureSingleKeystroke(s, key);
-  else
+  else {
     outcome.linesAdded = RecordKeystroke(s, key, tick, words);
+    outcome.skippedNotSendable = key.code == 0 && !IsRelease(key) && key.transition != TransitionRepeat;
+  }
+  outcome.keyName = key.name;
   return outcome;
 }
 

@@ -31,7 +31,8 @@ KeyEvent DecodeHookKeystroke(std::uint32_t virtualKey, std::uint32_t flags,
 // Rec: an empty list and event area, nothing held, no event timed yet.
 void StartRecording(CaptureState& state);
 
-// Records one decoded keystroke at `tick`; returns the number of list lines it appended.
+// Records one decoded keystroke at `tick`; returns the change in the number of list lines
+// (negative when a press at the time of the release just recorded takes that release back).
 int RecordKeystroke(CaptureState& state, const KeyEvent& key, std::uint32_t tick, const EventWords& words = {});
 
 // Stop: the releases of recorded keys still held are appended (delay 0), then the last
@@ -59,7 +60,9 @@ KeyAction SingleKeyActionOf(const CaptureState& state, std::uint8_t interval);
 struct KeystrokeOutcome {
   bool decoded = false;          // the key is known (usage not 0)
   bool singleKeyChanged = false;
-  int linesAdded = 0;
+  int linesAdded = 0;             // negative when a repeat took a release back
+  bool skippedNotSendable = false;   // a recorded press of a key without a device code
+  std::u16string keyName;
 };
 
 // The handler of WM_KEYHOOKEVENT: decodes and routes by CaptureTarget.

@@ -27,6 +27,7 @@
 #include "KeyCommands.h"
 #include "KeyCfgState.h"
 #include "MainCaption.h"
+#include "NameText.h"
 #include "OpenProfileEvent.h"
 #include "PlainText.h"
 #include "Prompt.h"
@@ -538,7 +539,7 @@ void TForm1::OpenKeyMenu(QLabel* label) {
 
 void TForm1::RefreshKeyLabels() {
   for (int i = 0; i < KeyCount; ++i) {
-    const QString text = QString::fromStdU16String(state_.Profile.Profile.Slot(0, i).displayText);
+    const QString text = ShownName(QString::fromStdU16String(state_.Profile.Profile.Slot(0, i).displayText));
     QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
     label->setText(text);
     label->setToolTip(PlainToolTip(text));
@@ -585,7 +586,7 @@ void TForm1::RebuildMacroMenu() {
 QString TForm1::MenuItemCaption(const QString& name) const {
   // A long name would stretch the menu across the screen; its middle goes, the tool tip
   // keeps all of it.
-  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(OneLine(name), Qt::ElideMiddle, MacroItemWidth));
+  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(OneLine(IsolatedName(name)), Qt::ElideMiddle, MacroItemWidth));
 }
 
 void TForm1::UpdateKeyMenuChecks() {

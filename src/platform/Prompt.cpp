@@ -2,17 +2,42 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 
 namespace v72 {
 
 namespace {
 
+// One readable look for the boxes of both programs, in the dark skin's colours. A box's own
+// sheet wins over what its owner's sheet would hand down, and its palette over the light
+// one a window gets when its owner's palette stops at the window's edge.
+constexpr char BoxSheet[] =
+    "QMessageBox { background-color: #1d2129; }"
+    "QMessageBox QLabel { color: #e6e9ef; background: transparent; }"
+    "QMessageBox QPushButton { color: #e6f9ff; background-color: #2a303b; border: 1px solid #4a5260;"
+    " border-radius: 4px; padding: 4px 14px; min-width: 72px; }"
+    "QMessageBox QPushButton:hover { background-color: #35506a; }"
+    "QMessageBox QPushButton:default, QMessageBox QPushButton:focus { border-color: #22c8ff; }";
+
+void Dress(QMessageBox& box, const char* name) {
+  box.setObjectName(QLatin1String(name));
+  QPalette p = box.palette();
+  p.setColor(QPalette::Window, QColor(0x1d, 0x21, 0x29));
+  p.setColor(QPalette::WindowText, QColor(0xe6, 0xe9, 0xef));
+  p.setColor(QPalette::Text, QColor(0xe6, 0xe9, 0xef));
+  p.setColor(QPalette::Button, QColor(0x2a, 0x30, 0x3b));
+  p.setColor(QPalette::ButtonText, QColor(0xe6, 0xf9, 0xff));
+  box.setPalette(p);
+  box.setStyleSheet(QLatin1String(BoxSheet));
+  box.setTextFormat(Qt::PlainText);
+}
+
 // Never rich text: a macro named with markup would otherwise paint links, pictures and
 // fake buttons into the box.
 void ShowPlain(QMessageBox::Icon icon, QWidget* owner, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
-  box.setTextFormat(Qt::PlainText);
+  Dress(box, "MessageBox");
   box.exec();
 }
 
@@ -28,7 +53,7 @@ void QtPrompt::Inform(QWidget* owner, const QString& title, const QString& text)
 
 bool QtPrompt::Question(QWidget* owner, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
-  box.setTextFormat(Qt::PlainText);
+  Dress(box, "QuestionBox");
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -41,8 +66,7 @@ bool QtPrompt::Choose(QWidget* owner, const QString& title, const QString& text,
 int QtPrompt::Ask(QWidget* owner, const QString& title, const QString& text, const QStringList& answers,
                   int defaultAnswer, int escapeAnswer) {
   QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, owner);
-  box.setObjectName(QStringLiteral("ChooseBox"));
-  box.setTextFormat(Qt::PlainText);
+  Dress(box, "ChooseBox");
   std::vector<QPushButton*> buttons;
   for (int i = 0; i < answers.size(); ++i) {
     // The box lays out by role: the answer that changes nothing where Cancel stands.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "ProfileText.h"
 
 namespace v72 {
@@ -10,6 +12,11 @@ namespace {
 
 QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string Number(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace
@@ -24,11 +31,24 @@ std::optional<std::size_t> FindMacroByName(const MacroLibrary& library, std::u16
   return std::nullopt;
 }
 
-bool CanAppendMacro(const MacroLibrary& library) { return library.Count() < MaxMacroCount; }
+std::u16string LibraryFullText(std::size_t macroCount) {
+  return u"The profile holds " + Number(macroCount) + u" macros; a key can use only the first " +
+         Number(MaxAssignableMacros) + u", so no macro can be added. Deleting macros makes room.";
+}
+
+std::u16string MoveRefusedText(std::size_t macroCount) {
+  return u"The macro cannot move to the end of the list: the profile holds " + Number(macroCount) +
+         u" macros, and a key can use only the first " + Number(MaxAssignableMacros) +
+         u". Deleting macros makes room.";
+}
+
+bool CanAppendMacro(const MacroLibrary& library) { return library.Count() < MaxAssignableMacros; }
+
+bool CanMoveMacroToEnd(const MacroLibrary& library) { return library.Count() <= MaxAssignableMacros; }
 
 std::optional<std::size_t> MoveMacroToEnd(ProfileState& state, std::size_t i, std::u16string_view name,
                                           const KeyAction& body) {
-  if (i >= state.Library.Count()) return std::nullopt;
+  if (i >= state.Library.Count() || !CanMoveMacroToEnd(state.Library)) return std::nullopt;
   const auto codes = state.Profile.AssignCode;
   state.RemoveMacro(i);
   state.Library.Append(name, body);

@@ -17,12 +17,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
+#include "EventListDelegate.h"
+#include "KeyCodes.h"
+
 #include "EvdevKeys.h"
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
 #include "MainCaption.h"
 #include "MainTestDoubles.h"
 #include "MainWindowService.h"
+#include "ModalWatchdog.h"
 #include "NextMessageBox.h"
 #include "Prompt.h"
 #include "QtPrinters.h"
@@ -84,6 +91,11 @@ class Dialogs : public ::testing::Test {
     return lines;
   }
   void SelectLine(int row) { In<QListWidget>(rec, "TntListBox1")->setCurrentRow(row); }
+  // As a user selects a line: a mouse click on its row.
+  void ClickLine(int row) {
+    auto* list = In<QListWidget>(rec, "TntListBox1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
   std::vector<std::u16string> Names() const {
     std::vector<std::u16string> n;
     for (const MacroEntry& e : state.Profile.Library.Entries()) n.push_back(e.name);
@@ -115,6 +127,7 @@ class Dialogs : public ::testing::Test {
   TMacroMngDlg manager{state, window, prompt};
   TSelMSBtnDlg mouse{state, window, prompt};
   std::uint32_t tick_ = 1000;
+  ModalWatchdog watchdog_;
 };
 
 TEST_F(Dialogs, EditorRecordsAndStoresANewMacro) {
@@ -159,7 +172,10 @@ TEST_F(Dialogs, EditorForAKeyRefusesADuplicateBeforeTouchingTheKey) {
   rec.TED_RecKeyDes->setText("Normal");   // as the key menu does; the showing empties it
   rec.show();
   EXPECT_EQ(rec.TED_RecKeyDes->text(), "");
-  EXPECT_EQ(rec.TED_RecKeyDes->maxLength(), 255);
+  // The name edit holds what a display text holds, cut between characters.
+  rec.TED_RecKeyDes->setText(QString(300, u'x'));
+  EXPECT_EQ(rec.TED_RecKeyDes->text(), QString(255, u'x'));
+  rec.TED_RecKeyDes->clear();
   // The key's current (empty) events are what OK would store.
   EXPECT_TRUE(ListLines().empty());
   Click(rec, "TntBitBtn37");
@@ -261,6 +277,122 @@ TEST_F(Dialogs, EditorListEditingWithTheButtonsAndTheDelay) {
   EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 3, 0xFF}, 0xA1, 12));
 }
 
+// The controls follow the line clicked with the mouse, not the one selected before.
+TEST_F(Dialogs, EditorControlsFollowTheLineClicked) {
+  state.Profile.CurrentKey = 0;
+  state.Profile.Profile.keySlots[0].action = Action({1, 0x03, 1, 0x8C, 2, 0x00, 2, 0xC0});
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  auto* delay = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1");
+  auto* up = In<QPushButton>(rec, "bsSkinButton1");
+  struct Step {
+    int row;
+    bool delayOn;
+    double shown;
+  };
+  for (const Step& step : {Step{1, true, 0.3}, Step{3, true, 1.2}, Step{2, false, 0.0}, Step{5, true, 0.0},
+                           Step{0, false, 0.0}, Step{3, true, 1.2}}) {
+    ClickLine(step.row);
+    EXPECT_EQ(In<QListWidget>(rec, "TntListBox1")->currentRow(), step.row);
+    EXPECT_EQ(delay->isEnabled(), step.delayOn) << step.row;
+    EXPECT_EQ(up->isEnabled(), !step.delayOn) << step.row;
+    if (step.delayOn) {
+      EXPECT_DOUBLE_EQ(delay->value(), step.shown) << step.row;
+    }
+  }
+  // One step of the arrow changes the clicked line from what it showed.
+  delay->stepBy(1);
+  EXPECT_EQ(ListLines()[3], u"1.3");
+  EXPECT_EQ(state.Capture.EventList.Events()[3], 0x8D);
+  EXPECT_EQ(state.Capture.EventList.Events()[1], 0x03);
+}
+
+// Edits that leave a key down are shown where they happen; OK still stores the choice.
+TEST_F(Dialogs, EditorMarksAPressNeverReleased) {
+  state.Profile.CurrentKey = 0;
+  // L-Shift press, A press, A release, L-Shift release.
+  state.Profile.Profile.keySlots[0].action = Action({100, 0, 1, 0, 1, 0x80, 100, 0xC0});
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  auto* note = In<QLabel>(rec, "TntLbl_ListNote");
+  auto* list = In<QListWidget>(rec, "TntListBox1");
+  EXPECT_EQ(note->text(), "");
+  ClickLine(6);
+  Click(rec, "bsSkinButton4");   // Delete the L-Shift release
+  const QString shift = QString::fromStdU16String(*KeyNameOfCode(100));
+  EXPECT_EQ(note->text(), shift + " is pressed and never released");
+  EXPECT_TRUE(list->item(0)->data(EventListDelegate::MarkedRole).toBool());
+  EXPECT_FALSE(list->item(2)->data(EventListDelegate::MarkedRole).toBool());
+  rec.TED_RecKeyDes->setText("Shifty");
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({100, 0, 1, 0, 1, 0xC0}));
+}
+
+TEST_F(Dialogs, EditorSaysWhenItSkipsAKeyTheKeypadCannotSend) {
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  Click(rec, "TntBitBtn37");
+  Type(rec, {KEY_F13, KEY_A});
+  Click(rec, "TntBitBtn37");
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "F13 cannot be sent by the keypad; skipped");
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.2", u"A  release", u"0.0"}));
+  Click(rec, "TntBitBtn37");   // a new recording starts without the note
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "");
+  Click(rec, "TntBitBtn37");
+}
+
+TEST_F(Dialogs, NameEditsNeverCutACharacterInHalf) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // two UTF-16 units
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  for (QLineEdit* edit : {rec.TED_RecKeyDes, In<QLineEdit>(single, "TntEdit1")}) {
+    edit->setText(QString(254, u'a'));
+    edit->end(false);
+    edit->insert(emoji);   // as a paste
+    EXPECT_EQ(edit->text(), QString(254, u'a')) << edit->objectName().toStdString();
+    edit->setText(QString(253, u'a') + emoji + emoji);
+    EXPECT_EQ(edit->text(), QString(253, u'a') + emoji) << edit->objectName().toStdString();
+  }
+  single.reject();
+  rec.TED_RecKeyDes->setText(QString(253, u'a') + emoji + emoji);
+  Click(rec, "TntBitBtn38");
+  ASSERT_EQ(state.Profile.Library.Count(), 1u);
+  EXPECT_EQ(state.Profile.Library.At(0).name, (QString(253, u'a') + emoji).toStdU16String());
+}
+
+TEST_F(Dialogs, SingleKeyOkGoesWhenTheKeyCaughtCannotBeSent) {
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  auto* ok = In<QPushButton>(single, "TntBitBtn2");
+  Click(single, "TntBitBtn1");
+  Type(single, {KEY_A});
+  Click(single, "TntBitBtn1");
+  ASSERT_TRUE(ok->isEnabled());
+  Click(single, "TntBitBtn1");   // Rec again: A still offered
+  EXPECT_TRUE(ok->isEnabled());
+  Type(single, {KEY_F13});
+  EXPECT_FALSE(ok->isEnabled());
+  Click(single, "TntBitBtn1");
+  EXPECT_FALSE(ok->isEnabled());
+  single.reject();
+}
+
+// A key holding a mouse button has no macro to show: the editor starts empty.
+TEST_F(Dialogs, NewMacroOnAMouseButtonKeyStartsEmpty) {
+  state.Profile.CurrentKey = 4;
+  mouse.show();
+  In<QRadioButton>(mouse, "TntRadioButton3")->setChecked(true);
+  Click(mouse, "TntBitBtn1");
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  EXPECT_TRUE(ListLines().empty());
+  rec.TED_RecKeyDes->setText("Empty");
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({}));
+}
+
 // Insert asks the single key dialog (edit box hidden) for the key.
 TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
   state.MacroEditPurpose = EditNewFromMenu;
@@ -286,8 +418,8 @@ TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
   EXPECT_EQ(ListLines().size(), 4u);
   EXPECT_EQ(state.Capture.CaptureTarget, CaptureTargetMacro);
 
-  // A full list says so.
-  while (state.Capture.EventList.LineCount() < 32) {
+  // A full list says so. Bounded: a list that never fills fails here, not at the timeout.
+  for (int n = 0; n < 7 && state.Capture.EventList.LineCount() < 32; ++n) {
     SelectLine(0);
     WhenModal([&] {
       Click(single, "TntBitBtn1");
@@ -297,6 +429,7 @@ TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
     });
     Click(rec, "bsSkinButton3");
   }
+  ASSERT_EQ(state.Capture.EventList.LineCount(), 32u);
   EXPECT_TRUE(prompt.boxes.empty());
   SelectLine(0);
   WhenModal([&] {
@@ -375,6 +508,36 @@ TEST_F(Dialogs, ManagerNewAddsAMacroAndRefusesAFullLibrary) {
   EXPECT_EQ(state.Profile.Library.Count(), 65526u);
 }
 
+// A file may hold 65535 macros; moving one to the end would give its keys a code the file
+// cannot name. EDIT's OK and ASSIGN refuse and say why.
+TEST_F(Dialogs, FullLibraryRefusesAMoveToTheEnd) {
+  Library({u"A"});
+  Use(1, 10);
+  for (std::size_t i = 1; i < 0xFFFF; ++i) state.Profile.Library.Append(u"m", Action({}));
+  const KeyProfile before = state.Profile.Profile;
+  state.ShowAssignButton = 1;
+  manager.show();
+  SelectMacro(0);
+  Click(manager, "TntBitBtn5");   // ASSIGN
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_NE(prompt.boxes[0].text.indexOf("holds 65535 macros"), -1) << prompt.boxes[0].text.toStdString();
+  EXPECT_NE(prompt.boxes[0].text.indexOf("Deleting macros makes room"), -1);
+  EXPECT_TRUE(manager.isVisible());
+
+  WhenModal([&] {
+    Click(rec, "TntBitBtn38");
+    EXPECT_EQ(prompt.boxes.size(), 2u);
+    rec.reject();
+  });
+  Click(manager, "TntBitBtn2");   // EDIT
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(prompt.boxes[1].text, prompt.boxes[0].text);
+  EXPECT_EQ(state.Profile.Profile, before);
+  EXPECT_EQ(state.Profile.Library.At(0).name, u"A");
+  EXPECT_EQ(state.Profile.Library.Count(), 0xFFFFu);
+  manager.reject();
+}
+
 TEST_F(Dialogs, ManagerDeleteAsksNamingTheKeysAndRenumbers) {
   Library({u"A", u"B", u"C"});
   Use(0, 11);
@@ -429,6 +592,39 @@ TEST_F(Dialogs, ManagerDeleteQuestionShowsANameWithMarkupLiterally) {
   EXPECT_EQ(format, Qt::PlainText);
   EXPECT_TRUE(shown.contains(QString::fromStdU16String(name))) << shown.toStdString();
   EXPECT_EQ(state.Profile.Library.Count(), 1u);   // Escape deletes nothing
+}
+
+// WCAG's contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every box of the dialogs is readable: the dialogs' own look stays theirs, the box has its own.
+TEST_F(Dialogs, MessageBoxesAreReadableOverEveryDialog) {
+  QtPrompt real;
+  for (QDialog* owner : std::initializer_list<QDialog*>{&rec, &manager, &single, &mouse, nullptr}) {
+    if (owner) owner->show();
+    double text = 0, button = 0;
+    OnNextBox([&](QMessageBox& box) {
+      const QImage shot = box.grab().toImage();
+      const QColor background = shot.pixelColor(3, 3);
+      const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      text = Contrast(label->palette().color(label->foregroundRole()), background);
+      const QPushButton* ok = box.findChildren<QPushButton*>().value(0);
+      button = Contrast(ok->palette().color(QPalette::ButtonText), ok->palette().color(QPalette::Button));
+      box.accept();
+    });
+    real.Message(owner, "Warning", "Macro already exists, please change macro name.");
+    const std::string name = owner ? owner->objectName().toStdString() : "no owner";
+    EXPECT_GE(text, 4.5) << name;
+    EXPECT_GE(button, 4.5) << name;
+    if (owner) owner->hide();
+  }
 }
 
 TEST_F(Dialogs, ManagerAssignMovesTheMacroAndGivesItToTheCurrentKey) {

@@ -11,9 +11,12 @@
 #include "EvdevKeys.h"
 #include "KeyAssignments.h"
 #include "KeyCfgState.h"
+#include "KeyCommands.h"
+#include "KeyCodes.h"
 #include "LibraryOperations.h"
 #include "MacroEditing.h"
 #include "MacroManagement.h"
+#include "NameText.h"
 #include "Recorder.h"
 
 using namespace v72;
@@ -200,13 +203,103 @@ TEST_F(Editing, EditRefusesAnotherMacrosNameAndAMissingSelection) {
   EXPECT_FALSE(s.MacroEditorConfirmed);
 }
 
+// A key that holds one key or a mouse button has no macro to edit: its lone press stored as
+// a macro would never be let go.
+TEST_F(Editing, ForAKeyWithoutAMacroStartsEmpty) {
+  struct Case {
+    const char* name;
+    void (*assign)(KeyCfgState&);
+  };
+  const Case cases[] = {
+      {"right mouse button", [](KeyCfgState& k) { StoreMouseButton(k, 2); }},
+      {"default key", [](KeyCfgState& k) { ApplyDefault(k); }},
+      {"single key", [](KeyCfgState& k) {
+         Capture(k, KEY_Q);
+         StoreSingleKey(k, u"Q");
+       }},
+  };
+  for (const Case& c : cases) {
+    KeyCfgState k;
+    k.Profile.CurrentKey = 6;
+    c.assign(k);
+    k.MacroEditPurpose = EditForCurrentKey;
+    const EditorStart start = BeginEditing(k);
+    EXPECT_TRUE(k.Capture.EventList.Empty()) << c.name;
+    EXPECT_EQ(start.radio, 1) << c.name;
+    ASSERT_EQ(StoreEditedMacro(k, {u"Mine", 1, 0.0}), StoreOutcome::Stored) << c.name;
+    EXPECT_EQ(k.Profile.Profile.keySlots[6].action, Action({})) << c.name;
+    EXPECT_EQ(k.Profile.Library.At(0).body, Action({})) << c.name;
+  }
+}
+
+// A file may hold names that differ only in case, or twice the same name: each stays editable.
+TEST_F(Editing, EditKeepsANameThatAnotherMacroAlsoHas) {
+  s.Profile.Library.Append(u"alpha", Action({4, 0x00, 4, 0xC0}));
+  s.Profile.Library.Append(u"Beta", Action({5, 0x00, 5, 0xC0}));
+  struct Case {
+    std::int32_t selected;
+    std::u16string name;
+    StoreOutcome outcome;
+  };
+  for (const Case& c : {Case{3, u"alpha", StoreOutcome::Stored}, Case{0, u"Alpha", StoreOutcome::Stored},
+                        Case{4, u"Beta", StoreOutcome::Stored}, Case{0, u"ALPHA", StoreOutcome::DuplicateName},
+                        Case{0, u"beta", StoreOutcome::DuplicateName}}) {
+    KeyCfgState k;
+    k.Profile.Library = s.Profile.Library;
+    k.MacroEditPurpose = EditLibraryMacro;
+    k.SelectedMacro = c.selected;
+    BeginEditing(k);
+    EXPECT_EQ(StoreEditedMacro(k, {c.name, 1, 0.0}), c.outcome) << c.selected;
+    if (c.outcome == StoreOutcome::Stored) {
+      EXPECT_EQ(k.Profile.Library.At(4).name, c.name) << c.selected;
+    }
+  }
+}
+
+TEST_F(Editing, EditRefusesAMoveBeyondWhatAKeyCanReferTo) {
+  s.Profile.Library.AppendAll(std::vector<MacroEntry>(MaxAssignableMacros + 1 - s.Profile.Library.Count(),
+                                                      MacroEntry{u"m", Action({})}));
+  Use(0, 0, 10);
+  const ProfileState before = s.Profile;
+  s.MacroEditPurpose = EditLibraryMacro;
+  s.SelectedMacro = 0;
+  BeginEditing(s);
+  EXPECT_EQ(StoreEditedMacro(s, {u"Alpha", 1, 0.0}), StoreOutcome::LibraryFull);
+  EXPECT_EQ(s.Profile.Library, before.Library);
+  EXPECT_EQ(s.Profile.Profile, before.Profile);
+  EXPECT_FALSE(s.MacroEditorConfirmed);
+  EXPECT_FALSE(AssignMacro(s, 0));
+  EXPECT_EQ(s.Profile.Library, before.Library);
+  EXPECT_EQ(s.Profile.Profile, before.Profile);
+}
+
+TEST(UnreleasedPresses, NameThePressesTheMacroNeverReleases) {
+  MacroEventList list;
+  // L-Shift press, A press, A release: Shift stays down.
+  list.Load(EditViewKeepingAll(Action({100, 0, 1, 0, 1, 0xC0})));
+  const std::vector<UnreleasedPress> found = UnreleasedPresses(list);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].line, 0u);
+  EXPECT_EQ(found[0].note, *KeyNameOfCode(100) + u" is pressed and never released");
+  MacroEventList whole;
+  whole.Load(EditViewKeepingAll(Action({100, 0, 1, 0, 1, 0x80, 100, 0xC0})));
+  EXPECT_TRUE(UnreleasedPresses(whole).empty());
+  // Down moves the release of A below the Shift release: still released, nothing to say.
+  ASSERT_TRUE(whole.MoveDown(4));
+  EXPECT_TRUE(UnreleasedPresses(whole).empty());
+  // Delete of the Shift release leaves Shift down.
+  ASSERT_TRUE(whole.Delete(4));
+  ASSERT_EQ(UnreleasedPresses(whole).size(), 1u);
+  EXPECT_EQ(UnreleasedPresses(whole)[0].line, 0u);
+}
+
 TEST_F(Editing, NewMacrosAreRefusedWhenTheLibraryIsFull) {
-  for (std::size_t i = s.Profile.Library.Count(); i < MaxMacroCount; ++i) s.Profile.Library.Append(u"m", Action({}));
+  for (std::size_t i = s.Profile.Library.Count(); i < MaxAssignableMacros; ++i) s.Profile.Library.Append(u"m", Action({}));
   for (std::int32_t purpose : {EditForCurrentKey, EditNewFromMenu, EditNewFromManager}) {
     s.MacroEditPurpose = purpose;
     BeginEditing(s);
     EXPECT_EQ(StoreEditedMacro(s, {u"One more", 1, 0.0}), StoreOutcome::LibraryFull);
-    EXPECT_EQ(s.Profile.Library.Count(), MaxMacroCount);
+    EXPECT_EQ(s.Profile.Library.Count(), MaxAssignableMacros);
     EXPECT_EQ(s.Profile.Profile.AssignCode[0], 0);
   }
 }
@@ -329,6 +422,32 @@ TEST(MouseButtonStore, ByteZeroKindAndFixedText) {
     EXPECT_EQ(s.Profile.Profile.keySlots[9].displayText, c.text);
     EXPECT_EQ(s.Profile.Profile.AssignCode[9], AssignMouseButton);
     EXPECT_EQ(s.Profile.ModifiedLevel, KeyChangedLevel);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShownName, IsolatesBidiAndShowsControlsAsSymbols) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* shown;
+    const char16_t* isolated;
+  };
+  const Case cases[] = {
+      {u"Walk", u"Walk", u"Walk"},
+      {u"\u0633\u0631\u064A\u0639", u"\u0633\u0631\u064A\u0639", u"\u0633\u0631\u064A\u0639"},   // right to left, no control
+      {u"a\u202Eb", u"\u2068a\u202Eb\u2069", u"\u2068a\u202Eb\u2069"},
+      {u"x\u2067y", u"\u2068x\u2067y\u2069", u"\u2068x\u2067y\u2069"},
+      {u"Top\nBottom", u"\u2068Top\u240ABottom\u2069", u"Top\nBottom"},
+      {u"\x1b[31mred", u"\u2068\u241B[31mred\u2069", u"\x1b[31mred"},
+      {u"a\u2028b\x7f", u"\u2068a\uFFFDb\u2421\u2069", u"a\u2028b\x7f"},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(ShownName(text), QString::fromUtf16(c.shown)) << text.toStdString();
+    EXPECT_EQ(IsolatedName(text), QString::fromUtf16(c.isolated)) << text.toStdString();
   }
 }
 

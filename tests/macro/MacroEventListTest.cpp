@@ -34,6 +34,12 @@ MacroEventList ListOf(std::initializer_list<std::pair<std::uint8_t, std::uint8_t
 // A↓0.1 A↑0.2 B↓0.3 B↑0.4, the last marked.
 MacroEventList Abab() { return ListOf({{1, 0x01}, {1, 0x82}, {2, 0x03}, {2, 0xC4}}); }
 
+// All 16 slots: A..H pressed and released, the last marked.
+MacroEventList Full() {
+  return ListOf({{1, 0}, {1, 0x80}, {2, 0}, {2, 0x80}, {3, 0}, {3, 0x80}, {4, 0}, {4, 0x80},
+                 {5, 0}, {5, 0x80}, {6, 0}, {6, 0x80}, {7, 0}, {7, 0x80}, {8, 0}, {8, 0xC0}});
+}
+
 std::vector<std::uint8_t> Bytes(const MacroEventList& l) { return {l.Events().begin(), l.Events().end()}; }
 
 std::vector<std::uint8_t> Padded(std::initializer_list<std::uint8_t> head) {
@@ -60,6 +66,7 @@ struct EditCase {
   std::optional<std::size_t> newSelection;   // Up and Down
   bool changed;
   std::vector<std::uint8_t> bytes;
+  MacroEventList (*list)() = Abab;
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -68,7 +75,7 @@ class EventListEdits : public testing::TestWithParam<EditCase> {};
 
 TEST_P(EventListEdits, ActOnWholeEvents) {
   const EditCase& c = GetParam();
-  MacroEventList l = Abab();
+  MacroEventList l = c.list();
   bool changed = false;
   switch (c.op) {
     case Op::Up: {
@@ -108,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Padded({1, 0x01, 2, 0x03, 2, 0xC4})},
         EditCase{"DeleteFromADelayLineRemovesItsEvent", Op::Delete, 5, std::nullopt, true,
                  Padded({1, 0x01, 1, 0x82, 2, 0xC4})},
+        EditCase{"DeleteOnAFullListZeroesTheLastSlot", Op::Delete, 0, std::nullopt, true,
+                 {1, 0x80, 2, 0, 2, 0x80, 3, 0, 3, 0x80, 4, 0, 4, 0x80, 5, 0, 5, 0x80, 6, 0, 6, 0x80, 7, 0,
+                  7, 0x80, 8, 0, 8, 0xC0, 0, 0},
+                 Full},
         EditCase{"DeleteWithoutSelectionDoesNothing", Op::Delete, -1, std::nullopt, false,
                  Padded({1, 0x01, 1, 0x82, 2, 0x03, 2, 0xC4})},
         EditCase{"DelayEditKeepsReleaseAndLastBits", Op::SetDelay, 7, std::nullopt, true,
@@ -194,6 +205,47 @@ TEST(MacroEventList, AnUnfinishedRecordingIsNotEditedAndClosesWithItsDelayLine) 
   EXPECT_EQ(l.Lines(), (std::vector<std::u16string>{u"A  press", u"0.0"}));
   l.CloseLastEvent();
   EXPECT_EQ(l.LineCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+struct ControlsCase {
+  const char* name;
+  int selected;
+  LineControls controls;
+};
+
+void PrintTo(const ControlsCase& c, std::ostream* os) { *os << c.name; }
+
+class EventListControls : public testing::TestWithParam<ControlsCase> {};
+
+constexpr LineControls OnEvent{true, true, true, true, false, 0};
+constexpr LineControls Nothing{};
+LineControls OnDelay(int tenths) { return {false, false, false, false, true, tenths}; }
+
+TEST_P(EventListControls, FollowTheSelectedLine) {
+  const ControlsCase& c = GetParam();
+  EXPECT_EQ(Abab().ControlsFor(c.selected), c.controls);
+}
+
+// A↓0.1 A↑0.2 B↓0.3 B↑0.4: each line, and no line.
+INSTANTIATE_TEST_SUITE_P(
+    MacroEventList, EventListControls,
+    testing::Values(ControlsCase{"FirstPress", 0, OnEvent}, ControlsCase{"FirstDelay", 1, OnDelay(1)},
+                    ControlsCase{"Release", 2, OnEvent}, ControlsCase{"ReleaseDelay", 3, OnDelay(2)},
+                    ControlsCase{"SecondPress", 4, OnEvent}, ControlsCase{"SecondDelay", 5, OnDelay(3)},
+                    ControlsCase{"LastEvent", 6, OnEvent}, ControlsCase{"LastDelay", 7, OnDelay(4)},
+                    ControlsCase{"NoSelection", -1, Nothing}, ControlsCase{"PastTheEnd", 8, Nothing}),
+    [](const testing::TestParamInfo<ControlsCase>& i) { return std::string(i.param.name); });
+
+TEST(MacroEventList, EmptyListTakesOnlyAnInsertAndAnUnfinishedOneNothing) {
+  EXPECT_EQ(MacroEventList{}.ControlsFor(-1), (LineControls{false, false, false, true, false, 0}));
+  MacroEventList recording;
+  recording.AppendLine(u"A  press");
+  recording.SetByte(0, 1);
+  EXPECT_EQ(recording.ControlsFor(0), Nothing);
 }
 
 }  // namespace

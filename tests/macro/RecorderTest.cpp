@@ -64,7 +64,7 @@ EventArea Area(std::initializer_list<Ev> events) {
 }
 
 // Device codes.
-constexpr std::uint8_t A = 1, B = 2, C = 3, D = 4, E = 5, F = 6, G = 7, H = 8, I = 9;
+constexpr std::uint8_t A = 1, B = 2, C = 3, D = 4, E = 5, F = 6, G = 7, H = 8, I = 9, W = 23;
 constexpr std::uint8_t Enter = 37, Esc = 38, LCtrl = 99, LShift = 100, Prnt = 67;
 constexpr std::uint8_t Rel = 0x80;
 
@@ -116,6 +116,23 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AutoRepeatGivesOnePressAndOneRelease",
                    {Down(KEY_A, 0), Rep(KEY_A, 500), Rep(KEY_A, 530), Rep(KEY_A, 560), Up(KEY_A, 800)},
                    true, Area({{A, 0x08}, {A, Rel}}), 4, 0},
+        // The X server reports each repeat as a release and a press with one time stamp; a
+        // platform may flag neither as a repeat.
+        RecordCase{"ReleaseAndPressAtOneTimeAreARepeat",
+                   {Down(KEY_W, 0), Up(KEY_W, 500), Down(KEY_W, 500), Up(KEY_W, 533), Down(KEY_W, 533),
+                    Rep(KEY_W, 566), Up(KEY_W, 3000)},
+                   true, Area({{W, 30}, {W, Rel}}), 4, 0},
+        RecordCase{"RepeatPairsAfterOtherEventsTakeBackOnlyTheRepeat",
+                   {Down(KEY_A, 0), Up(KEY_A, 100), Down(KEY_W, 200), Up(KEY_W, 700), Down(KEY_W, 700),
+                    Up(KEY_W, 2000), Down(KEY_B, 2100), Up(KEY_B, 2200)},
+                   true, Area({{A, 1}, {A, Rel | 1}, {W, 18}, {W, Rel | 1}, {B, 1}, {B, Rel}}), 12, 0},
+        RecordCase{"ReleaseAndPressAtDifferentTimesAreTwoStrokes",
+                   {Down(KEY_W, 0), Up(KEY_W, 500), Down(KEY_W, 501), Up(KEY_W, 700)}, true,
+                   Area({{W, 5}, {W, Rel}, {W, 1}, {W, Rel}}), 8, 0},
+        RecordCase{"AnotherKeyBetweenReleaseAndPressBreaksThePair",
+                   {Down(KEY_W, 0), Up(KEY_W, 500), Down(KEY_A, 500), Down(KEY_W, 500), Up(KEY_W, 600),
+                    Up(KEY_A, 600)},
+                   true, Area({{W, 5}, {W, Rel}, {A, 0}, {W, 1}, {W, Rel}, {A, Rel}}), 12, 0},
         RecordCase{"SeventhKeyDownIsNotRecordedAndTheCountComesBackToZero",
                    {Down(KEY_A, 0), Down(KEY_B, 0), Down(KEY_C, 0), Down(KEY_D, 0), Down(KEY_E, 0),
                     Down(KEY_F, 0), Down(KEY_G, 0), Up(KEY_A, 0), Up(KEY_B, 0), Up(KEY_C, 0), Up(KEY_D, 0),
@@ -213,6 +230,24 @@ TEST(Recorder, PrintScreenFlagsBecomeALoneReleaseUnlessAPlainPress) {
     EXPECT_EQ(k.code, Prnt);
     EXPECT_EQ(k.name, u"Prnt Scrn");
   }
+}
+
+TEST(Recorder, APressTheKeypadCannotSendIsReportedAsSkipped) {
+  CaptureState s;
+  StartRecording(s);
+  struct Case {
+    Stroke stroke;
+    bool skipped;
+  };
+  for (const Case& c : {Case{Down(KEY_F13, 0), true}, Case{Rep(KEY_F13, 500), false}, Case{Up(KEY_F13, 600), false},
+                        Case{Down(KEY_A, 700), false}, Case{Up(KEY_A, 800), false}}) {
+    const KeystrokeOutcome o = HandleKeyHookEvent(s, c.stroke.virtualKey, c.stroke.flags, c.stroke.tick);
+    EXPECT_EQ(o.skippedNotSendable, c.skipped) << c.stroke.tick;
+    if (c.skipped) {
+      EXPECT_EQ(o.keyName, u"F13");
+    }
+  }
+  EXPECT_EQ(s.EventList.Events(), Area({{A, 1}, {A, Rel}}));
 }
 
 TEST(Recorder, RecAgainStartsFromAnEmptyList) {

@@ -1,7 +1,7 @@
 // KeyCfgTool end to end on a real X server: xdotool opens key 3's menu, records a macro in the
 // editor through the key hook, stores it, saves; the file must hold exactly the expected bytes.
 // Then "Loading" downloads into a simulated keypad whose memory must hold the key actions.
-// Run under Xvfb (ctest starts it with xvfb-run).
+// Run under Xvfb (ctest starts it with xvfb-run, auto-repeat after 250 ms, every 33 ms).
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,83 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
     for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
   }
   EXPECT_TRUE(WaitForBytes(keypad, memory, 30000)) << "the keypad's memory differs";
+}
+
+// A key held for 3 s: the X server repeats it as release/press pairs with one time stamp,
+// which Qt does not always recognise. The recording must hold one press and one release per
+// hold, however busy the machine is.
+TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("hold.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+  env.insert("HOME", dir.path());
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  tool.setProcessEnvironment(env);
+  tool.setProcessChannelMode(QProcess::ForwardedChannels);
+  tool.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
+  ASSERT_TRUE(tool.waitForStarted(10000));
+  struct Stop {
+    QProcess& p;
+    ~Stop() {
+      p.kill();
+      p.waitForFinished(5000);
+    }
+  } stop{tool};
+
+  const Window main = FindWindow("Veltrain 712 - hold\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+  Click(main, 385, 167);
+  Pause(300);
+  Xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
+  const Window editor = FindWindow("^Macro Editor$");
+  ASSERT_FALSE(editor.id.isEmpty());
+  Pause(300);
+  Xdotool({"windowfocus", "--sync", editor.id});
+  Xdotool({"type", "--delay", "30", "Hold"});
+  Click(editor, 83, 468);   // Rec
+  Pause(500);
+  constexpr int Holds = 3;
+  for (int i = 0; i < Holds; ++i) {
+    Xdotool({"keydown", "w"});
+    Pause(3000);
+    Xdotool({"keyup", "w"});
+    Pause(300);
+  }
+  Click(editor, 83, 468);   // Stop
+  Pause(200);
+  Click(editor, 242, 468);  // OK
+  Pause(500);
+  Xdotool({"windowfocus", "--sync", main.id});
+  Xdotool({"key", "ctrl+s"});
+
+  // The file names the macro once it is saved: key 3 uses macro 0 (code 10 at byte 36).
+  const qsizetype size = 24698 + 546;
+  const QDeadlineTimer deadline(10000);
+  QByteArray saved;
+  while (!deadline.hasExpired()) {
+    saved = fixture::readAll(profile);
+    if (saved.size() == size && saved[36] == 10) break;
+    Pause(100);
+  }
+  ASSERT_EQ(saved.size(), size) << "the profile was not saved with the macro";
+  const QByteArray action = saved.mid(128 + 546 * 2, 34);
+  // W pressed and released three times; each press waits about 3 s, each release 0.3 s.
+  std::string events;
+  for (int i = 0; i < 16; ++i) {
+    const auto code = static_cast<std::uint8_t>(action[2 * i]);
+    const auto flags = static_cast<std::uint8_t>(action[2 * i + 1]);
+    if (code == 0 && flags == 0) break;
+    events += (code == 23 ? "W" : "code " + std::to_string(code)) + ((flags & 0x80) ? "^" : "v") + " ";
+  }
+  EXPECT_EQ(events, "Wv W^ Wv W^ Wv W^ ") << action.toHex(' ').toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
 #include "MainTestDoubles.h"
+#include "ModalWatchdog.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
@@ -113,6 +115,7 @@ class KeyMenu : public ::testing::Test {
   RecordingNotice notice;
   std::unique_ptr<TForm1> form;
   std::uint32_t tick = 5000;
+  ModalWatchdog watchdog;
 };
 
 TEST_F(KeyMenu, EveryItemStoresAndTheSavedFileHoldsExactlyTheseBytes) {
@@ -225,6 +228,69 @@ TEST_F(KeyMenu, MoreOpensTheManagerToAssign) {
   EXPECT_EQ(In<QLabel>(*form, "TntLabel2")->text(), "ma");
   EXPECT_EQ(state.Profile.Profile.keySlots[1].action[0], 1);
   EXPECT_TRUE(form->windowTitle().endsWith("*"));
+}
+
+}  // namespace
+
+namespace {
+
+// Names a file holds twice, or that differ only in case: each is given from the key menu.
+// A key with a mouse button opens "New Macro..." on an empty macro.
+TEST_F(KeyMenu, MacroItemsWithNamesAlikeAndNewMacroOnAMouseButton) {
+  KeyAction walk = EmptyAction();
+  walk[0] = 23, walk[2] = 23, walk[3] = 0xC0;
+  state.Profile.Library.Append(u"Walk", walk);
+  state.Profile.Library.Append(u"walk", walk);
+  state.Profile.Library.Append(u"Walk", walk);
+  form->RebuildMacroMenu();
+  for (const char* item : {"Macro1", "Macro0"}) {
+    OpenMenuOf(4);
+    WhenModal([&] { Click(*form->RecDlg(), "TntBitBtn38"); });
+    Item(item)->trigger();
+    EXPECT_TRUE(prompt.boxes.empty()) << item;
+    EXPECT_EQ(state.Profile.Profile.AssignCode[3], 12) << item;
+  }
+  EXPECT_EQ(state.Profile.Profile.keySlots[3].displayText, u"Walk");
+  EXPECT_EQ(state.Profile.Library.At(1).name, u"walk");
+
+  OpenMenuOf(6);
+  WhenModal([&] { Click(*form->SelMSBtnDlg(), "TntBitBtn1"); });
+  Item("MouseButton1")->trigger();
+  OpenMenuOf(6);
+  bool empty = false;
+  WhenModal([&] {
+    TRecDlg& rec = *form->RecDlg();
+    empty = In<QListWidget>(rec, "TntListBox1")->count() == 0;
+    rec.TED_RecKeyDes->setText("Nothing yet");
+    Click(rec, "TntBitBtn38");
+  });
+  Item("Marco1")->trigger();
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(state.Profile.Profile.keySlots[5].action, EmptyAction());
+}
+
+// A name with a right-to-left override, a line break and an escape shows as its own text:
+// isolated in the label, the menu and the manager, the controls as visible symbols.
+TEST_F(KeyMenu, NamesShowAsTheirTextIsolated) {
+  const std::u16string name = u"ab\u202Ecd\n\x1b";
+  const QString shown = QString::fromUtf16(u"\u2068ab\u202Ecd\u240A\u241B\u2069");
+  state.Profile.Library.Append(name, EmptyAction());
+  state.Profile.Profile.keySlots[3].displayText = name;
+  state.Profile.Profile.AssignCode[3] = 10;
+  form->RebuildMacroMenu();
+  form->RefreshKeyLabels();
+  EXPECT_EQ(In<QLabel>(*form, "TntLabel4")->text(), shown);
+  // The menu keeps its items one line: the breaks become spaces there.
+  EXPECT_EQ(Item("Macro0")->text(), QString::fromUtf16(u"\u2068ab\u202Ecd  \u2069"));
+  TMacroMngDlg& manager = *form->MacroMngDlg();
+  manager.show();
+  const QAbstractItemModel* model = In<QListView>(manager, "TntListBox1")->model();
+  EXPECT_EQ(model->data(model->index(0, 0)).toString(), shown);
+  manager.hide();
+  // A plain name stays as it is.
+  state.Profile.Profile.keySlots[3].displayText = u"Walk";
+  form->RefreshKeyLabels();
+  EXPECT_EQ(In<QLabel>(*form, "TntLabel4")->text(), "Walk");
 }
 
 }  // namespace

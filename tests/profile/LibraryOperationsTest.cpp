@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LibraryOperations.h"
+#include "ProfileFile.h"
 #include "ProfileState.h"
 
 using namespace v72;
@@ -53,9 +54,12 @@ TEST(FindMacroByName, ComparesWithoutRegardToCaseAfterTheFieldCut) {
 }
 
 TEST(CanAppendMacro, StopsWhereAKeysCodeWouldNoLongerFitSixteenBits) {
-  EXPECT_EQ(MaxMacroCount, 65526u);
-  EXPECT_EQ(AssignMacroBase + static_cast<std::int64_t>(MaxMacroCount) - 1, 0xFFFF);
-  std::vector<MacroEntry> entries(MaxMacroCount - 1, MacroEntry{u"m", EmptyAction()});
+  EXPECT_EQ(MaxAssignableMacros, 65526u);
+  // Two limits under two names, one in each header: what a file holds, what a key can use.
+  EXPECT_EQ(MaxMacroCount, 0xFFFFu);
+  EXPECT_LT(MaxAssignableMacros, MaxMacroCount);
+  EXPECT_EQ(AssignMacroBase + static_cast<std::int64_t>(MaxAssignableMacros) - 1, 0xFFFF);
+  std::vector<MacroEntry> entries(MaxAssignableMacros - 1, MacroEntry{u"m", EmptyAction()});
   MacroLibrary lib;
   lib.AppendAll(std::move(entries));
   EXPECT_TRUE(CanAppendMacro(lib));
@@ -119,4 +123,33 @@ TEST_F(MoveMacroToEndTest, NoSuchEntryChangesNothing) {
   EXPECT_EQ(s.Profile, before.Profile);
   EXPECT_EQ(s.Library, before.Library);
   EXPECT_EQ(s.ModifiedLevel, before.ModifiedLevel);
+}
+
+// A file may hold 65535 macros; a key can refer to the first 65526 (codes up to 0xFFFF).
+TEST(MoveMacroToEnd, StaysWithinWhatAKeysCodeCanName) {
+  for (const std::size_t count : {MaxAssignableMacros, MaxAssignableMacros + 1, std::size_t{0xFFFF}}) {
+    ProfileState s;
+    s.Library.AppendAll(std::vector<MacroEntry>(count, MacroEntry{u"m", EmptyAction()}));
+    s.Profile.AssignCode[SlotIndex(0, 1)] = 10;
+    const bool fits = count <= MaxAssignableMacros;
+    EXPECT_EQ(CanMoveMacroToEnd(s.Library), fits) << count;
+    const ProfileState before = s;
+    const std::optional<std::size_t> t = MoveMacroToEnd(s, 0, u"moved", Body(4, 0));
+    if (fits) {
+      EXPECT_EQ(t, count - 1);
+      EXPECT_EQ(s.Profile.AssignCode[SlotIndex(0, 1)], 0xFFFF);
+    } else {
+      EXPECT_EQ(t, std::nullopt) << count;
+      EXPECT_EQ(s.Profile, before.Profile) << count;
+      EXPECT_EQ(s.Library, before.Library) << count;
+    }
+  }
+}
+
+TEST(LibraryMessages, SayHowManyMacrosTheLibraryHoldsAndThatDeletingMakesRoom) {
+  for (const std::u16string& text : {LibraryFullText(65535), MoveRefusedText(65535)}) {
+    EXPECT_NE(text.find(u"holds 65535 macros"), std::u16string::npos);
+    EXPECT_NE(text.find(u"first 65526"), std::u16string::npos);
+    EXPECT_NE(text.find(u"Deleting macros makes room"), std::u16string::npos);
+  }
 }

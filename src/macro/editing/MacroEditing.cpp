@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DownloadChecks.h"
 #include "KeyCfgState.h"
 #include "KeyCodes.h"
 #include "LibraryOperations.h"
@@ -74,7 +75,14 @@ EditorStart BeginEditing(KeyCfgState& state) {
   const EventWords words = EditorWords(state);
   switch (state.MacroEditPurpose) {
     case EditForCurrentKey: {
-      const MacroEditView view = EditViewKeepingAll(state.Profile.CurrentSlot().action, words);
+      // A single key, a mouse button or a default key is no macro: loaded, its lone press
+      // would be stored as a macro that never lets go.
+      const std::int32_t code = state.Profile.Profile.AssignCode[static_cast<std::size_t>(state.Profile.CurrentIndex())];
+      const KeyAction& action = state.Profile.CurrentSlot().action;
+      if (action[KindByte] == SingleKeyKind || code == AssignSingleKey || code == AssignMouseButton ||
+          code == AssignDefault)
+        break;
+      const MacroEditView view = EditViewKeepingAll(action, words);
       list.Load(view);
       start.radio = view.radio;
       start.interval = view.interval;
@@ -128,6 +136,23 @@ InsertOutcome InsertCapturedKey(KeyCfgState& state, int selected) {
   return InsertOutcome::NoSelection;
 }
 
+std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list) {
+  std::vector<UnreleasedPress> out;
+  if (list.LineCount() % 2 != 0) return out;   // a recording: Stop still owes its releases
+  KeyAction action = EmptyAction();
+  const EventArea events = list.FinalisedEvents();
+  std::copy(events.begin(), events.end(), action.begin());
+  for (const DownloadFinding& f : CheckKeyAction(1, action)) {
+    if (f.check != DownloadCheck::StuckKey || f.event < 1) continue;
+    out.push_back({static_cast<std::size_t>(f.event - 1) * 2, StoredEventName(f.code) + u" is pressed and never released"});
+  }
+  return out;
+}
+
+std::u16string SkippedKeyNote(std::u16string_view keyName) {
+  return std::u16string(keyName) + u" " + NotSendableText + u"; skipped";
+}
+
 std::u16string EventCountText(std::size_t lineCount) {
   const std::string n = std::to_string((lineCount + 1) / 2);
   return std::u16string(n.begin(), n.end()) + u" of 16 events";
@@ -144,8 +169,12 @@ StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input) {
   if (state.MacroEditPurpose == EditLibraryMacro) {
     const std::int32_t s = state.SelectedMacro;
     if (s < 0 || static_cast<std::size_t>(s) >= p.Library.Count()) return StoreOutcome::NoMacro;
-    // Another macro's name would make two entries that only their position tells apart.
-    if (FindMacroByName(p.Library, name, static_cast<std::size_t>(s))) return StoreOutcome::DuplicateName;
+    // Another macro's name would make two entries that only their position tells apart. A
+    // name kept as it was is no new clash, even when a file holds it twice.
+    if (name != p.Library.At(static_cast<std::size_t>(s)).name &&
+        FindMacroByName(p.Library, name, static_cast<std::size_t>(s)))
+      return StoreOutcome::DuplicateName;
+    if (!CanMoveMacroToEnd(p.Library)) return StoreOutcome::LibraryFull;
     const std::optional<std::size_t> t = MoveMacroToEnd(p, static_cast<std::size_t>(s), name, body);
     state.SelectedMacro = static_cast<std::int32_t>(*t);
   } else {

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KeyProfile.h"
 #include "MacroEncoding.h"
+#include "MacroEventList.h"
 
 namespace v72 {
 
@@ -30,8 +32,9 @@ std::u16string StoredEventName(std::uint8_t code);
 MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words = {});
 
 // The start of a showing: the event list, the name, the radio and the interval it shows.
-// Purpose 0 shows the current key's events (OK stores them when nothing is recorded);
-// purposes 1 and 2 start empty; purpose 3 shows the macro selected in the manager.
+// Purpose 0 shows the current key's macro (OK stores it when nothing is recorded) and starts
+// empty on a single key, mouse button or default key; purposes 1 and 2 start empty; purpose
+// 3 shows the macro selected in the manager.
 struct EditorStart {
   std::u16string name;
   int radio = 1;
@@ -44,6 +47,18 @@ EditorStart BeginEditing(KeyCfgState& state);
 // `selected`; into an empty list it becomes the first event.
 enum class InsertOutcome { Inserted, NoSelection, Full, NotSendable, NothingCaptured };
 InsertOutcome InsertCapturedKey(KeyCfgState& state, int selected);
+
+// A press the edited macro never releases, found by the checks a download runs: the line of
+// the press and a note for under the list ("L-Shift is pressed and never released").
+struct UnreleasedPress {
+  std::size_t line = 0;
+  std::u16string note;
+  bool operator==(const UnreleasedPress&) const = default;
+};
+std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list);
+
+// The note for a key the recording skipped: "F13 cannot be sent by the keypad; skipped".
+std::u16string SkippedKeyNote(std::u16string_view keyName);
 
 // "n of 16 events".
 std::u16string EventCountText(std::size_t lineCount);
@@ -58,7 +73,8 @@ enum class StoreOutcome {
   Stored,
   EmptyName,      // the name edit takes the focus; no message
   DuplicateName,  // message 34; nothing changed
-  LibraryFull,    // the library holds the most macros a key can refer to; nothing changed
+  LibraryFull,    // no room within what a key can refer to (LibraryFullText, or for
+                  // purpose 3 MoveRefusedText); nothing changed
   NoMacro,        // purpose 3 without a selected macro
 };
 // Stores by MacroEditPurpose. Nothing in the profile changes unless the result is Stored;

@@ -7,6 +7,7 @@
 class QDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -19,6 +20,9 @@ void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState&
 
 QPushButton* NamedButton(QWidget* parent, const char* name, const char* skin, const QString& text);
 QFrame* NamedPanel(QWidget* parent, const char* name, const char* skin);
+// An edit for a name or display text: holds what a text field holds, cut between characters,
+// never inside a surrogate pair.
+void LimitToTextField(QLineEdit* edit);
 // Profile texts are shown as they are, never as markup.
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text);
 

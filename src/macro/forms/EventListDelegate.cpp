@@ -87,6 +87,11 @@ void EventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const bool selected = (option.state & QStyle::State_Selected) != 0;
   painter->fillRect(option.rect, selected ? QColor(0x1d, 0x3f, 0x5c) : QColor(Qt::black));
   painter->drawPixmap(option.rect.left(), option.rect.top(), icons_[image]);
+  if (index.data(MarkedRole).toBool()) {
+    painter->setPen(QColor(0xff, 0xb3, 0x47));
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("!"));
+  }
   // On the selection the line keeps its colour, brightened to stay readable.
   painter->setPen(selected ? colour.lighter(160) : colour);
   if ((option.state & QStyle::State_Enabled) == 0) painter->setPen(colour.darker(150));

@@ -13,6 +13,9 @@ QPixmap EventIcon(int image);
 
 class EventListDelegate : public QStyledItemDelegate {
  public:
+  // Set on a line the user should look at (a press never released): drawn with a marker.
+  static constexpr int MarkedRole = Qt::UserRole + 1;
+
   EventListDelegate(const MacroEventList& list, QObject* parent);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -133,7 +133,8 @@ void TMacroMngDlg::AfterLibraryChange() {
 
 void TMacroMngDlg::TntBitBtn4Click() {
   if (!CanAppendMacro(state_.Profile.Library)) {
-    prompt_.Message(this, state_.QText(WarningTitle), QString::fromStdU16String(MacroLibraryFullText));
+    prompt_.Message(this, state_.QText(WarningTitle),
+                    QString::fromStdU16String(LibraryFullText(state_.Profile.Library.Count())));
     return;
   }
   if (!editor_) return;
@@ -163,6 +164,11 @@ void TMacroMngDlg::TntBitBtn3Click() {
 void TMacroMngDlg::TntBitBtn5Click() {
   const int i = Selected();
   if (i < 0) return;
+  if (!CanMoveMacroToEnd(state_.Profile.Library)) {
+    prompt_.Message(this, state_.QText(WarningTitle),
+                    QString::fromStdU16String(MoveRefusedText(state_.Profile.Library.Count())));
+    return;
+  }
   AssignMacro(state_, static_cast<std::size_t>(i));
   AfterLibraryChange();
   accept();

@@ -61,19 +61,21 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   TED_RecKeyDes->setGeometry(4, 2, 372, 22);
   TED_RecKeyDes->setFrame(false);
   // What a key's display text holds.
-  TED_RecKeyDes->setMaxLength(MacroNameMaxUnits);
+  LimitToTextField(TED_RecKeyDes);
   TED_RecKeyDes->setPlaceholderText(QStringLiteral("Macro name"));
 
   QFrame* listFrame = NamedPanel(this, "bsSkinPanel_List", "panel_edtbg");
-  listFrame->setGeometry(10, 44, 296, 222);
+  listFrame->setGeometry(10, 44, 296, 200);
   TntListBox1 = new QListWidget(listFrame);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
-  TntListBox1->setGeometry(2, 2, 292, 218);
+  TntListBox1->setGeometry(2, 2, 292, 196);
   TntListBox1->setFrameShape(QFrame::NoFrame);
   TntListBox1->setUniformItemSizes(true);
   TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   TntListBox1->setItemDelegate(new EventListDelegate(state_.Capture.EventList, TntListBox1));
-  connect(TntListBox1, &QListWidget::currentRowChanged, this, [this](int) {
+  // The selection is the one truth about the selected line; this signal comes once the
+  // view has updated it (currentRowChanged comes before).
+  connect(TntListBox1, &QListWidget::itemSelectionChanged, this, [this] {
     if (!showing_) TntListBox1Click();
   });
 
@@ -104,8 +106,14 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   }
 
   TntLbl_EventCount = NamedLabel(this, "TntLbl_EventCount", QString());
-  TntLbl_EventCount->setGeometry(12, 270, 294, 16);
+  TntLbl_EventCount->setGeometry(12, 248, 294, 16);
   TntLbl_EventCount->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  // What the user should know about the list: a press never released, a key skipped.
+  TntLbl_ListNote = NamedLabel(this, "TntLbl_ListNote", QString());
+  TntLbl_ListNote->setGeometry(12, 264, 378, 28);
+  TntLbl_ListNote->setWordWrap(true);
+  TntLbl_ListNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  TntLbl_ListNote->setStyleSheet(QStringLiteral("color: #ffb347;"));
 
   NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"))->setGeometry(12, 294, 226, 22);
   bsSkinSpinEdit1 = SecondsSpin(this, "bsSkinSpinEdit1", 6.3);
@@ -166,6 +174,7 @@ void TRecDlg::showEvent(QShowEvent* e) {
 
 void TRecDlg::FormShow() {
   showing_ = true;
+  skippedNote_.clear();
   EndCapture(state_);
   const EditorStart start = BeginEditing(state_);
   TntListBox1->setEnabled(true);
@@ -190,6 +199,14 @@ void TRecDlg::ShowLines(int select) {
     auto* item = new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
     item->setSizeHint(QSize(0, LineHeight));
   }
+  QStringList notes;
+  for (const UnreleasedPress& press : UnreleasedPresses(list)) {
+    if (QListWidgetItem* item = TntListBox1->item(static_cast<int>(press.line)))
+      item->setData(EventListDelegate::MarkedRole, true);
+    notes << QString::fromStdU16String(press.note);
+  }
+  if (!skippedNote_.isEmpty()) notes.prepend(skippedNote_);
+  TntLbl_ListNote->setText(notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
   if (select < 0) TntListBox1->clearSelection();
   TntLbl_EventCount->setText(QString::fromStdU16String(EventCountText(list.LineCount())));
@@ -203,22 +220,17 @@ int TRecDlg::SelectedLine() const {
 }
 
 void TRecDlg::TntListBox1Click() {
-  const MacroEventList& list = state_.Capture.EventList;
-  const int s = SelectedLine();
-  const std::optional<std::size_t> event = list.EventLineOf(s);
-  const std::optional<int> delay = list.DelayTenthsAt(s);
-  // Moving and deleting act on an event line; Insert also goes into an empty list.
-  const bool onEvent = event && !MacroEventList::IsDelayLine(static_cast<std::size_t>(s));
-  bsSkinButton1->setEnabled(onEvent);
-  bsSkinButton2->setEnabled(onEvent);
-  bsSkinButton4->setEnabled(onEvent);
-  bsSkinButton3->setEnabled(onEvent || list.Empty());
-  bsSkinSpinEdit1->setEnabled(delay.has_value());
-  if (delay) {
+  const LineControls c = state_.Capture.EventList.ControlsFor(SelectedLine());
+  bsSkinButton1->setEnabled(c.up);
+  bsSkinButton2->setEnabled(c.down);
+  bsSkinButton4->setEnabled(c.remove);
+  bsSkinButton3->setEnabled(c.insert);
+  if (c.delay) {
     showing_ = true;
-    bsSkinSpinEdit1->setValue(*delay / 10.0);
+    bsSkinSpinEdit1->setValue(c.delayTenths / 10.0);
     showing_ = false;
   }
+  bsSkinSpinEdit1->setEnabled(c.delay);
 }
 
 void TRecDlg::bsSkinSpinEdit1Change() {
@@ -295,6 +307,7 @@ void TRecDlg::TntBitBtn37Click() {
     ShowLines(-1);
   } else {
     TntListBox1->setEnabled(false);
+    skippedNote_.clear();
     StartRecording(state_.Capture);
     ShowLines(-1);
     SetEditing(false);
@@ -307,6 +320,10 @@ void TRecDlg::TntBitBtn37Click() {
 void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
   const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
+  if (outcome.skippedNotSendable) {
+    skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName));
+    ShowLines(-1);
+  }
   if (outcome.linesAdded == 0) return;
   ShowLines(-1);
   TntListBox1->scrollToBottom();
@@ -338,9 +355,13 @@ void TRecDlg::TntBitBtn38Click() {
       TED_RecKeyDes->setFocus();
       TED_RecKeyDes->selectAll();
       return;
-    case StoreOutcome::LibraryFull:
-      prompt_.Message(this, state_.QText(WarningTitle), QString::fromStdU16String(MacroLibraryFullText));
+    case StoreOutcome::LibraryFull: {
+      const std::size_t count = state_.Profile.Library.Count();
+      prompt_.Message(this, state_.QText(WarningTitle),
+                      QString::fromStdU16String(state_.MacroEditPurpose == EditLibraryMacro ? MoveRefusedText(count)
+                                                                                            : LibraryFullText(count)));
       return;
+    }
     case StoreOutcome::NoMacro:
       return;
     case StoreOutcome::Stored:

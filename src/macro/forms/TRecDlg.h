@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <QDialog>
+#include <QString>
 
 class QDoubleSpinBox;
 class QFrame;
@@ -70,6 +71,8 @@ class TRecDlg : public QDialog {
 
   QListWidget* TntListBox1 = nullptr;
   QLabel* TntLbl_EventCount = nullptr;
+  QLabel* TntLbl_ListNote = nullptr;
+  QString skippedNote_;   // a key the last recording could not take
   QFrame* EdtGrp1 = nullptr;
   QPushButton* bsSkinButton1 = nullptr;
   QPushButton* bsSkinButton2 = nullptr;

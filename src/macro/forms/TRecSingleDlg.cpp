@@ -39,7 +39,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntEdit1->setObjectName(QStringLiteral("TntEdit1"));
   TntEdit1->setGeometry(3, 2, 258, 22);
   TntEdit1->setFrame(false);
-  TntEdit1->setMaxLength(MacroNameMaxUnits);
+  LimitToTextField(TntEdit1);
   TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
 
   TntLabelHint = NamedLabel(this, "TntLabelHint",
@@ -85,6 +85,7 @@ void TRecSingleDlg::FormShow() {
   TntEdit1->clear();
   TntLabel1->clear();
   ShowRecCaption();
+  okOffered_ = false;
   TntBitBtn2->setEnabled(false);
   TntEdit1->setEnabled(true);
   TntEdit1->setVisible(state_.Capture.CaptureTarget == CaptureTargetSingleKey);
@@ -105,7 +106,8 @@ void TRecSingleDlg::TntBitBtn1Click() {
   }
   ShowRecCaption();
   // Only a key the keypad can send may be stored.
-  TntBitBtn2->setEnabled(SingleKeySendable(state_.Capture));
+  okOffered_ = SingleKeySendable(state_.Capture);
+  TntBitBtn2->setEnabled(okOffered_);
   TntRadioButton1->setFocus();
 }
 
@@ -113,6 +115,8 @@ void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags
   const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
   if (!outcome.decoded) return;
   TntLabel1->setText(QString::fromStdU16String(SingleKeyLabel(state_.Capture)));
+  // OK offered at the last Stop goes while the key captured since cannot be stored.
+  if (outcome.singleKeyChanged) TntBitBtn2->setEnabled(okOffered_ && SingleKeySendable(state_.Capture));
   if (state_.Capture.CaptureTarget == CaptureTargetSingleKey && SingleKeySendable(state_.Capture))
     TntEdit1->setText(QString::fromStdU16String(state_.Capture.LastKeyEvent.name));
   else

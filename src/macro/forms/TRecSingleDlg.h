@@ -46,6 +46,7 @@ class TRecSingleDlg : public QDialog {
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
+  bool okOffered_ = false;   // the last Stop found a key to store
 
   QLabel* TntLabel1 = nullptr;
   QLineEdit* TntEdit1 = nullptr;
