@@ -204,7 +204,7 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
     return fail(QStringLiteral("Key %1 of mode %2 uses %3, more than a profile file can name (%4 macros at most); "
                                "nothing was saved")
                     .arg(bad->key + 1)
-                    .arg(bad->mode + 1)
+                    .arg(QChar(u'A' + bad->mode))
                     .arg(what)
                     .arg(0xFFFF - AssignMacroBase + 1));
   }

@@ -158,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OversizedCode,
     ::testing::Values(
         CodeCase{"macro_65526", 2, 10 + 65526,
-                 "Key 3 of mode 1 uses macro 65527, more than a profile file can name (65526 macros at most); nothing was saved"},
+                 "Key 3 of mode A uses macro 65527, more than a profile file can name (65526 macros at most); nothing was saved"},
         CodeCase{"far_beyond", 44, 0x12345,
-                 "Key 15 of mode 3 uses macro 74556, more than a profile file can name (65526 macros at most); nothing was saved"},
+                 "Key 15 of mode C uses macro 74556, more than a profile file can name (65526 macros at most); nothing was saved"},
         CodeCase{"negative", 16, -1,
-                 "Key 2 of mode 2 uses code -1, more than a profile file can name (65526 macros at most); nothing was saved"}),
+                 "Key 2 of mode B uses code -1, more than a profile file can name (65526 macros at most); nothing was saved"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Many macros, each name and body its own, in both directions: a reader that keeps only the
