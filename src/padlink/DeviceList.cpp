@@ -13,6 +13,7 @@
 
 #include <hidapi.h>
 
+#include "EscapeText.h"
 #include "Transport.h"
 
 namespace v72::transfer {
@@ -21,24 +22,7 @@ namespace {
 
 std::string Utf8(const wchar_t* w) {
   std::string out;
-  for (; w && *w; ++w) {
-    const auto c = static_cast<std::uint32_t>(*w);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (; w && *w; ++w) AppendUtf8(out, static_cast<char32_t>(*w));
   return out;
 }
 
