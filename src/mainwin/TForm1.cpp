@@ -7,13 +7,10 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -25,6 +22,7 @@
 #include "FormLanguage.h"
 #include "HelpPage.h"
 #include "KeyCommands.h"
+#include "KeyMapView.h"
 #include "KeyCfgState.h"
 #include "MainCaption.h"
 #include "NameText.h"
@@ -48,22 +46,8 @@ namespace {
 
 constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 421;
-constexpr int PictureWidth = 246;
-constexpr int PictureHeight = 279;
-constexpr int LabelHeight = 16;
 constexpr int WarningTitle = 53;
 constexpr int MacroItemWidth = 300;   // pixels of a macro's name in the key menu
-
-struct KeyPlace {
-  int buttonX, buttonY;   // in the window
-  int panelX, panelY;     // in bsSkinPanel_Bg1
-};
-constexpr std::array<KeyPlace, KeyCount> KeyPlaces = {{
-    {288, 83, 60, 10},   {288, 119, 60, 44},  {288, 153, 60, 78},  {288, 187, 60, 112},
-    {288, 221, 60, 146}, {288, 255, 60, 181}, {288, 289, 60, 215}, {288, 323, 60, 249},
-    {458, 83, 230, 10},  {458, 119, 230, 44}, {458, 153, 230, 78}, {458, 187, 230, 112},
-    {458, 221, 230, 146}, {458, 255, 230, 181}, {458, 289, 230, 215},
-}};
 
 // Fonts in pixels at 96 dpi, so a desktop DPI setting cannot overflow the fixed layout.
 QFont PixelFont(QFont font) {
@@ -88,18 +72,6 @@ QAction* Separator(QMenu* menu, const char* name) {
   QAction* a = menu->addSeparator();
   a->setObjectName(QLatin1String(name));
   return a;
-}
-
-// The keypad drawn plainly, for when its picture file is missing: the window stays usable.
-QPixmap PlainKeypad() {
-  QPixmap p(PictureWidth, PictureHeight);
-  p.fill(QColor(0x14, 0x17, 0x1c));
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QColor(0x3a, 0x40, 0x4a));
-  g.setBrush(QColor(0x22, 0x26, 0x2d));
-  g.drawRoundedRect(QRectF(8, 8, PictureWidth - 16, PictureHeight - 16), 18, 18);
-  return p;
 }
 
 // Built-in look: a dark product window. A skin file replaces these colours.
@@ -147,7 +119,9 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 
   BuildMenus();
   BuildToolBar();
-  BuildKeyArea();
+  keyMap_ = new KeyMapView(*this, env_.skinDirectory);
+  connect(keyMap_, &KeyMapView::KeySelected, this, &TForm1::SelectKey);
+  connect(keyMap_, &KeyMapView::KeyMenuRequested, this, &TForm1::OpenKeyMenu);
 
   TSPDBTN_Import = new QPushButton(QStringLiteral("Loading"), this);
   TSPDBTN_Import->setObjectName(QStringLiteral("TSPDBTN_Import"));
@@ -296,60 +270,6 @@ void TForm1::BuildToolBar() {
   }
 }
 
-void TForm1::BuildKeyArea() {
-  TntImage_BtnPos = new QLabel(this);
-  TntImage_BtnPos->setObjectName(QStringLiteral("TntImage_BtnPos"));
-  TntImage_BtnPos->setGeometry(20, 80, PictureWidth, PictureHeight);
-  TntImage_BtnPos->setAccessibleName(QStringLiteral("Keypad"));
-
-  bsSkinPanel_Bg1 = new QFrame(this);
-  bsSkinPanel_Bg1->setObjectName(QStringLiteral("bsSkinPanel_Bg1"));
-  bsSkinPanel_Bg1->setProperty(SkinDataNameProperty, QStringLiteral("panel_bg"));
-  bsSkinPanel_Bg1->setGeometry(270, 76, 349, 285);
-
-  for (int i = 0; i < KeyCount; ++i) {
-    const int k = i + 1;
-    const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
-
-    auto* panel = new QFrame(bsSkinPanel_Bg1);
-    panel->setObjectName(QStringLiteral("bsSkinPanel_Labbg%1").arg(k));
-    panel->setProperty(SkinDataNameProperty, QStringLiteral("panel_labbg"));
-    panel->setGeometry(place.panelX, place.panelY, 110, 26);
-
-    auto* label = new QLabel(QString::fromStdU16String(NormalText), panel);
-    label->setObjectName(QStringLiteral("TntLabel%1").arg(k));
-    label->setProperty("keyLabel", true);
-    // Profile texts come from files anyone can write: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(5, 5, 100, LabelHeight);
-    label->setFont(ArialPixels(11));
-    ShowLabelFocus(label, false);
-    label->setMouseTracking(true);
-    label->setFocusPolicy(Qt::StrongFocus);
-    label->installEventFilter(this);
-    keyLabels_[static_cast<std::size_t>(i)] = label;
-  }
-
-  // The buttons sit over the panel, beside their labels.
-  for (int i = 0; i < KeyCount; ++i) {
-    const int k = i + 1;
-    const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
-    auto* button = new QPushButton(this);
-    button->setObjectName(QStringLiteral("bsSkinButton%1").arg(k));
-    button->setProperty(SkinDataNameProperty, QStringLiteral("button_k%1").arg(k));
-    button->setProperty("keyButton", true);
-    button->setAccessibleName(QStringLiteral("Key %1").arg(k));
-    button->setGeometry(place.buttonX, place.buttonY, 32, 31);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setMouseTracking(true);
-    button->installEventFilter(this);
-    keyButtons_[static_cast<std::size_t>(i)] = button;
-  }
-  // Tab goes from key to key in key order.
-  for (int i = 0; i + 1 < KeyCount; ++i) setTabOrder(keyLabels_[static_cast<std::size_t>(i)], keyLabels_[static_cast<std::size_t>(i + 1)]);
-}
-
 void TForm1::FormCreate() {
   const QString skinFile = env_.skinDirectory + QStringLiteral("skin.ini");
   const SkinData skin = SkinData::Load(skinFile);
@@ -367,9 +287,8 @@ void TForm1::FormCreate() {
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>())
     if (b->icon().isNull())
       b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(b->property("fallbackIcon").toInt())));
-  for (int i = 0; i < KeyCount; ++i)
-    if (keyButtons_[static_cast<std::size_t>(i)]->icon().isNull()) keyButtons_[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
-  LoadPictures();
+  keyMap_->NumberPlainKeyCaps();
+  missingFiles_ << keyMap_->LoadPictures();
 
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
   setFixedSize(ClientWidth, ClientHeight);
@@ -378,7 +297,7 @@ void TForm1::FormCreate() {
   CheckBox1->setChecked(true);
   CheckBox1->hide();
 
-  for (QLabel* label : keyLabels_) label->setText(QString::fromStdU16String(NormalText));
+  keyMap_->ShowText(QString::fromStdU16String(NormalText));
 
   LanguageState& language = state_.Language;
   SetUpLanguage(language, env_.languageSources);
@@ -401,22 +320,6 @@ void TForm1::FormCreate() {
   RefreshKeyLabels();
 }
 
-void TForm1::LoadPictures() {
-  const QString keypad = env_.skinDirectory + QStringLiteral("keypad.bmp");
-  keypadPicture_.load(keypad);
-  if (keypadPicture_.isNull()) {
-    missingFiles_ << keypad;
-    keypadPicture_ = PlainKeypad();
-  }
-  // The key pictures are decoded when a key is first pointed at; start-up only checks them.
-  ImageList_BtnPos.assign(KeyCount, QPixmap());
-  for (int k = 1; k <= KeyCount; ++k) {
-    const QString path = env_.skinDirectory + QStringLiteral("P%1.bmp").arg(k);
-    if (!QFileInfo(path).isFile()) missingFiles_ << path;
-  }
-  TntImage_BtnPos->setPixmap(keypadPicture_);
-}
-
 void TForm1::CreateDialogs() {
   recDlg_ = new TRecDlg(state_, *this, env_.prompt, this);
   aboutBox_ = new TAboutBox(state_.Language, env_.skinDirectory, this);
@@ -435,7 +338,7 @@ void TForm1::CreateDialogs() {
 void TForm1::ApplyLabelFonts() {
   QFont font = PixelFont(state_.Language.UiFont);
   font.setBold(true);
-  for (QLabel* label : keyLabels_) label->setFont(font);
+  keyMap_->SetLabelFont(font);
 }
 
 void TForm1::ReportMissingFiles() {
@@ -457,73 +360,7 @@ bool TForm1::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-  const int k = KeyNumberOf(watched->objectName());
-  if (k == 0) return QWidget::eventFilter(watched, e);
-  auto* label = qobject_cast<QLabel*>(watched);
-  switch (e->type()) {
-    case QEvent::MouseMove:
-    case QEvent::Enter:
-      ShowKeyPicture(k);
-      break;
-    case QEvent::MouseButtonPress:
-      // The label takes the press so that the release comes to it.
-      if (label) return true;
-      break;
-    case QEvent::MouseButtonRelease:
-      SelectKey(k);
-      if (label) {
-        OpenKeyMenu(label);
-        return true;
-      }
-      break;
-    case QEvent::KeyPress:
-      if (label) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Menu) {
-          ShowKeyPicture(k);
-          SelectKey(k);
-          OpenKeyMenu(label);
-          return true;
-        }
-      }
-      break;
-    case QEvent::ContextMenu:
-      // The key menu comes from the release or the Menu key; no second menu.
-      if (label) return true;
-      break;
-    case QEvent::FocusIn:
-      ShowKeyPicture(k);
-      if (label) ShowLabelFocus(label, true);
-      break;
-    case QEvent::FocusOut:
-      if (label) ShowLabelFocus(label, false);
-      break;
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, e);
-}
-
-void TForm1::ShowLabelFocus(QLabel* label, bool focused) {
-  // White text; the key that has the keyboard focus in amber.
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, focused ? QColor(0xff, 0xd2, 0x4a) : QColor(Qt::white));
-  label->setPalette(p);
-}
-
-void TForm1::ShowKeyPicture(int k) {
-  if (k < 1 || k > KeyCount) return;
-  if (shownPicture_ == k - 1) return;
-  shownPicture_ = k - 1;
-  QPixmap& picture = ImageList_BtnPos[static_cast<std::size_t>(k - 1)];
-  if (picture.isNull()) {
-    picture.load(env_.skinDirectory + QStringLiteral("P%1.bmp").arg(k));
-    // A picture that cannot be read shows the keypad without a highlight.
-    if (picture.isNull()) picture = keypadPicture_;
-  }
-  TntImage_BtnPos->setPixmap(picture);
-}
+int TForm1::ShownPicture() const { return keyMap_->ShownPicture(); }
 
 void TForm1::SelectKey(int k) {
   state_.Profile.CurrentMode = 0;
@@ -534,18 +371,10 @@ void TForm1::OpenKeyMenu(QLabel* label) {
   LastKeyLabel = label;
   SelectKey(KeyNumberOf(label->objectName()));
   UpdateKeyMenuChecks();
-  TntPopupMenu1->popup(label->mapToGlobal(QPoint(0, LabelHeight)));
+  TntPopupMenu1->popup(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)));
 }
 
-void TForm1::RefreshKeyLabels() {
-  for (int i = 0; i < KeyCount; ++i) {
-    const QString text = ShownName(QString::fromStdU16String(state_.Profile.Profile.Slot(0, i).displayText));
-    QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
-    label->setText(text);
-    label->setToolTip(PlainToolTip(text));
-    label->setAccessibleName(QStringLiteral("Key %1: %2").arg(i + 1).arg(text));
-  }
-}
+void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile); }
 
 void TForm1::RebuildMacroMenu() {
   for (QAction* a : macroMenuItems_) {

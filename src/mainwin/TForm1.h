@@ -1,6 +1,6 @@
 #pragma once
-// KeyCfgTool's main window: menu bar, tool bar, the keypad picture with its 15 keys and their
-// labels, the key menu, and the "Loading" button. It creates the six dialogs after itself and
+// KeyCfgTool's main window: menu bar, tool bar, the keypad view (KeyMapView), the key menu,
+// and the "Loading" button. It creates the six dialogs after itself and
 // serves them through MainWindowService.
 
 #include <array>
@@ -36,6 +36,7 @@ class TSelMSBtnDlg;
 class TRecSingleDlg;
 class TMacroMngDlg;
 class TLoadingDlg;
+class KeyMapView;
 struct TransferFunctions;
 
 // What the main window needs from outside; tests pass recording stand-ins and their own folders.
@@ -99,7 +100,7 @@ class TForm1 : public QWidget, public MainWindowService {
   void OpenKeyMenu(QLabel* label);
 
   QMenu* KeyMenu() const { return TntPopupMenu1; }
-  int ShownPicture() const { return shownPicture_; }   // -1: the keypad without a highlight
+  int ShownPicture() const;   // -1: the keypad without a highlight
 
   TRecDlg* RecDlg() const { return recDlg_; }
   TAboutBox* AboutBox() const { return aboutBox_; }
@@ -110,22 +111,17 @@ class TForm1 : public QWidget, public MainWindowService {
 
  protected:
   bool event(QEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:
   void BuildMenus();
   void BuildToolBar();
-  void BuildKeyArea();
   void FormCreate();
   void CreateDialogs();
-  void LoadPictures();
   void ApplyLabelFonts();
   void ShowCaption();
   // A macro's name as its key menu item: one line, elided in the middle when long.
   QString MenuItemCaption(const QString& name) const;
-  void ShowKeyPicture(int keyNumber);
-  void ShowLabelFocus(QLabel* label, bool focused);
   void SelectKey(int keyNumber);
   void ReportMissingFiles();
   void FormClose();
@@ -136,13 +132,10 @@ class TForm1 : public QWidget, public MainWindowService {
 
   QMenuBar* bsSkinMainMenuBar1 = nullptr;
   QFrame* bsSkinToolBar1 = nullptr;
-  QLabel* TntImage_BtnPos = nullptr;
-  QFrame* bsSkinPanel_Bg1 = nullptr;
   QPushButton* TSPDBTN_Import = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QMenu* TntPopupMenu1 = nullptr;
-  std::array<QPushButton*, 15> keyButtons_{};
-  std::array<QLabel*, 15> keyLabels_{};
+  KeyMapView* keyMap_ = nullptr;
 
   QAction* SingeKey1 = nullptr;
   QAction* Marco1 = nullptr;
@@ -152,9 +145,6 @@ class TForm1 : public QWidget, public MainWindowService {
   QAction* Default1 = nullptr;
   std::vector<QAction*> macroMenuItems_;   // the section RebuildMacroMenu made, separator first
 
-  QPixmap keypadPicture_;
-  std::vector<QPixmap> ImageList_BtnPos;
-  int shownPicture_ = -1;
   QStringList missingFiles_;
   bool missingReported_ = false;
   QLabel* LastKeyLabel = nullptr;

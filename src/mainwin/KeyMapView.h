@@ -1,0 +1,68 @@
+#pragma once
+// The main window's keypad view: the keypad picture, the 15 key buttons with their labels,
+// the key pointed at or focused lit in the picture, and the labels reached with Tab. It builds
+// its controls on the main window (their names and places are the window's) and tells the
+// window which key was chosen and when a key's menu is wanted.
+
+#include <array>
+#include <vector>
+
+#include <QObject>
+#include <QPixmap>
+#include <QStringList>
+
+#include "KeyProfile.h"
+
+class QFont;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace v72 {
+
+class KeyMapView : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int LabelHeight = 16;
+
+  // Builds the controls on `form`; the pictures come from `skinDirectory` (trailing slash).
+  KeyMapView(QWidget& form, QString skinDirectory);
+
+  // The keypad picture now (drawn plainly when it is missing); the key pictures are only
+  // checked here and decoded when a key is first pointed at. The files that are missing.
+  QStringList LoadPictures();
+  // Key caps that the skin gave no picture show their numbers.
+  void NumberPlainKeyCaps();
+  // The labels show the display texts of mode 0.
+  void ShowTexts(const KeyProfile& profile);
+  void ShowText(const QString& text);   // every label the same, before a profile is there
+  void SetLabelFont(const QFont& font);
+
+  void ShowKeyPicture(int keyNumber);
+  int ShownPicture() const { return shownPicture_; }   // -1: the keypad without a highlight
+
+ signals:
+  // A key was pointed at with a release (its button or label) or reached from the keyboard.
+  void KeySelected(int keyNumber);
+  // Release on a key's label, or Enter, Space or the Menu key on a focused one.
+  void KeyMenuRequested(QLabel* label);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  static void ShowLabelFocus(QLabel* label, bool focused);
+
+  QString skinDirectory_;
+  QLabel* TntImage_BtnPos = nullptr;
+  QFrame* bsSkinPanel_Bg1 = nullptr;
+  std::array<QPushButton*, KeyCount> keyButtons_{};
+  std::array<QLabel*, KeyCount> keyLabels_{};
+  QPixmap keypadPicture_;
+  std::vector<QPixmap> ImageList_BtnPos;
+  int shownPicture_ = -1;
+};
+
+}  // namespace v72
