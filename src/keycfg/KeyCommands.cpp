@@ -89,7 +89,7 @@ MacroMenuPlan PlanMacroMenu(std::size_t n) {
 }
 
 QString MenuItemText(const QString& text) {
-  QString t = OneLine(text);
+  QString t = ShownName(text);
   t.replace(u'&', QStringLiteral("&&"));
   return t;
 }

@@ -52,8 +52,8 @@ struct MacroMenuPlan {
 };
 MacroMenuPlan PlanMacroMenu(std::size_t macroCount);
 
-// A profile text as a menu item caption: one line (a tab, the shortcut column, and line
-// breaks shown as spaces) and "&" doubled (no mnemonic).
+// A profile text as a menu item caption: as ShownName shows it (one line: a tab, the shortcut
+// column, and line breaks as their symbols) with "&" doubled (no mnemonic).
 QString MenuItemText(const QString& text);
 
 // A menu caption as a tool tip: without its mnemonic ("&Help" -> "Help", "ヘルプ(&H)" -> "ヘルプ").

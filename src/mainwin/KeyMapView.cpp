@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 #include "KeyCommands.h"
-#include "NameText.h"
 #include "PlainText.h"
 #include "SkinApply.h"
 

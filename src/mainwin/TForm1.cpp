@@ -25,7 +25,6 @@
 #include "KeyMapView.h"
 #include "KeyCfgState.h"
 #include "MainCaption.h"
-#include "NameText.h"
 #include "OpenProfileEvent.h"
 #include "PlainText.h"
 #include "Prompt.h"
@@ -415,7 +414,7 @@ void TForm1::RebuildMacroMenu() {
 QString TForm1::MenuItemCaption(const QString& name) const {
   // A long name would stretch the menu across the screen; its middle goes, the tool tip
   // keeps all of it.
-  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(OneLine(IsolatedName(name)), Qt::ElideMiddle, MacroItemWidth));
+  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(name, Qt::ElideMiddle, MacroItemWidth));
 }
 
 void TForm1::UpdateKeyMenuChecks() {

@@ -10,8 +10,11 @@ namespace v72 {
 // text.
 QString PlainToolTip(const QString& text);
 
-// `text` on one line: line breaks, line and paragraph separators and other control
-// characters become spaces, so a menu item or a title stays one line.
-QString OneLine(const QString& text);
+// The text itself, readable whatever it holds and always one line: control characters become
+// their visible symbols (a line break "␊", escape "␛"; line and paragraph separators
+// U+FFFD), and a text with bidi controls or control characters is isolated (U+2068 ... U+2069),
+// so that a right-to-left override in it cannot reverse the menu, label or list around it.
+// Any other text comes back unchanged.
+QString ShownName(const QString& text);
 
 }  // namespace v72

@@ -132,7 +132,7 @@ TEST(MacroMenu, ShowsTheLastTwelveAndMoreBeyondThem) {
 
 TEST(MenuItemText, ShowsProfileTextsLiterally) {
   EXPECT_EQ(MenuItemText("a&b"), "a&&b");
-  EXPECT_EQ(MenuItemText("x\ty"), "x y");
+  EXPECT_EQ(MenuItemText("x\ty"), QString::fromUtf16(u"\u2068x\u2409y\u2069"));   // never the shortcut column
   EXPECT_EQ(MenuItemText("<b>x</b>"), "<b>x</b>");
 }
 

@@ -16,7 +16,7 @@
 #include "LibraryOperations.h"
 #include "MacroEditing.h"
 #include "MacroManagement.h"
-#include "NameText.h"
+#include "PlainText.h"
 #include "Recorder.h"
 
 using namespace v72;
@@ -433,21 +433,19 @@ TEST(ShownName, IsolatesBidiAndShowsControlsAsSymbols) {
   struct Case {
     const char16_t* text;
     const char16_t* shown;
-    const char16_t* isolated;
   };
   const Case cases[] = {
-      {u"Walk", u"Walk", u"Walk"},
-      {u"\u0633\u0631\u064A\u0639", u"\u0633\u0631\u064A\u0639", u"\u0633\u0631\u064A\u0639"},   // right to left, no control
-      {u"a\u202Eb", u"\u2068a\u202Eb\u2069", u"\u2068a\u202Eb\u2069"},
-      {u"x\u2067y", u"\u2068x\u2067y\u2069", u"\u2068x\u2067y\u2069"},
-      {u"Top\nBottom", u"\u2068Top\u240ABottom\u2069", u"Top\nBottom"},
-      {u"\x1b[31mred", u"\u2068\u241B[31mred\u2069", u"\x1b[31mred"},
-      {u"a\u2028b\x7f", u"\u2068a\uFFFDb\u2421\u2069", u"a\u2028b\x7f"},
+      {u"Walk", u"Walk"},
+      {u"\u0633\u0631\u064A\u0639", u"\u0633\u0631\u064A\u0639"},   // right to left, no control
+      {u"a\u202Eb", u"\u2068a\u202Eb\u2069"},
+      {u"x\u2067y", u"\u2068x\u2067y\u2069"},
+      {u"Top\nBottom", u"\u2068Top\u240ABottom\u2069"},
+      {u"\x1b[31mred", u"\u2068\u241B[31mred\u2069"},
+      {u"a\u2028b\x7f", u"\u2068a\uFFFDb\u2421\u2069"},
   };
   for (const Case& c : cases) {
     const QString text = QString::fromUtf16(c.text);
     EXPECT_EQ(ShownName(text), QString::fromUtf16(c.shown)) << text.toStdString();
-    EXPECT_EQ(IsolatedName(text), QString::fromUtf16(c.isolated)) << text.toStdString();
   }
 }
 

@@ -280,8 +280,7 @@ TEST_F(KeyMenu, NamesShowAsTheirTextIsolated) {
   form->RebuildMacroMenu();
   form->RefreshKeyLabels();
   EXPECT_EQ(In<QLabel>(*form, "TntLabel4")->text(), shown);
-  // The menu keeps its items one line: the breaks become spaces there.
-  EXPECT_EQ(Item("Macro0")->text(), QString::fromUtf16(u"\u2068ab\u202Ecd  \u2069"));
+  EXPECT_EQ(Item("Macro0")->text(), shown);   // one line too: the breaks are symbols
   TMacroMngDlg& manager = *form->MacroMngDlg();
   manager.show();
   const QAbstractItemModel* model = In<QListView>(manager, "TntListBox1")->model();

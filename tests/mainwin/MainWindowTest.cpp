@@ -308,7 +308,7 @@ TEST_F(MainWindow, ProfileTextsAreShownLiterally) {
   EXPECT_EQ(KeyLabel(1)->textFormat(), Qt::PlainText);
   EXPECT_EQ(KeyLabel(1)->text(), "<b>bold</b><img src=x>");
   EXPECT_EQ(KeyLabel(2)->text(), "R&D");
-  EXPECT_EQ(Item("Macro0")->text(), "Fire && <i>Move</i> Now");
+  EXPECT_EQ(Item("Macro0")->text(), QString::fromUtf16(u"\u2068Fire && <i>Move</i>\u2409Now\u2069"));
 }
 
 TEST_F(MainWindow, MacroItemsAreOneLineOfSensibleWidthWithTheWholeNameInTheirTip) {
@@ -318,7 +318,7 @@ TEST_F(MainWindow, MacroItemsAreOneLineOfSensibleWidthWithTheWholeNameInTheirTip
                   .writeTo(dir.filePath("names.V72")));
   Create();
   OpenCommandLine({dir.filePath("names.V72")});
-  EXPECT_EQ(Item("Macro0")->text(), "Top Bottom Para Line");
+  EXPECT_EQ(Item("Macro0")->text(), QString::fromUtf16(u"\u2068Top\uFFFDBottom\uFFFDPara\u240ALine\u2069"));
   const QString shown = Item("Macro1")->text();
   EXPECT_TRUE(shown.startsWith("StartW") && shown.endsWith("<b>End</b>") && shown.contains(QChar(0x2026)))
       << shown.toStdString();

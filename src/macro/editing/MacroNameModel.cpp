@@ -1,7 +1,7 @@
 #include "MacroNameModel.h"
 
 #include "MacroLibrary.h"
-#include "NameText.h"
+#include "PlainText.h"
 
 namespace v72 {
 
