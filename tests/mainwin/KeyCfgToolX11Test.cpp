@@ -67,6 +67,28 @@ Bytes Action(const Bytes& events, std::uint8_t kind, std::uint8_t interval = 0) 
   return a;
 }
 
+// KeyCfgTool on the test's X server with `profile`, its downloads going to the simulated
+// keypad dir/keypad.bin; killed when it goes out of scope.
+struct RunningTool {
+  RunningTool(const QTemporaryDir& dir, const QString& profile) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+    env.insert("HOME", dir.path());
+    env.insert("XDG_STATE_HOME", dir.filePath("state"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
+    started = process.waitForStarted(10000);
+  }
+  ~RunningTool() {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  QProcess process;
+  bool started = false;
+};
+
 TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
   QTemporaryDir dir;
@@ -75,23 +97,8 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
   ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
   const QString keypad = dir.filePath("keypad.bin");
 
-  QProcess tool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("V72_KEYPAD", "sim:" + keypad);
-  env.insert("HOME", dir.path());
-  env.insert("XDG_STATE_HOME", dir.filePath("state"));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  tool.setProcessEnvironment(env);
-  tool.setProcessChannelMode(QProcess::ForwardedChannels);
-  tool.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
-  ASSERT_TRUE(tool.waitForStarted(10000));
-  struct Stop {
-    QProcess& p;
-    ~Stop() {
-      p.kill();
-      p.waitForFinished(5000);
-    }
-  } stop{tool};
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
 
   const Window main = FindWindow("Veltrain 712 - start\\.V72$");
   Pause(500);
@@ -149,23 +156,8 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   const QString profile = dir.filePath("hold.V72");
   ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
 
-  QProcess tool;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
-  env.insert("HOME", dir.path());
-  env.insert("XDG_STATE_HOME", dir.filePath("state"));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  tool.setProcessEnvironment(env);
-  tool.setProcessChannelMode(QProcess::ForwardedChannels);
-  tool.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
-  ASSERT_TRUE(tool.waitForStarted(10000));
-  struct Stop {
-    QProcess& p;
-    ~Stop() {
-      p.kill();
-      p.waitForFinished(5000);
-    }
-  } stop{tool};
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
 
   const Window main = FindWindow("Veltrain 712 - hold\\.V72$");
   ASSERT_FALSE(main.id.isEmpty());
