@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #include <QFile>
@@ -331,13 +332,16 @@ std::string SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal
 
 // In the dialog as in the terminal, SIGINT, SIGTERM and SIGHUP (the terminal closed) stop the
 // download between two reports, say how far it came, free the locks and end with status 6.
-class LoaderDialogSignal : public LoaderRun, public ::testing::WithParamInterface<int> {};
+class LoaderSignal : public LoaderRun, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
 
-TEST_P(LoaderDialogSignal, StopsTheDownloadAsClosingTheDialogDoes) {
-  QProcess* loader = Start("log:" + path("reports.bin"), {path("p.V72")});   // offscreen: the dialog
+TEST_P(LoaderSignal, StopsBetweenReportsAndSaysHowFarItCame) {
+  const auto [terminal, signal] = GetParam();
+  // Offscreen without --no-gui: the dialog.
+  QProcess* loader = Start("log:" + path("reports.bin"),
+                           terminal ? QStringList{"--no-gui", path("p.V72")} : QStringList{path("p.V72")});
   for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
   ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
-  ::kill(static_cast<pid_t>(loader->processId()), GetParam());
+  ::kill(static_cast<pid_t>(loader->processId()), signal);
   const Result r = Finish(loader);
   EXPECT_EQ(r.status, 6) << r.err.toStdString();
   const QByteArray log = fixture::readAll(path("reports.bin"));
@@ -350,29 +354,12 @@ TEST_P(LoaderDialogSignal, StopsTheDownloadAsClosingTheDialogDoes) {
   EXPECT_EQ(Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}).status, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, LoaderDialogSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return SignalName(info.param); });
-
-class LoaderTerminalSignal : public LoaderRun, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LoaderTerminalSignal, StopsBetweenReportsAndSaysHowFarItCame) {
-  QProcess* loader = Start("log:" + path("reports.bin"), {"--no-gui", path("p.V72")});
-  for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
-  ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
-  ::kill(static_cast<pid_t>(loader->processId()), GetParam());
-  const Result r = Finish(loader);
-  EXPECT_EQ(r.status, 6) << r.err.toStdString();
-  const QByteArray log = fixture::readAll(path("reports.bin"));
-  EXPECT_EQ(log.size() % 7, 0);
-  EXPECT_LT(log.size(), 135 * 7);
-  EXPECT_TRUE(r.err.contains("V72CmdLoader: The download was stopped after " + QByteArray::number(log.size() / 7) +
-                             " of 135 reports"))
-      << r.err.toStdString();
-  EXPECT_EQ(Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}).status, 3);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, LoaderTerminalSignal, ::testing::Values(SIGHUP, SIGINT, SIGTERM),
-                         [](const auto& info) { return SignalName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Signals, LoaderSignal,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(SIGINT, SIGTERM, SIGHUP)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Terminal" : "Dialog") +
+                                  SignalName(std::get<1>(info.param));
+                         });
 
 // Started with SIGHUP ignored (nohup), the loader leaves it so: a closed terminal does not stop
 // a download that was meant to outlive it.
