@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
+#include "ScopedEnv.h"
 #include "Transport.h"
 
 using namespace v72::transfer;
@@ -49,24 +50,6 @@ bool HidrawPresent() {
   ::globfree(&g);
   return any;
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class TransportTest : public ::testing::Test {
  protected:

@@ -15,28 +15,11 @@
 #include <QTemporaryDir>
 
 #include "PrivateFolder.h"
+#include "ScopedEnv.h"
 
 using namespace v72::paths;
 
 namespace {
-
-// Sets or unsets a variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
