@@ -24,16 +24,22 @@ void PutU16(char* p, std::uint16_t v) {
 
 // A 256-unit text field: up to its zero unit; a field without one reads as its first
 // MaxTextUnits units so the text always fits back with its terminator.
+// One pass and one string: 65,535 names are read at the speed of the file.
 std::u16string ReadTextField(const std::uint8_t* p) {
-  std::u16string units(TextFieldUnits, u'\0');
-  for (std::size_t i = 0; i < TextFieldUnits; ++i) units[i] = ReadU16(p + 2 * i);
-  return FieldText(units);
+  std::size_t n = 0;
+  while (n < TextFieldUnits && (p[2 * n] | p[2 * n + 1]) != 0) ++n;
+  std::u16string units(n, u'\0');
+  for (std::size_t i = 0; i < n; ++i) units[i] = ReadU16(p + 2 * i);
+  units.resize(SafeCutLength(units, MaxTextUnits));
+  return units;
 }
 
-// The text as the field holds it, then zero units to the end of the field (already zero).
+// The text as the field holds it (cut as FieldText cuts), then zero units to the end of the
+// field (already zero). No copy of the text on the way.
 void PutTextField(char* p, std::u16string_view text) {
-  const std::u16string field = FieldText(text);
-  for (std::size_t i = 0; i < field.size(); ++i) PutU16(p + 2 * i, field[i]);
+  if (const std::size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
+  const std::size_t n = SafeCutLength(text, MaxTextUnits);
+  for (std::size_t i = 0; i < n; ++i) PutU16(p + 2 * i, text[i]);
 }
 
 // The size of the file the header announces: the fixed part and the n macro records of its
