@@ -1,8 +1,5 @@
 #include "FileCommands.h"
 
-#include <QFileInfo>
-#include <QUrl>
-
 #include "FileChooser.h"
 #include "KeyCfgState.h"
 #include "LocalPath.h"

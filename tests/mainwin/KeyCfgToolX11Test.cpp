@@ -67,6 +67,16 @@ Bytes Action(const Bytes& events, std::uint8_t kind, std::uint8_t interval = 0) 
   return a;
 }
 
+// The recording editor's Stop, then OK, then Ctrl+S in the main window.
+void StopStoreAndSave(const Window& editor, const Window& main) {
+  Click(editor, 83, 468);   // Stop
+  Pause(200);
+  Click(editor, 242, 468);  // OK
+  Pause(500);
+  Xdotool({"windowfocus", "--sync", main.id});
+  Xdotool({"key", "ctrl+s"});
+}
+
 // KeyCfgTool on the test's X server with `profile`, its downloads going to the simulated
 // keypad dir/keypad.bin; killed when it goes out of scope.
 struct RunningTool {
@@ -116,13 +126,7 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
   Pause(500);
   Xdotool({"key", "--delay", "0", "w", "a"});
   Pause(500);
-  Click(editor, 83, 468);   // Stop
-  Pause(200);
-  Click(editor, 242, 468);  // OK
-  Pause(500);
-
-  Xdotool({"windowfocus", "--sync", main.id});
-  Xdotool({"key", "ctrl+s"});
+  StopStoreAndSave(editor, main);
 
   // W press, W release, A press, A release (last), each less than 0.1 s before the next.
   const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
@@ -179,12 +183,7 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
     Xdotool({"keyup", "w"});
     Pause(300);
   }
-  Click(editor, 83, 468);   // Stop
-  Pause(200);
-  Click(editor, 242, 468);  // OK
-  Pause(500);
-  Xdotool({"windowfocus", "--sync", main.id});
-  Xdotool({"key", "ctrl+s"});
+  StopStoreAndSave(editor, main);
 
   // The file names the macro once it is saved: key 3 uses macro 0 (code 10 at byte 36).
   const qsizetype size = 24698 + 546;
