@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,10 @@ struct CaptureState {
   bool DelayPending = false;         // an event waits for its delay
   std::vector<HeldKey> HeldKeys;     // the recorded presses behind KeysHeld, in pressing order
   int RecordedEvents = 0;
-  std::optional<RecordingBeforeRelease> LastRelease;   // the last keystroke was a recorded release
+  // Kept while the last keystroke was a recorded release; its storage is reused from release
+  // to release, so recording copies into buffers it already has.
+  RecordingBeforeRelease LastRelease;
+  bool LastReleaseKept = false;
 };
 
 }  // namespace v72

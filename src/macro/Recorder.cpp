@@ -44,8 +44,17 @@ int AppendEvent(CaptureState& s, std::u16string_view name, std::uint8_t code, Ev
 
 void SyncKeysHeld(CaptureState& s) { s.KeysHeld = static_cast<std::int16_t>(s.HeldKeys.size()); }
 
-RecordingBeforeRelease Snapshot(const CaptureState& s, std::uint8_t code, std::uint32_t tick) {
-  return {code, tick, s.EventList, s.RecordPos, s.LastEventTick, s.DelayPending, s.HeldKeys, s.RecordedEvents};
+void KeepBeforeRelease(CaptureState& s, std::uint8_t code, std::uint32_t tick) {
+  RecordingBeforeRelease& b = s.LastRelease;
+  b.code = code;
+  b.tick = tick;
+  b.eventList = s.EventList;
+  b.recordPos = s.RecordPos;
+  b.lastEventTick = s.LastEventTick;
+  b.delayPending = s.DelayPending;
+  b.heldKeys = s.HeldKeys;
+  b.recordedEvents = s.RecordedEvents;
+  s.LastReleaseKept = true;
 }
 
 // Takes the last recorded release back; returns the change in list lines (negative).
@@ -78,19 +87,19 @@ void StartRecording(CaptureState& s) {
   s.RecordedEvents = 0;
   s.LastEventTick = 0;
   s.DelayPending = false;
-  s.LastRelease.reset();
+  s.LastReleaseKept = false;
 }
 
 int RecordKeystroke(CaptureState& s, const KeyEvent& key, std::uint32_t tick, const EventWords& words) {
   if (key.usage == 0) return 0;
   // Only the keystroke right after a release can pair with it.
-  std::optional<RecordingBeforeRelease> lastRelease;
-  lastRelease.swap(s.LastRelease);
+  const bool afterRelease = s.LastReleaseKept;
+  s.LastReleaseKept = false;
   if (key.transition == TransitionRepeat) return 0;
   // A release and a press of one key at the same time are one auto-repeat, however the
   // platform flagged them: the key was never let go.
-  if (!IsRelease(key) && lastRelease && lastRelease->code == key.code && lastRelease->tick == tick)
-    return Restore(s, *lastRelease);
+  if (!IsRelease(key) && afterRelease && s.LastRelease.code == key.code && s.LastRelease.tick == tick)
+    return Restore(s, s.LastRelease);
   if (s.RecordPos >= LastRecordPos || s.RecordedEvents >= MaxRecordedEvents) return 0;
   // A key without a device code would be stored as an empty slot, which ends the macro.
   if (key.code == 0) return 0;
@@ -110,7 +119,7 @@ int RecordKeystroke(CaptureState& s, const KeyEvent& key, std::uint32_t tick, co
 
   const auto it = FindHeld(s, key.code);
   if (it != s.HeldKeys.end()) {
-    s.LastRelease = Snapshot(s, key.code, tick);
+    KeepBeforeRelease(s, key.code, tick);
     s.HeldKeys.erase(it);
     SyncKeysHeld(s);
     return AppendEvent(s, key.name, key.code, ReleaseBit, tick, words);
@@ -134,7 +143,7 @@ void StopRecording(CaptureState& s, const EventWords& words) {
   s.EventList.CloseLastEvent();
   s.LastEventTick = 0;
   s.DelayPending = false;
-  s.LastRelease.reset();
+  s.LastReleaseKept = false;
 }
 
 void ClearSingleKey(CaptureState& s) {
