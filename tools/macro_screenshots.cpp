@@ -1,11 +1,14 @@
 // Takes the screenshots of the four macro dialogs for the documentation: run it under an X
-// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile.
+// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, and a
+// language pack (named Language-id.lng) whose shots get the language in their names.
 
 #include <linux/input-event-codes.h>
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -107,7 +110,7 @@ void Place(QWidget* dialog) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72\n");
+    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72 [PACK.lng]\n");
     return 1;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -116,14 +119,21 @@ int main(int argc, char** argv) {
   QCursor::setPos(0, 0);
   bool ok = true;
 
-  QTemporaryDir noPack;
+  QTemporaryDir programFolder;
+  QString suffix;
+  if (argc > 3) {
+    const QString pack = QString::fromLocal8Bit(argv[3]);
+    suffix = "-" + QFileInfo(pack).fileName().section(QLatin1Char('-'), 0, 0).toLower();
+    QFile::copy(pack, programFolder.filePath("UILANG.lng"));
+  }
+  auto name = [&](const char* shot) { return out + "/" + QLatin1String(shot) + suffix + ".png"; };
   v72::KeyCfgState state;
   ShotPrompt prompt;
   v72::QtFileChooser chooser;
   v72::DesktopUrlOpener urls;
   v72::NoResidentLoader notice;
   v72::MainEnvironment env = v72::SystemEnvironment(prompt, chooser, urls, notice);
-  env.languageSources.OpenCommand = ("\"" + noPack.path() + "/KeyCfgTool\" \"%1\"").toStdU16String();
+  env.languageSources.OpenCommand = ("\"" + programFolder.path() + "/KeyCfgTool\" \"%1\"").toStdU16String();
   v72::TForm1 form(state, env);
   form.move(300, 20);
   form.show();
@@ -144,18 +154,18 @@ int main(int argc, char** argv) {
   rec->TED_RecKeyDes->setText("Strafe jump");
   rec->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
   rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(3);
-  ok &= Shoot(rec, out + "/macro-editor.png");
+  ok &= Shoot(rec, name("macro-editor"));
 
   // The same name as a macro of the library, but for letter case.
   rec->TED_RecKeyDes->setText("reload");
-  prompt.ShootNextBox(out + "/macro-already-exists.png");
+  prompt.ShootNextBox(name("macro-already-exists"));
   rec->findChild<QPushButton*>("TntBitBtn38")->click();
   ok &= prompt.shotOk;
 
   // Delete of the Space release leaves Space down: the line is marked and the note says so.
   rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(10);
   rec->findChild<QPushButton*>("bsSkinButton4")->click();
-  ok &= Shoot(rec, out + "/macro-editor-unreleased.png");
+  ok &= Shoot(rec, name("macro-editor-unreleased"));
   rec->reject();
 
   // The manager over the profile's macros, opened from "More..." (ASSIGN shown).
@@ -164,11 +174,11 @@ int main(int argc, char** argv) {
   Place(manager);
   auto* list = manager->findChild<QListView*>("TntListBox1");
   list->setCurrentIndex(list->model()->index(1, 0));
-  ok &= Shoot(manager, out + "/macro-manager.png");
+  ok &= Shoot(manager, name("macro-manager"));
 
   // DELETE asks first, naming the key that would lose the macro.
   prompt.shotOk = false;
-  prompt.ShootNextBox(out + "/delete-macro-question.png");
+  prompt.ShootNextBox(name("delete-macro-question"));
   manager->findChild<QPushButton*>("TntBitBtn3")->click();
   ok &= prompt.shotOk;
   manager->reject();
@@ -180,13 +190,13 @@ int main(int argc, char** argv) {
   single->findChild<QPushButton*>("TntBitBtn1")->click();
   Type(single, {KEY_F5}, tick, 100);
   single->findChild<QPushButton*>("TntBitBtn1")->click();
-  ok &= Shoot(single, out + "/single-key.png");
+  ok &= Shoot(single, name("single-key"));
   single->reject();
 
   v72::TSelMSBtnDlg* mouse = form.SelMSBtnDlg();
   Place(mouse);
   mouse->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
-  ok &= Shoot(mouse, out + "/mouse-button.png");
+  ok &= Shoot(mouse, name("mouse-button"));
   mouse->reject();
   return ok ? 0 : 1;
 }

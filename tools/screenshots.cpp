@@ -1,10 +1,12 @@
 // Takes the main window's screenshots for the documentation: run it under an X server
-// (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, Japanese pack.
+// (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, language
+// packs (named Language-id.lng; each gives shots named after its language).
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -59,12 +61,11 @@ struct Run {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 4) {
-    std::fprintf(stderr, "usage: screenshots OUTDIR PROFILE.V72 JAPANESE.lng\n");
+    std::fprintf(stderr, "usage: screenshots OUTDIR PROFILE.V72 PACK.lng...\n");
     return 1;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
   const QString profile = QString::fromLocal8Bit(argv[2]);
-  const QString pack = QString::fromLocal8Bit(argv[3]);
   QDir().mkpath(out);
   bool ok = true;
   QCursor::setPos(0, 0);   // away from the keys until a shot points at one
@@ -104,19 +105,29 @@ int main(int argc, char** argv) {
     about->hide();
   }
 
-  QTemporaryDir withPack;
-  QFile::copy(pack, withPack.filePath("UILANG.lng"));
-  {
+  for (int i = 3; i < argc; ++i) {
+    const QString pack = QString::fromLocal8Bit(argv[i]);
+    const QString language = QFileInfo(pack).fileName().section(QLatin1Char('-'), 0, 0).toLower();
+    QTemporaryDir withPack;
+    QFile::copy(pack, withPack.filePath("UILANG.lng"));
     Run run(profile, withPack.path());
-    ok &= Shoot(run.Frame(), out + "/main-window-japanese.png");
+    ok &= Shoot(run.Frame(), out + "/main-window-" + language + ".png");
     auto* label = run.form->findChild<QLabel*>("TntLabel3");
     QCursor::setPos(label->mapToGlobal(label->rect().center()));
     Settle();
     run.form->OpenKeyMenu(label);
     Settle();
     ok &= Shoot(run.Frame().united(run.form->KeyMenu()->geometry()).adjusted(0, 0, 8, 8),
-                out + "/key-menu-japanese.png");
+                out + "/key-menu-" + language + ".png");
     run.form->KeyMenu()->hide();
+    QCursor::setPos(0, 0);
+
+    v72::TAboutBox* about = run.form->AboutBox();
+    about->move(40, 40);
+    about->show();
+    Settle();
+    ok &= Shoot(QRect(about->mapToGlobal(QPoint(0, 0)), about->size()), out + "/about-box-" + language + ".png");
+    about->hide();
   }
   return ok ? 0 : 1;
 }

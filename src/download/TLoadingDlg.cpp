@@ -15,6 +15,7 @@
 #include "Prompt.h"
 #include "SkinApply.h"
 #include "SkinPath.h"
+#include "TextFit.h"
 
 namespace v72 {
 
@@ -68,6 +69,7 @@ void TLoadingDlg::FormCreate() {
   setFixedSize(kWidth, kHeight);
   ListBox1->hide();   // the download leaves it empty
   ApplyFormTexts(*this, "TLoadingDlg", language_);
+  FitTexts(*this);
 }
 
 QString TLoadingDlg::BoxTitle() const {
@@ -82,7 +84,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  TargetLabel->setText(QStringLiteral("Writing to %1").arg(session_->Target()));
+  SetFittedText(TargetLabel, QStringLiteral("Writing to %1").arg(session_->Target()));
   bsSkinGauge1->setValue(0);
   ListBox1->clear();
   if (!session_->StartDownload(profile)) {

@@ -10,6 +10,7 @@
 #include "KeyCommands.h"
 #include "PlainText.h"
 #include "SkinApply.h"
+#include "TextFit.h"
 
 namespace v72 {
 
@@ -131,14 +132,14 @@ void KeyMapView::ShowTexts(const KeyProfile& profile) {
   for (int i = 0; i < KeyCount; ++i) {
     const QString text = ShownName(QString::fromStdU16String(profile.Slot(0, i).displayText));
     QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
-    label->setText(text);
+    SetFittedText(label, text);
     label->setToolTip(PlainToolTip(text));
     label->setAccessibleName(QStringLiteral("Key %1: %2").arg(i + 1).arg(text));
   }
 }
 
 void KeyMapView::ShowText(const QString& text) {
-  for (QLabel* label : keyLabels_) label->setText(text);
+  for (QLabel* label : keyLabels_) SetFittedText(label, text);
 }
 
 void KeyMapView::SetLabelFont(const QFont& font) {

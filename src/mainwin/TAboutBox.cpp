@@ -8,6 +8,7 @@
 #include "FormLanguage.h"
 #include "Language.h"
 #include "SkinApply.h"
+#include "TextFit.h"
 
 namespace v72 {
 
@@ -53,8 +54,11 @@ TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory
   Comments = AboutLabel(this, "Comments", QStringLiteral("Keypad configuration for Linux"), QRect(70, 155, 310, 32), 11);
   Comments->setWordWrap(true);
   Comments->hide();
+  // As wide as the product name and two lines high, centred where the one line was: a
+  // translated notice wraps instead of being cut at both ends.
   Copyright = AboutLabel(this, "Copyright", QStringLiteral("Provided as is, without warranty of any kind."),
-                         QRect(101, 196, 250, 16), 11);
+                         QRect(70, 188, 310, 32), 11);
+  Copyright->setWordWrap(true);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -78,6 +82,7 @@ void TAboutBox::FormCreate(const LanguageState& language, const QString& skinDir
       label->setFont(f);
     }
   }
+  FitTexts(*this);
 }
 
 void TAboutBox::showEvent(QShowEvent* e) {

@@ -38,6 +38,7 @@
 #include "TRecDlg.h"
 #include "TRecSingleDlg.h"
 #include "TSelMSBtnDlg.h"
+#include "TextFit.h"
 
 namespace v72 {
 
@@ -132,6 +133,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
   FormCreate();
+  FitTexts(*this);
   CreateDialogs();
 }
 

@@ -27,6 +27,7 @@
 #include "MainTestDoubles.h"
 #include "NextMessageBox.h"
 #include "OpenProfileEvent.h"
+#include "PlainText.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "Prompt.h"
@@ -34,6 +35,7 @@
 #include "RecordingReporter.h"
 #include "TAboutBox.h"
 #include "TForm1.h"
+#include "TextFit.h"
 #include "SentRecord.h"
 #include "TLoadingDlg.h"
 #include "TMacroMngDlg.h"
@@ -111,6 +113,16 @@ class MainWindow : public ::testing::Test {
     return w;
   }
   QLabel* KeyLabel(int k) { return Find<QLabel>(QString("TntLabel%1").arg(k).toLatin1().constData()); }
+  // A key label's whole text: what it shows, or what its tool tip shows when it is too long.
+  QString KeyText(int k) {
+    QLabel* label = KeyLabel(k);
+    const QString whole = label->property(FullTextProperty).toString();
+    if (label->text() != whole) {
+      EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+      EXPECT_EQ(label->toolTip(), PlainToolTip(whole));
+    }
+    return whole;
+  }
   QAction* Item(const char* name) { return Find<QAction>(name); }
 
   // Closes whatever modal dialog is open once the event loop runs.
@@ -306,7 +318,7 @@ TEST_F(MainWindow, ProfileTextsAreShownLiterally) {
   Create();
   OpenCommandLine({dir.filePath("odd.V72")});
   EXPECT_EQ(KeyLabel(1)->textFormat(), Qt::PlainText);
-  EXPECT_EQ(KeyLabel(1)->text(), "<b>bold</b><img src=x>");
+  EXPECT_EQ(KeyText(1), "<b>bold</b><img src=x>");
   EXPECT_EQ(KeyLabel(2)->text(), "R&D");
   EXPECT_EQ(Item("Macro0")->text(), QString::fromUtf16(u"\u2068Fire && <i>Move</i>\u2409Now\u2069"));
 }
@@ -637,7 +649,7 @@ TEST_F(MainWindow, OpenLastSentIsInTheFileMenuAndOpensTheCopyWithoutAFile) {
                                                     QDateTime::currentDateTimeUtc(), message));
   Item("OpenLastSent1")->trigger();
   EXPECT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(KeyLabel(5)->text(), "What the keypad holds");
+  EXPECT_EQ(KeyText(5), "What the keypad holds");
   EXPECT_EQ(form->windowTitle(), MainCaption(state.Profile));
   EXPECT_TRUE(state.Profile.ProfileFileName.empty());
 }

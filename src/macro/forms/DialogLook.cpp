@@ -14,6 +14,7 @@
 #include "ProfileText.h"
 #include "SkinApply.h"
 #include "SkinPath.h"
+#include "TextFit.h"
 
 namespace v72 {
 
@@ -70,6 +71,7 @@ void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState&
   ApplySkin(&dialog, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")));
   ApplyFormTexts(dialog, formName, language);
   if (language.LanguageLoaded) dialog.setFont(PixelFont(language.UiFont));
+  FitTexts(dialog);
 }
 
 QPushButton* NamedButton(QWidget* parent, const char* name, const char* skin, const QString& text) {

@@ -19,6 +19,8 @@
 #include "MainWindowService.h"
 #include "Prompt.h"
 #include "Recorder.h"
+#include "TextFit.h"
+#include "TextTable.h"
 #include "TRecSingleDlg.h"
 
 namespace v72 {
@@ -32,6 +34,14 @@ constexpr int StopText = 39;
 constexpr int WarningTitle = 53;
 constexpr int ListFullText = 55;
 constexpr int LineHeight = 18;
+
+// A control text of the pack (the edit buttons' texts are no message texts), else the
+// built-in one.
+QString PackText(const LanguageState& language, int number) {
+  std::u16string text;
+  if (language.LanguageLoaded && LookupText(language, number, text)) return QString::fromStdU16String(text);
+  return QString::fromStdU16String(std::u16string(BuiltInText(number)));
+}
 
 QDoubleSpinBox* SecondsSpin(QWidget* parent, const char* name, double maximum) {
   auto* s = new QDoubleSpinBox(parent);
@@ -96,7 +106,7 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   };
   int y = 0;
   for (const Edit& e : edits) {
-    const QString text = state_.QText(e.text);
+    const QString text = PackText(state_.Language, e.text);
     *e.field = NamedButton(EdtGrp1, e.name, e.skin, text);
     (*e.field)->setToolTip(text);
     (*e.field)->setGeometry(0, y, 74, 26);
@@ -115,16 +125,17 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   TntLbl_ListNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   TntLbl_ListNote->setStyleSheet(QStringLiteral("color: #ffb347;"));
 
-  NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"))->setGeometry(12, 294, 226, 22);
+  // The delays line up under the edit buttons; their labels get the width up to them.
+  NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"))->setGeometry(12, 294, 300, 22);
   bsSkinSpinEdit1 = SecondsSpin(this, "bsSkinSpinEdit1", 6.3);
-  bsSkinSpinEdit1->setGeometry(246, 294, 70, 22);
+  bsSkinSpinEdit1->setGeometry(320, 294, 70, 22);
   bsSkinSpinEdit1->setEnabled(false);
   connect(bsSkinSpinEdit1, &QDoubleSpinBox::valueChanged, this, [this](double) {
     if (!showing_) bsSkinSpinEdit1Change();
   });
-  NamedLabel(this, "TntLbl_MacroInterval", QStringLiteral("Macro key Interval delay time"))->setGeometry(12, 322, 226, 22);
+  NamedLabel(this, "TntLbl_MacroInterval", QStringLiteral("Macro key Interval delay time"))->setGeometry(12, 322, 300, 22);
   bsSkinSpinEdit2 = SecondsSpin(this, "bsSkinSpinEdit2", 25.5);
-  bsSkinSpinEdit2->setGeometry(246, 322, 70, 22);
+  bsSkinSpinEdit2->setGeometry(320, 322, 70, 22);
 
   ActGrp = NamedPanel(this, "ActGrp", "panel");
   ActGrp->setGeometry(10, 352, 380, 90);
@@ -206,10 +217,10 @@ void TRecDlg::ShowLines(int select) {
     notes << QString::fromStdU16String(press.note);
   }
   if (!skippedNote_.isEmpty()) notes.prepend(skippedNote_);
-  TntLbl_ListNote->setText(notes.join(QLatin1Char('\n')));
+  SetFittedText(TntLbl_ListNote, notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
   if (select < 0) TntListBox1->clearSelection();
-  TntLbl_EventCount->setText(QString::fromStdU16String(EventCountText(list.LineCount())));
+  SetFittedText(TntLbl_EventCount, QString::fromStdU16String(EventCountText(list.LineCount())));
   showing_ = false;
   TntListBox1Click();
 }
@@ -288,7 +299,7 @@ void TRecDlg::SetEditing(bool on) {
 }
 
 void TRecDlg::RefreshRecCaption() {
-  TntBitBtn37->setText(state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
+  SetFittedText(TntBitBtn37, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 
 void TRecDlg::StopCapture() {

@@ -14,6 +14,7 @@
 #include "MacroEditing.h"
 #include "MainWindowService.h"
 #include "Recorder.h"
+#include "TextFit.h"
 
 namespace v72 {
 
@@ -93,7 +94,7 @@ void TRecSingleDlg::FormShow() {
 }
 
 void TRecSingleDlg::ShowRecCaption() {
-  TntBitBtn1->setText(state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
+  SetFittedText(TntBitBtn1, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 
 void TRecSingleDlg::TntBitBtn1Click() {
@@ -114,7 +115,7 @@ void TRecSingleDlg::TntBitBtn1Click() {
 void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
   const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
   if (!outcome.decoded) return;
-  TntLabel1->setText(QString::fromStdU16String(SingleKeyLabel(state_.Capture)));
+  SetFittedText(TntLabel1, QString::fromStdU16String(SingleKeyLabel(state_.Capture)));
   // OK offered at the last Stop goes while the key captured since cannot be stored.
   if (outcome.singleKeyChanged) TntBitBtn2->setEnabled(okOffered_ && SingleKeySendable(state_.Capture));
   if (state_.Capture.CaptureTarget == CaptureTargetSingleKey && SingleKeySendable(state_.Capture))

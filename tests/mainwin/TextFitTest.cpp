@@ -1,0 +1,173 @@
+// Every text of every form fits its control with each sample pack (and without one): measured
+// in the control's font, offscreen, with the fonts the build installs.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "KeyCfgState.h"
+#include "MainTestDoubles.h"
+#include "QtPrinters.h"
+#include "RecordingPrompt.h"
+#include "TForm1.h"
+#include "TextFit.h"
+#include "TestApplication.h"
+
+using namespace v72;
+
+namespace {
+
+const QString SourceDir = QStringLiteral(V72_SOURCE_DIR);
+
+// The main window with `pack` (a file of resources/lang, or none) beside the program.
+class WithPack : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.filePath("bin"));
+    const QString pack = QString::fromLatin1(GetParam());
+    if (!pack.isEmpty()) {
+      ASSERT_TRUE(QFile::copy(SourceDir + "/resources/lang/" + pack, dir.filePath("bin/UILANG.lng"))) << GetParam();
+    }
+    LanguageSources sources;
+    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
+    sources.CurrentDirectory = dir.path().toStdU16String();
+    MainEnvironment env{prompt, chooser, urls, notice, SourceDir + "/resources/skin/", dir.filePath("share"), sources, nullptr, {}};
+    env.sentFolder = dir.filePath("sent");
+    form = std::make_unique<TForm1>(state, env);
+    ASSERT_EQ(state.Language.LanguageLoaded, !pack.isEmpty());
+    form->show();
+  }
+  void TearDown() override { form.reset(); }
+
+  template <typename T>
+  T* In(QWidget& parent, const char* name) {
+    T* w = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QDialog* Dialog(const char* name) { return In<QDialog>(*form, name); }
+  QString PackText(int number) {
+    std::u16string text;
+    return LookupText(state.Language, number, text) ? QString::fromStdU16String(text) : QString();
+  }
+
+  QTemporaryDir dir;
+  KeyCfgState state;
+  RecordingPrompt prompt;
+  QueuedChooser chooser;
+  RecordingUrls urls;
+  RecordingNotice notice;
+  std::unique_ptr<TForm1> form;
+};
+
+std::string Describe(const std::vector<ClippedText>& clipped) {
+  std::string s;
+  for (const ClippedText& c : clipped)
+    s += "  " + c.control.toStdString() + " \"" + c.text.toStdString() + "\": " + c.why.toStdString() + "\n";
+  return s;
+}
+
+TEST_P(WithPack, NoFormShowsAClippedText) {
+  EXPECT_EQ(Describe(ClippedTexts(*form)), "") << "TForm1";
+  for (const char* name : {"TRecDlg", "TAboutBox", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg", "TLoadingDlg"}) {
+    QDialog* dialog = Dialog(name);
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();   // the texts of a showing (Rec, the event count) are set now
+    EXPECT_EQ(Describe(ClippedTexts(*dialog)), "") << name;
+    dialog->hide();
+  }
+}
+
+TEST_P(WithPack, EditorEditButtonsShowThePackTexts) {
+  QDialog* rec = Dialog("TRecDlg");
+  const std::pair<const char*, int> buttons[] = {
+      {"bsSkinButton1", 26}, {"bsSkinButton2", 27}, {"bsSkinButton3", 29}, {"bsSkinButton4", 28}};
+  const char* builtIn[] = {"Up", "Down", "Insert", "Delete"};
+  int i = 0;
+  for (const auto& [name, number] : buttons) {
+    const QString expected = state.Language.LanguageLoaded ? PackText(number) : QString::fromLatin1(builtIn[i]);
+    ASSERT_FALSE(expected.isEmpty()) << number;
+    auto* button = In<QPushButton>(*rec, name);
+    EXPECT_TRUE(button->text() == expected || button->text().endsWith(QChar(0x2026))) << name;
+    EXPECT_EQ(button->toolTip(), expected) << name;
+    ++i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, WithPack, ::testing::Values("", "German-1031.lng", "French-1036.lng", "Japanese-1041.lng"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string file = info.param;
+                           return file.empty() ? std::string("None") : file.substr(0, file.find('-'));
+                         });
+
+// The fitting itself, on controls of a known size.
+class Fitting : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+  void SetUp() override {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    parent.setFont(font);
+    parent.resize(400, 200);
+  }
+  QWidget parent;
+};
+
+TEST_F(Fitting, ALongTextWrapsWhereTwoLinesFitElseIsCutWithTheWholeTextInTheToolTip) {
+  const QString text = QStringLiteral("Verzögerung zwischen den Makro-Wiederholungen in Sekunden");
+  auto* tall = new QLabel(&parent);
+  tall->setObjectName("tall");
+  tall->setGeometry(0, 0, 300, 40);
+  auto* flat = new QLabel(&parent);
+  flat->setObjectName("flat");
+  flat->setGeometry(0, 50, 200, 18);
+  auto* button = new QPushButton(&parent);
+  button->setObjectName("button");
+  button->setGeometry(0, 80, 60, 25);
+  auto* radio = new QRadioButton(&parent);
+  radio->setObjectName("radio");
+  radio->setGeometry(0, 110, 120, 24);
+
+  // Set as a form sets texts: unfitted, the check finds all four.
+  for (QLabel* l : {tall, flat}) l->setText(text);
+  button->setText("&" + text);
+  radio->setText(text);
+  EXPECT_EQ(ClippedTexts(parent).size(), 4u) << Describe(ClippedTexts(parent));
+
+  FitTexts(parent);
+  EXPECT_EQ(Describe(ClippedTexts(parent)), "");
+  EXPECT_TRUE(tall->wordWrap());
+  EXPECT_EQ(tall->text(), text);
+  EXPECT_TRUE(tall->toolTip().isEmpty());
+  EXPECT_TRUE(flat->text().endsWith(QChar(0x2026))) << flat->text().toStdString();
+  EXPECT_EQ(flat->toolTip(), text);
+  EXPECT_EQ(button->toolTip(), text);
+  EXPECT_EQ(radio->toolTip(), text);
+
+  // A shorter text later shows whole, without the tool tip; a cut one without it is found.
+  SetFittedText(flat, QStringLiteral("Kurz"));
+  EXPECT_EQ(flat->text(), "Kurz");
+  EXPECT_TRUE(flat->toolTip().isEmpty());
+  SetFittedText(radio, text);
+  radio->setToolTip(QString());
+  ASSERT_EQ(ClippedTexts(parent).size(), 1u);
+  EXPECT_EQ(ClippedTexts(parent)[0].control, "radio");
+
+  // A larger font fits again.
+  QFont big = tall->font();
+  big.setPixelSize(20);
+  tall->setFont(big);
+  EXPECT_NE(tall->text(), text);
+  EXPECT_EQ(tall->toolTip(), text);
+}
+
+}  // namespace
