@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,19 @@ std::string Describe(const std::vector<ClippedText>& clipped) {
   return s;
 }
 
+// Controls that show their text shortened.
+std::string Shortened(const QWidget& form) {
+  std::string s;
+  for (const QWidget* w : form.findChildren<QWidget*>()) {
+    const QVariant whole = w->property(FullTextProperty);
+    if (!whole.isValid() || w->window() != form.window() || !w->isVisibleTo(&form)) continue;
+    const QString shown = qobject_cast<const QLabel*>(w) ? static_cast<const QLabel*>(w)->text()
+                                                         : static_cast<const QAbstractButton*>(w)->text();
+    if (shown != whole.toString()) s += "  " + w->objectName().toStdString() + " \"" + whole.toString().toStdString() + "\"\n";
+  }
+  return s;
+}
+
 TEST_P(WithPack, NoFormShowsAClippedText) {
   EXPECT_EQ(Describe(ClippedTexts(*form)), "") << "TForm1";
   for (const char* name : {"TRecDlg", "TAboutBox", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg", "TLoadingDlg"}) {
@@ -84,6 +98,30 @@ TEST_P(WithPack, NoFormShowsAClippedText) {
     dialog->show();   // the texts of a showing (Rec, the event count) are set now
     EXPECT_EQ(Describe(ClippedTexts(*dialog)), "") << name;
     dialog->hide();
+  }
+}
+
+// Texts that were cut before: the editor's delay labels, and the About box's notice in the
+// pack's language (its own text is the translators'; one of that length must fit).
+TEST_P(WithPack, DelayLabelsAndTheAboutNoticeShowWhole) {
+  QDialog* rec = Dialog("TRecDlg");
+  rec->show();
+  EXPECT_EQ(Shortened(*rec), "");
+  const QString notices[] = {
+      QStringLiteral("Provided as is, without warranty of any kind."),
+      QString::fromUtf8("Ohne Mängelgewähr bereitgestellt, ohne jegliche Gewährleistung."),
+      QString::fromUtf8("Fourni tel quel, sans garantie d'aucune sorte, expresse ou implicite."),
+      QString::fromUtf8("本ソフトウェアは現状のまま提供され、明示または黙示を問わず、いかなる保証もありません。"),
+  };
+  QDialog* about = Dialog("TAboutBox");
+  auto* notice = In<QLabel>(*about, "Copyright");
+  for (const QString& text : notices) {
+    notice->setText(text);
+    FitTexts(*about);
+    about->show();
+    EXPECT_EQ(notice->text(), text);
+    EXPECT_EQ(Describe(ClippedTexts(*about)), "");
+    about->hide();
   }
 }
 
