@@ -200,7 +200,7 @@ TEST_F(Fitting, ALongTextWrapsWhereTwoLinesFitElseIsCutWithTheWholeTextInTheTool
   ASSERT_EQ(ClippedTexts(parent).size(), 1u);
   EXPECT_EQ(ClippedTexts(parent)[0].control, "radio");
 
-  // A larger font fits again.
+  // A larger font later: the label shortens its text again by itself.
   QFont big = tall->font();
   big.setPixelSize(20);
   tall->setFont(big);
