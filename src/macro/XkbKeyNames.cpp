@@ -139,9 +139,13 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) 
 
 std::unique_ptr<XkbKeyNameSource> SystemKeyNames() { return KeyNamesOfLayout({}); }
 
+KeyNaming UsKeyNaming() {
+  return {std::shared_ptr<const KeyNameSource>(&UsKeyNames(), [](const KeyNameSource*) {}), u"English (US)"};
+}
+
 KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display) {
   std::unique_ptr<XkbKeyNameSource> chosen = display ? std::move(display) : SystemKeyNames();
-  if (!chosen) return {std::shared_ptr<const KeyNameSource>(&UsKeyNames(), [](const KeyNameSource*) {}), u"English (US)"};
+  if (!chosen) return UsKeyNaming();
   std::u16string layout = chosen->LayoutName();
   return {std::move(chosen), std::move(layout)};
 }

@@ -43,6 +43,8 @@ struct KeyNaming {
   std::u16string layoutName;
 };
 KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display);
+// The built-in US names.
+KeyNaming UsKeyNaming();
 
 // The character name of a keysym at the first shift level, or empty for a key that types no
 // character (dead keys get the accent they put on the next letter).
