@@ -10,4 +10,6 @@ xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
+  "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" de
+xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/question_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"

@@ -1,5 +1,6 @@
 // Takes the screenshots of the four macro dialogs for the documentation: run it under an X
-// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile.
+// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, and
+// optionally a keyboard layout ("de"): then only the editor, recorded under that layout.
 
 #include <linux/input-event-codes.h>
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include "DesktopServices.h"
+#include "DisplayKeyNames.h"
 #include "EvdevKeys.h"
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
@@ -107,7 +109,7 @@ void Place(QWidget* dialog) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72\n");
+    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72 [LAYOUT]\n");
     return 1;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
 
   QTemporaryDir noPack;
   v72::KeyCfgState state;
+  const std::string layout = argc > 3 ? argv[3] : "";
+  state.KeyNames = layout.empty() ? v72::ProgramKeyNames()
+                                  : v72::ChooseKeyNames(v72::KeyNamesOfLayout({"evdev", "pc105", layout, "", ""}));
   ShotPrompt prompt;
   v72::QtFileChooser chooser;
   v72::DesktopUrlOpener urls;
@@ -136,6 +141,19 @@ int main(int argc, char** argv) {
   state.MacroEditPurpose = v72::EditForCurrentKey;
   v72::TRecDlg* rec = form.RecDlg();
   Place(rec);
+  if (!layout.empty()) {
+    // The US keys Z, Y, semicolon, apostrophe, grave and equals: under German Y, Z, Ö, Ä
+    // and the dead keys ^ and ´.
+    state.MacroEditPurpose = v72::EditNewFromMenu;
+    rec->show();
+    rec->findChild<QPushButton*>("TntBitBtn37")->click();
+    Type(rec, {KEY_Z, KEY_Y, KEY_SEMICOLON, KEY_APOSTROPHE, KEY_GRAVE, KEY_EQUAL}, tick, 150);
+    rec->findChild<QPushButton*>("TntBitBtn37")->click();
+    rec->findChild<QListWidget*>("TntListBox1")->scrollToTop();
+    rec->TED_RecKeyDes->setText(QString::fromStdString("Layout " + layout));
+    ok &= Shoot(rec, out + QString::fromStdString("/macro-editor-layout-" + layout + ".png"));
+    return ok ? 0 : 1;
+  }
   rec->findChild<QPushButton*>("TntBitBtn37")->click();
   Type(rec, {KEY_W}, tick, 150);
   Type(rec, {KEY_A}, tick, 400);
