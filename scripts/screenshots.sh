@@ -13,4 +13,6 @@ for pack in "" "$root/resources/lang/German-1031.lng" "$root/resources/lang/Japa
     "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" ${pack:+"$pack"}
 done
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
+  "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" de
+xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/question_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"

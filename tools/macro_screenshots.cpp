@@ -1,6 +1,8 @@
 // Takes the screenshots of the four macro dialogs for the documentation: run it under an X
-// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, and a
-// language pack (named Language-id.lng) whose shots get the language in their names.
+// server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, then
+// optionally a language pack (named Language-id.lng, ending in .lng) whose shots get the
+// language in their names, and a keyboard layout ("de"): then only the editor, recorded under
+// that layout.
 
 #include <linux/input-event-codes.h>
 
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include "DesktopServices.h"
+#include "DisplayKeyNames.h"
 #include "EvdevKeys.h"
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
@@ -110,7 +113,7 @@ void Place(QWidget* dialog) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72 [PACK.lng]\n");
+    std::fprintf(stderr, "usage: macro_screenshots OUTDIR PROFILE.V72 [PACK.lng] [LAYOUT]\n");
     return 1;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
@@ -121,13 +124,20 @@ int main(int argc, char** argv) {
 
   QTemporaryDir programFolder;
   QString suffix;
-  if (argc > 3) {
-    const QString pack = QString::fromLocal8Bit(argv[3]);
-    suffix = "-" + QFileInfo(pack).fileName().section(QLatin1Char('-'), 0, 0).toLower();
-    QFile::copy(pack, programFolder.filePath("UILANG.lng"));
+  std::string layout;
+  for (int i = 3; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (!arg.endsWith(".lng")) {
+      layout = argv[i];
+      continue;
+    }
+    suffix = "-" + QFileInfo(arg).fileName().section(QLatin1Char('-'), 0, 0).toLower();
+    QFile::copy(arg, programFolder.filePath("UILANG.lng"));
   }
   auto name = [&](const char* shot) { return out + "/" + QLatin1String(shot) + suffix + ".png"; };
   v72::KeyCfgState state;
+  state.KeyNames = layout.empty() ? v72::ProgramKeyNames()
+                                  : v72::ChooseKeyNames(v72::KeyNamesOfLayout({"evdev", "pc105", layout, "", ""}));
   ShotPrompt prompt;
   v72::QtFileChooser chooser;
   v72::DesktopUrlOpener urls;
@@ -146,6 +156,19 @@ int main(int argc, char** argv) {
   state.MacroEditPurpose = v72::EditForCurrentKey;
   v72::TRecDlg* rec = form.RecDlg();
   Place(rec);
+  if (!layout.empty()) {
+    // The US keys Z, Y, semicolon, apostrophe, grave and equals: under German Y, Z, Ö, Ä
+    // and the dead keys ^ and ´.
+    state.MacroEditPurpose = v72::EditNewFromMenu;
+    rec->show();
+    rec->findChild<QPushButton*>("TntBitBtn37")->click();
+    Type(rec, {KEY_Z, KEY_Y, KEY_SEMICOLON, KEY_APOSTROPHE, KEY_GRAVE, KEY_EQUAL}, tick, 150);
+    rec->findChild<QPushButton*>("TntBitBtn37")->click();
+    rec->findChild<QListWidget*>("TntListBox1")->scrollToTop();
+    rec->TED_RecKeyDes->setText(QString::fromStdString("Layout " + layout));
+    ok &= Shoot(rec, out + QString::fromStdString("/macro-editor-layout-" + layout) + suffix + ".png");
+    return ok ? 0 : 1;
+  }
   rec->findChild<QPushButton*>("TntBitBtn37")->click();
   Type(rec, {KEY_W}, tick, 150);
   Type(rec, {KEY_A}, tick, 400);

@@ -58,9 +58,9 @@ void CheckKey(int key, const KeyAction& action, std::vector<DownloadFinding>& ou
   out.insert(out.end(), stuck.begin(), stuck.end());
 }
 
-QString EventLabel(const DownloadFinding& f) {
+QString EventLabel(const DownloadFinding& f, const KeyNameSource& names) {
   return QString::fromStdU16String(
-      EventLineText(CodeName(f.code).toStdU16String(), f.release ? ReleaseBit : EventFlags{0}));
+      EventLineText(CodeName(f.code, names).toStdU16String(), f.release ? ReleaseBit : EventFlags{0}));
 }
 
 }  // namespace
@@ -103,23 +103,23 @@ std::vector<DownloadFinding> CheckDownload(const KeyProfile& profile, const Down
   return out;
 }
 
-QString CodeName(std::uint8_t code) {
+QString CodeName(std::uint8_t code, const KeyNameSource& names) {
   switch (code) {
     case LeftMouseCode: return QStringLiteral("left mouse button");
     case MiddleMouseCode: return QStringLiteral("middle mouse button");
     case RightMouseCode: return QStringLiteral("right mouse button");
   }
-  if (const std::optional<std::u16string> name = KeyNameOfCode(code)) return QString::fromStdU16String(*name);
+  if (const std::optional<std::u16string> name = KeyNameOfCode(code, names)) return QString::fromStdU16String(*name);
   return QStringLiteral("code %1").arg(code);
 }
 
-QString FindingText(const DownloadFinding& f) {
-  const QString where = f.event > 0 ? QStringLiteral("Key %1, event %2 (%3): ").arg(f.key).arg(f.event).arg(EventLabel(f))
+QString FindingText(const DownloadFinding& f, const KeyNameSource& names) {
+  const QString where = f.event > 0 ? QStringLiteral("Key %1, event %2 (%3): ").arg(f.key).arg(f.event).arg(EventLabel(f, names))
                                     : QStringLiteral("Key %1: ").arg(f.key);
   switch (f.check) {
     case DownloadCheck::StuckKey:
       return where + QStringLiteral("%1 is pressed and never released; it would stay down on the computer")
-                         .arg(CodeName(f.code));
+                         .arg(CodeName(f.code, names));
     case DownloadCheck::DeletedMacro:
       return where + QStringLiteral("its macro was deleted; the key does nothing");
     case DownloadCheck::MissingMacro:
@@ -138,24 +138,24 @@ QString FindingText(const DownloadFinding& f) {
   return where;
 }
 
-QStringList FindingTexts(const std::vector<DownloadFinding>& findings) {
+QStringList FindingTexts(const std::vector<DownloadFinding>& findings, const KeyNameSource& names) {
   QStringList out;
   out.reserve(static_cast<qsizetype>(findings.size()));
-  for (const DownloadFinding& f : findings) out << FindingText(f);
+  for (const DownloadFinding& f : findings) out << FindingText(f, names);
   return out;
 }
 
-QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown) {
+QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown, const KeyNameSource& names) {
   const int n = static_cast<int>(findings.size());
   QString text = n == 1 ? QStringLiteral("This profile has a key that may not work as meant:\n\n")
                         : QStringLiteral("This profile has %1 things that may not work as meant:\n\n").arg(n);
-  for (int i = 0; i < n && i < shown; ++i) text += FindingText(findings[static_cast<std::size_t>(i)]) + u'\n';
+  for (int i = 0; i < n && i < shown; ++i) text += FindingText(findings[static_cast<std::size_t>(i)], names) + u'\n';
   if (n > shown) text += QStringLiteral("... and %1 more\n").arg(n - shown);
   return text;
 }
 
-QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown) {
-  return FindingsSummary(findings, shown) +
+QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown, const KeyNameSource& names) {
+  return FindingsSummary(findings, shown, names) +
          QStringLiteral("\nThe keypad cannot be read back: what is sent now is what its keys will do. "
                         "Download anyway?");
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "KeyNames.h"
 #include "KeyProfile.h"
 
 namespace v72 {
@@ -53,18 +54,20 @@ std::vector<DownloadFinding> CheckKeyAction(int key, const KeyAction& action);
 int PlayedEventCount(const KeyAction& action);
 
 // The key's name as the lists show it ("A", "Num Enter", "left mouse button", "code 200").
-QString CodeName(std::uint8_t code);
+QString CodeName(std::uint8_t code, const KeyNameSource& names = UsKeyNames());
 
 // One line for the user, naming the key and the event: "Key 3, event 2 (A  press): ...".
-QString FindingText(const DownloadFinding& finding);
-QStringList FindingTexts(const std::vector<DownloadFinding>& findings);
+QString FindingText(const DownloadFinding& finding, const KeyNameSource& names = UsKeyNames());
+QStringList FindingTexts(const std::vector<DownloadFinding>& findings, const KeyNameSource& names = UsKeyNames());
 
 // The question before a download with findings, answered "Download anyway" or "Cancel".
 // Lists at most `shown` findings and counts the rest.
 inline constexpr char DownloadAnywayText[] = "Download anyway";
 inline constexpr char CancelDownloadText[] = "Cancel";
-QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown = 12);
+QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown = 12,
+                         const KeyNameSource& names = UsKeyNames());
 // The findings alone: a heading line, then one line each (at most `shown`, the rest counted).
-QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown = 12);
+QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown = 12,
+                        const KeyNameSource& names = UsKeyNames());
 
 }  // namespace v72

@@ -9,6 +9,7 @@
 #include "CaptureState.h"
 #include "Language.h"
 #include "ProfileState.h"
+#include "XkbKeyNames.h"
 
 namespace v72 {
 
@@ -43,6 +44,10 @@ struct KeyCfgState {
   CaptureState Capture;
   // Rec was clicked in this showing of the macro editor.
   bool MacroRecorded = false;
+  // Where key names come from, chosen once at start (the display's or the system's layout);
+  // without one, the US names.
+  KeyNaming KeyNames = UsKeyNaming();
+  const KeyNameSource& Names() const { return KeyNames.source ? *KeyNames.source : UsKeyNames(); }
 
   // The text code shows for a message number: the pack's text, or the built-in text when there
   // is no pack or the pack lacks it (an empty question or label helps nobody).

@@ -23,7 +23,7 @@ bool ConfirmDownload(const KeyCfgState& state, Prompt& prompt, QWidget* owner) {
   options.macroCount = state.Profile.Library.Count();
   const std::vector<DownloadFinding> findings = CheckDownload(state.Profile.Profile, options);
   if (findings.empty()) return true;
-  return prompt.Choose(owner, state.QText(WarningTitle), FindingsQuestion(findings),
+  return prompt.Choose(owner, state.QText(WarningTitle), FindingsQuestion(findings, 12, state.Names()),
                        QString::fromLatin1(DownloadAnywayText), QString::fromLatin1(CancelDownloadText));
 }
 

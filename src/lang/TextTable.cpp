@@ -68,6 +68,11 @@ constexpr TextNumber Numbers[] = {
     {102, u"Version"},
 };
 
+// Texts of our own, numbered above the table's: the key-name range 400-409.
+constexpr TextNumber OwnNumbers[] = {
+    {KeyboardLayoutText, u"Keyboard layout: %1"},
+};
+
 constexpr auto C = TextTarget::Caption;
 constexpr auto H = TextTarget::Hint;
 constexpr auto F = TextTarget::FormCaption;
@@ -177,7 +182,10 @@ std::span<const TextNumber> TextNumbers() { return Numbers; }
 std::u16string_view BuiltInText(int number) {
   const auto it = std::lower_bound(std::begin(Numbers), std::end(Numbers), number,
                                    [](const TextNumber& t, int n) { return t.number < n; });
-  return it != std::end(Numbers) && it->number == number ? it->builtIn : std::u16string_view();
+  if (it != std::end(Numbers) && it->number == number) return it->builtIn;
+  for (const TextNumber& own : OwnNumbers)
+    if (own.number == number) return own.builtIn;
+  return {};
 }
 
 std::span<const std::string_view> FormNames() { return Names; }

@@ -36,7 +36,10 @@ struct FormText {
 // Every number in use (1 to 102 without the unused ones), ascending.
 std::span<const TextNumber> TextNumbers();
 
-// The built-in text of `number`; empty for a number that is not in use.
+// Numbers of our own texts: the macro editor's "Keyboard layout: %1" (the layout's name).
+inline constexpr int KeyboardLayoutText = 400;
+
+// The built-in text of `number`, ours included; empty for a number that is not in use.
 std::u16string_view BuiltInText(int number);
 
 // The form names in their order of creation: TForm1, TRecDlg, TAboutBox, TSelMSBtnDlg,

@@ -7,6 +7,7 @@
 #include "ProfileFile.h"
 #include "ProfilePrint.h"
 #include "TerminalText.h"
+#include "XkbKeyNames.h"
 
 namespace v72 {
 
@@ -30,6 +31,7 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
     std::fprintf(err, "V72CmdLoader: Skipped the damaged sent copy %s: %s\n", TerminalText(d.path).constData(),
                  TerminalText(d.reason).constData());
   std::fflush(err);
+  const KeyNaming naming = ChooseKeyNames(nullptr);
 
   if (options.json) {
     JsonWriter w;
@@ -41,7 +43,7 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
       w.Key("time"), w.String(r.copy.time.toString(Qt::ISODateWithMs).toStdU16String());
       w.Key("source"), w.String(r.copy.sourcePath.toStdU16String());
       w.Key("copy"), w.String(r.copy.profilePath.toStdU16String());
-      w.Key("keys"), AppendModeJson(w, r.profile, 0);
+      w.Key("keys"), AppendModeJson(w, r.profile, 0, *naming.source);
       w.EndObject();
     }
     w.EndArray();
@@ -64,7 +66,7 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
             (r.copy.sourcePath.isEmpty() ? QByteArray("(unsaved profile)") : TerminalText(r.copy.sourcePath)) +
             "\n";
     text += "Copy: " + TerminalText(r.copy.profilePath) + "\n";
-    AppendModeText(text, r.profile, 0, "  ");
+    AppendModeText(text, r.profile, 0, "  ", *naming.source);
   }
   return Write(text, out);
 }

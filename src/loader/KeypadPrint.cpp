@@ -32,16 +32,16 @@ KeyAction KeypadKeyAction(const KeypadMemory& memory, int key) {
   return action;
 }
 
-QByteArray KeypadText(const KeypadMemory& memory) {
+QByteArray KeypadText(const KeypadMemory& memory, const KeyNameSource& names) {
   QByteArray out;
   for (int k = 0; k < KeyCount; ++k) {
     out += "Key " + QByteArray::number(k + 1) + " at address " + QByteArray::number(KeyAddress(k)) + "\n";
-    AppendActionText(out, KeypadKeyAction(memory, k), "    ");
+    AppendActionText(out, KeypadKeyAction(memory, k), "    ", names);
   }
   return out;
 }
 
-QByteArray KeypadJson(const KeypadMemory& memory) {
+QByteArray KeypadJson(const KeypadMemory& memory, const KeyNameSource& names) {
   JsonWriter w;
   w.BeginObject();
   w.Key("memory"), w.Hex(memory);
@@ -52,7 +52,7 @@ QByteArray KeypadJson(const KeypadMemory& memory) {
     w.Key("key"), w.Int(k + 1);
     w.Key("address"), w.Int(KeyAddress(k));
     w.Key("bytes"), w.Hex(action);
-    w.Key("events"), AppendEventsJson(w, action);
+    w.Key("events"), AppendEventsJson(w, action, names);
     w.EndObject();
   }
   w.EndArray();

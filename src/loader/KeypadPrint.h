@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "DeviceImage.h"
+#include "KeyNames.h"
 
 namespace v72 {
 
@@ -27,7 +28,7 @@ KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory);
 
 KeyAction KeypadKeyAction(const KeypadMemory& memory, int key);
 
-QByteArray KeypadText(const KeypadMemory& memory);
-QByteArray KeypadJson(const KeypadMemory& memory);
+QByteArray KeypadText(const KeypadMemory& memory, const KeyNameSource& names = UsKeyNames());
+QByteArray KeypadJson(const KeypadMemory& memory, const KeyNameSource& names = UsKeyNames());
 
 }  // namespace v72

@@ -11,6 +11,7 @@
 #include "KeyProfile.h"
 #include "MacroLibrary.h"
 #include "ProfileFile.h"
+#include "XkbKeyNames.h"
 
 namespace v72 {
 
@@ -28,6 +29,9 @@ class LoaderSession : public DownloadSession {
   // Kept only for the checks before the download and the copy of what was sent.
   MacroLibrary Library;
   std::u16string ProfileFileName;
+  // Names for the keys the checks find, chosen once: the display's or the system's layout.
+  KeyNaming KeyNames = UsKeyNaming();
+  const KeyNameSource& Names() const { return KeyNames.source ? *KeyNames.source : UsKeyNames(); }
 
   // One loader per user at a time. False when another one holds the lock, or when this user
   // has no folder of its own to keep it in; InstanceLockError() says which. A loader that was

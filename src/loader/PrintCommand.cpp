@@ -6,6 +6,7 @@
 #include "ProfilePrint.h"
 #include "TerminalText.h"
 #include "Transport.h"
+#include "XkbKeyNames.h"
 
 namespace v72 {
 
@@ -29,7 +30,10 @@ int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err
   StreamReporter reporter(err);
   if (!ReadProfileFile(options.ProfilePath(), profile, &library, ProfileProgram::Loader, reporter))
     return ExitRefusedFile;
-  const QByteArray text = options.json ? ProfileJson(profile, library) : ProfileText(profile, library);
+  // A terminal has no display of its own: the system's layout names the keys.
+  const KeyNaming naming = ChooseKeyNames(nullptr);
+  const QByteArray text =
+      options.json ? ProfileJson(profile, library, *naming.source) : ProfileText(profile, library, *naming.source);
   std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
   return std::fflush(out) == 0 ? ExitOk : ExitUsage;
 }
@@ -51,7 +55,8 @@ int RunPrintKeypadCommand(const LoaderOptions& options, std::FILE* out, std::FIL
                    TerminalText(path).constData());
       return ExitRefusedFile;
   }
-  const QByteArray text = options.json ? KeypadJson(memory) : KeypadText(memory);
+  const KeyNaming naming = ChooseKeyNames(nullptr);
+  const QByteArray text = options.json ? KeypadJson(memory, *naming.source) : KeypadText(memory, *naming.source);
   std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
   return std::fflush(out) == 0 ? ExitOk : ExitUsage;
 }

@@ -43,12 +43,12 @@ QByteArray Utf8(const std::u16string& text) { return QString::fromStdU16String(t
 
 // The events as the macro editor lists them: "A  press", then the delay line. Events the
 // editor would not list (no key name) still show, by their code, so nothing stored is hidden.
-void AppendActionText(QByteArray& out, const KeyAction& action, const char* indent) {
+void AppendActionText(QByteArray& out, const KeyAction& action, const char* indent, const KeyNameSource& names) {
   out += indent;
   out += KindName(action[KindByte]) + ", interval " + Seconds(action[IntervalByte]) + " s\n";
   for (const ListedEvent& e : ListedEvents(action)) {
     const EventFlags flags = static_cast<EventFlags>((e.release ? ReleaseBit : 0) | e.delay);
-    const std::optional<std::u16string> name = KeyNameOfCode(e.code);
+    const std::optional<std::u16string> name = KeyNameOfCode(e.code, names);
     const std::u16string label = name ? *name : u"code " + QString::number(e.code).toStdU16String();
     out += indent;
     out += "  " + Utf8(EventLineText(label, flags)) + "\n";
@@ -57,13 +57,13 @@ void AppendActionText(QByteArray& out, const KeyAction& action, const char* inde
   }
 }
 
-void AppendEventsJson(JsonWriter& w, const KeyAction& action) {
+void AppendEventsJson(JsonWriter& w, const KeyAction& action, const KeyNameSource& names) {
   w.BeginArray();
   for (const ListedEvent& e : ListedEvents(action)) {
     w.BeginObject();
     w.Key("code"), w.Int(e.code);
     w.Key("name");
-    if (const std::optional<std::u16string> name = KeyNameOfCode(e.code))
+    if (const std::optional<std::u16string> name = KeyNameOfCode(e.code, names))
       w.String(*name);
     else
       w.Null();
@@ -75,18 +75,18 @@ void AppendEventsJson(JsonWriter& w, const KeyAction& action) {
   w.EndArray();
 }
 
-void AppendModeText(QByteArray& out, const KeyProfile& profile, int m, const char* indent) {
+void AppendModeText(QByteArray& out, const KeyProfile& profile, int m, const char* indent, const KeyNameSource& names) {
   const QByteArray actionIndent = QByteArray(indent) + "  ";
   for (int k = 0; k < KeyCount; ++k) {
     const KeySlot& s = profile.Slot(m, k);
     out += indent;
     out += "Key " + QByteArray::number(k + 1) + ": " + QuotedText(s.displayText) + " (assign code " +
            QByteArray::number(profile.AssignCode[SlotIndex(m, k)]) + ")\n";
-    AppendActionText(out, s.action, actionIndent.constData());
+    AppendActionText(out, s.action, actionIndent.constData(), names);
   }
 }
 
-void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int m) {
+void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int m, const KeyNameSource& names) {
   w.BeginArray();
   for (int k = 0; k < KeyCount; ++k) {
     const KeySlot& s = profile.Slot(m, k);
@@ -97,35 +97,35 @@ void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int m) {
     w.Key("bytes"), w.Hex(s.action);
     w.Key("kind"), w.Int(s.action[KindByte]);
     w.Key("interval"), w.Int(s.action[IntervalByte]);
-    w.Key("events"), AppendEventsJson(w, s.action);
+    w.Key("events"), AppendEventsJson(w, s.action, names);
     w.EndObject();
   }
   w.EndArray();
 }
 
-QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library) {
+QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library, const KeyNameSource& names) {
   QByteArray out;
   out += "Macros: " + QByteArray::number(static_cast<qulonglong>(library.Count())) + "\n";
   for (int m = 0; m < ModeCount; ++m) {
     out += "Mode " + QByteArray::number(m) + "\n";
-    AppendModeText(out, profile, m, "  ");
+    AppendModeText(out, profile, m, "  ", names);
   }
   for (std::size_t i = 0; i < library.Count(); ++i) {
     const MacroEntry& e = library.At(i);
     out += "Macro " + QByteArray::number(static_cast<qulonglong>(i)) + ": " + QuotedText(e.name) + "\n";
-    AppendActionText(out, e.body, "    ");
+    AppendActionText(out, e.body, "    ", names);
   }
   return out;
 }
 
-QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library) {
+QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library, const KeyNameSource& names) {
   JsonWriter w;
   w.Bytes().reserve(static_cast<qsizetype>(4096 + library.Count() * 120));
   w.BeginObject();
   w.Key("macro_count"), w.Int(static_cast<std::int64_t>(library.Count()));
   w.Key("modes"), w.BeginArray();
   for (int m = 0; m < ModeCount; ++m) {
-    AppendModeJson(w, profile, m);
+    AppendModeJson(w, profile, m, names);
   }
   w.EndArray();
   w.Key("macros"), w.BeginArray();

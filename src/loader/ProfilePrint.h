@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include "KeyNames.h"
 #include "KeyProfile.h"
 #include "MacroLibrary.h"
 #include "TerminalText.h"
@@ -32,16 +33,16 @@ QByteArray KindName(std::uint8_t kind);
 class JsonWriter;
 
 // One action as the text form lists it, each line starting with `indent`.
-void AppendActionText(QByteArray& out, const KeyAction& action, const char* indent);
+void AppendActionText(QByteArray& out, const KeyAction& action, const char* indent, const KeyNameSource& names = UsKeyNames());
 // The action's events as a JSON array.
-void AppendEventsJson(JsonWriter& w, const KeyAction& action);
+void AppendEventsJson(JsonWriter& w, const KeyAction& action, const KeyNameSource& names = UsKeyNames());
 
 // The 15 keys of mode `mode`: the text form (each key's line starting with `indent`), and
 // the JSON array of key objects.
-void AppendModeText(QByteArray& out, const KeyProfile& profile, int mode, const char* indent);
-void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int mode);
+void AppendModeText(QByteArray& out, const KeyProfile& profile, int mode, const char* indent, const KeyNameSource& names = UsKeyNames());
+void AppendModeJson(JsonWriter& w, const KeyProfile& profile, int mode, const KeyNameSource& names = UsKeyNames());
 
-QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library);
-QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library);
+QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library, const KeyNameSource& names = UsKeyNames());
+QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library, const KeyNameSource& names = UsKeyNames());
 
 }  // namespace v72

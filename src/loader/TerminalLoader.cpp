@@ -61,7 +61,7 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
   const std::vector<DownloadFinding> findings = CheckLoaderProfile(session);
   if (!findings.empty()) {
     std::fprintf(err, "V72CmdLoader: %s",
-                 FindingsSummary(findings, static_cast<int>(findings.size())).toLocal8Bit().constData());
+                 FindingsSummary(findings, static_cast<int>(findings.size()), session.Names()).toLocal8Bit().constData());
     if (options.strict) {
       std::fprintf(err, "V72CmdLoader: Nothing was sent (--strict).\n");
       return ExitFindings;

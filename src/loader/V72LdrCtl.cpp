@@ -99,10 +99,10 @@ void TV72CmdLdrDlg::OpenProfile(const QStringList& commandLine) {
   if (const std::vector<DownloadFinding> findings = CheckLoaderProfile(session_); !findings.empty()) {
     const QString title = QString::fromLatin1(LoaderApplicationTitle);
     if (Strict) {
-      prompt_.Message(this, title, FindingsSummary(findings) + QStringLiteral("\nNothing was sent (--strict)."));
+      prompt_.Message(this, title, FindingsSummary(findings, 12, session_.Names()) + QStringLiteral("\nNothing was sent (--strict)."));
       return End(ExitFindings);
     }
-    if (!prompt_.Choose(this, title, FindingsQuestion(findings), QString::fromLatin1(DownloadAnywayText),
+    if (!prompt_.Choose(this, title, FindingsQuestion(findings, 12, session_.Names()), QString::fromLatin1(DownloadAnywayText),
                         QString::fromLatin1(CancelDownloadText)))
       return End(ExitFindings);
   }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include "DeviceCommands.h"
+#include "DisplayKeyNames.h"
 #include "LoaderOptions.h"
 #include "LocalPath.h"
 #include "LoaderSession.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
                                       v72::transfer::KeypadMatchOf(std::getenv("V72_KEYPAD")), stdout);
 
   v72::LoaderSession session;
+  session.KeyNames = v72::ProgramKeyNames();
   // A display was named but cannot be opened: the terminal, and why (never Qt's abort).
   if (wantGui && !gui &&
       !(qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "DisplayKeyNames.h"
 #include "KeyCfgState.h"
 #include "DisplayCheck.h"
 #include "FileIcon.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
 
   try {
     v72::KeyCfgState state;
+    state.KeyNames = v72::ProgramKeyNames();
     v72::QtPrompt prompt;
     v72::QtFileChooser chooser;
     v72::DesktopUrlOpener urls;

@@ -196,6 +196,45 @@ TEST_F(LoaderCommandLine, AProfileWhoseNameBeginsWithADashFollowsTwoDashes) {
   EXPECT_TRUE(p.readAllStandardOutput().contains("Dash"));
 }
 
+// No display: the system's layout names the keys, pinned here through the environment. The
+// code stored for the key left of X is the same under both; its name is what the layout types.
+TEST_F(LoaderCommandLine, PrintNamesKeysInTheSystemsLayout) {
+  ProfileBytes f(0);
+  std::vector<std::uint8_t> a(34, 0);
+  a[0] = 26, a[1] = 0x00, a[2] = 26, a[3] = 0xC0, a[32] = 0xA0;   // press and release of code 26
+  f.action(0, a).code(0, 1);
+  const QString path = dir.filePath("layout.V72");
+  ASSERT_TRUE(f.writeTo(path));
+  auto print = [&](const char* layout, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XKB_DEFAULT_RULES", "XKB_DEFAULT_MODEL",
+                             "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_OPTIONS"})
+      env.remove(name);
+    env.insert("XKB_DEFAULT_LAYOUT", layout);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+  };
+  const QByteArray de = print("de", {"--print", path});
+  EXPECT_TRUE(de.contains("Key 1: \"Normal\" (assign code 1)\n    play once, interval 0.0 s\n      Y  press\n"))
+      << de.toStdString();
+  EXPECT_TRUE(de.contains("      Y  release\n")) << de.toStdString();
+  const QByteArray us = print("us", {"--print", path});
+  EXPECT_TRUE(us.contains("      Z  press\n")) << us.toStdString();
+
+  const QByteArray deJson = print("de", {"--print", "--json", path});
+  const QByteArray usJson = print("us", {"--print", "--json", path});
+  const QJsonObject deKey = QJsonDocument::fromJson(deJson).object()["modes"].toArray()[0].toArray()[0].toObject();
+  const QJsonObject usKey = QJsonDocument::fromJson(usJson).object()["modes"].toArray()[0].toArray()[0].toObject();
+  EXPECT_EQ(deKey["events"].toArray()[0].toObject()["code"].toInt(), 26);
+  EXPECT_EQ(deKey["events"].toArray()[0].toObject()["name"].toString(), "Y");
+  EXPECT_EQ(usKey["events"].toArray()[0].toObject()["name"].toString(), "Z");
+  EXPECT_EQ(deKey["bytes"], usKey["bytes"]);
+}
+
 // --print-keypad prints only what a simulated keypad's memory can be.
 struct KeypadFileCase {
   const char* name;

@@ -39,6 +39,7 @@
 #include "TRecSingleDlg.h"
 #include "TSelMSBtnDlg.h"
 #include "TestApplication.h"
+#include "XkbKeyNames.h"
 
 using namespace v72;
 
@@ -710,6 +711,44 @@ TEST_F(Dialogs, SingleKeyForTheCurrentKey) {
   EXPECT_EQ(state.Profile.Profile.keySlots[7].displayText, u"Tab");
   EXPECT_EQ(state.Capture.CaptureTarget, CaptureTargetMacro);
   EXPECT_FALSE(state.Capture.CaptureOn);
+}
+
+// Names follow the program's layout: recorded, loaded from the profile, in the notes and the
+// single key's display text; the stored codes are the positions whatever the layout.
+TEST_F(Dialogs, KeyNamesFollowTheProgramsLayout) {
+  state.KeyNames = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "de", "", ""}));
+  ASSERT_EQ(state.KeyNames.layoutName, u"German");
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: German");
+  Click(rec, "TntBitBtn37");
+  Type(rec, {KEY_Z, KEY_Y});
+  Click(rec, "TntBitBtn37");
+  EXPECT_EQ(ListLines(), (Lines{u"Y  press", u"0.2", u"Y  release", u"0.2", u"Z  press", u"0.2", u"Z  release", u"0.0"}));
+  In<QLineEdit>(rec, "TED_RecKeyDes")->setText("Yz");
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Library.At(0).body, Action({26, 0x02, 26, 0x82, 25, 0x02, 25, 0xC0}, 0xA0));
+
+  // A stored press never released, listed again.
+  Use(4, 10);
+  state.Profile.Profile.keySlots[4].action = Action({26, 0x00}, 0xA0);
+  state.Profile.CurrentKey = 4;
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  EXPECT_EQ(ListLines(), (Lines{u"Y  press", u"0.0"}));
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "Y is pressed and never released");
+  Click(rec, "TntBitBtnCancel");
+
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  Click(single, "TntBitBtn1");
+  Type(single, {KEY_Z});
+  Click(single, "TntBitBtn1");
+  EXPECT_EQ(In<QLabel>(single, "TntLabel1")->text(), "Y");
+  In<QLineEdit>(single, "TntEdit1")->clear();
+  Click(single, "TntBitBtn2");
+  EXPECT_EQ(state.Profile.Profile.keySlots[4].displayText, u"Y");
+  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({26, 0x00, 26, 0xC0}, 0xA3));
 }
 
 TEST_F(Dialogs, MouseButtonStoresTheChoiceAndKeepsItForTheNextOpening) {

@@ -12,43 +12,12 @@
 #include <QThread>
 
 #include "ProfileFixture.h"
+#include "XServerDriver.h"
 
 namespace {
 
+using namespace xserver;
 using Bytes = std::vector<std::uint8_t>;
-
-// Runs xdotool; its output, or a failure.
-QString Xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  EXPECT_TRUE(p.waitForFinished(20000)) << "xdotool " << args.join(' ').toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << "xdotool " << args.join(' ').toStdString() << ": "
-                             << p.readAllStandardError().toStdString();
-  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-struct Window {
-  QString id;
-  int x = 0, y = 0;
-};
-
-// The first window whose name matches `pattern`, waiting for it to appear.
-Window FindWindow(const QString& pattern) {
-  Window w;
-  w.id = Xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
-  for (const QString& line : Xdotool({"getwindowgeometry", "--shell", w.id}).split('\n')) {
-    if (line.startsWith("X=")) w.x = line.mid(2).toInt();
-    if (line.startsWith("Y=")) w.y = line.mid(2).toInt();
-  }
-  return w;
-}
-
-void Click(const Window& w, int x, int y) {
-  Xdotool({"mousemove", "--sync", QString::number(w.x + x), QString::number(w.y + y)});
-  Xdotool({"click", "1"});
-}
-
-void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
 bool WaitForBytes(const QString& path, const QByteArray& want, int ms) {
   const QDeadlineTimer deadline(ms);
@@ -76,28 +45,6 @@ void StopStoreAndSave(const Window& editor, const Window& main) {
   Xdotool({"windowfocus", "--sync", main.id});
   Xdotool({"key", "ctrl+s"});
 }
-
-// KeyCfgTool on the test's X server with `profile`, its downloads going to the simulated
-// keypad dir/keypad.bin; killed when it goes out of scope.
-struct RunningTool {
-  RunningTool(const QTemporaryDir& dir, const QString& profile) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
-    env.insert("HOME", dir.path());
-    env.insert("XDG_STATE_HOME", dir.filePath("state"));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
-    started = process.waitForStarted(10000);
-  }
-  ~RunningTool() {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  QProcess process;
-  bool started = false;
-};
 
 TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";

@@ -34,8 +34,8 @@ EventWords EditorWords(const KeyCfgState& state) {
   return words;
 }
 
-std::u16string StoredEventName(std::uint8_t code) {
-  if (std::optional<std::u16string> name = KeyNameOfCode(code)) return *name;
+std::u16string StoredEventName(std::uint8_t code, const KeyNameSource& names) {
+  if (std::optional<std::u16string> name = KeyNameOfCode(code, names)) return *name;
   switch (code) {
     case LeftMouseCode: return u"L-Mouse";
     case MiddleMouseCode: return u"M-Mouse";
@@ -47,7 +47,7 @@ std::u16string StoredEventName(std::uint8_t code) {
   }
 }
 
-MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words) {
+MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words, const KeyNameSource& names) {
   MacroEditView view;
   std::size_t used = 0;
   for (std::size_t slot = 0; slot < MaxEvents; ++slot) {
@@ -56,7 +56,7 @@ MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& word
   }
   for (std::size_t slot = 0; slot < used; ++slot) {
     const MacroEvent e = EventAt(action, slot);
-    view.lines.push_back(EventLineText(StoredEventName(e.code), e.flags, words));
+    view.lines.push_back(EventLineText(StoredEventName(e.code, names), e.flags, words));
     view.lines.push_back(DelayLineText(e.flags));
     view.events[2 * slot] = e.code;
     view.events[2 * slot + 1] = e.flags;
@@ -82,7 +82,7 @@ EditorStart BeginEditing(KeyCfgState& state) {
       if (action[KindByte] == SingleKeyKind || code == AssignSingleKey || code == AssignMouseButton ||
           code == AssignDefault)
         break;
-      const MacroEditView view = EditViewKeepingAll(action, words);
+      const MacroEditView view = EditViewKeepingAll(action, words, state.Names());
       list.Load(view);
       start.radio = view.radio;
       start.interval = view.interval;
@@ -92,7 +92,7 @@ EditorStart BeginEditing(KeyCfgState& state) {
       const MacroLibrary& library = state.Profile.Library;
       if (state.SelectedMacro < 0 || static_cast<std::size_t>(state.SelectedMacro) >= library.Count()) break;
       const MacroEntry& macro = library.At(static_cast<std::size_t>(state.SelectedMacro));
-      const MacroEditView view = EditViewKeepingAll(macro.body, words);
+      const MacroEditView view = EditViewKeepingAll(macro.body, words, state.Names());
       list.Load(view);
       start.name = macro.name;
       start.radio = view.radio;
@@ -136,7 +136,7 @@ InsertOutcome InsertCapturedKey(KeyCfgState& state, int selected) {
   return InsertOutcome::NoSelection;
 }
 
-std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list) {
+std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list, const KeyNameSource& names) {
   std::vector<UnreleasedPress> out;
   if (list.LineCount() % 2 != 0) return out;   // a recording: Stop still owes its releases
   KeyAction action = EmptyAction();
@@ -144,7 +144,7 @@ std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list) {
   std::copy(events.begin(), events.end(), action.begin());
   for (const DownloadFinding& f : CheckKeyAction(1, action)) {
     if (f.check != DownloadCheck::StuckKey || f.event < 1) continue;
-    out.push_back({static_cast<std::size_t>(f.event - 1) * 2, StoredEventName(f.code) + u" is pressed and never released"});
+    out.push_back({static_cast<std::size_t>(f.event - 1) * 2, StoredEventName(f.code, names) + u" is pressed and never released"});
   }
   return out;
 }

@@ -25,11 +25,12 @@ EventWords EditorWords(const KeyCfgState& state);
 
 // The name an event line gives a stored code: the key's name, the mouse button's name, or
 // "Code n" for a code that names no key. Stored events are never dropped from the list.
-std::u16string StoredEventName(std::uint8_t code);
+std::u16string StoredEventName(std::uint8_t code, const KeyNameSource& names = UsKeyNames());
 
 // What the editor shows for stored bytes: every event up to the last used slot, in place, so
 // that line i stands for byte i and OK stores the same bytes.
-MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words = {});
+MacroEditView EditViewKeepingAll(const KeyAction& action, const EventWords& words = {},
+                                 const KeyNameSource& names = UsKeyNames());
 
 // The start of a showing: the event list, the name, the radio and the interval it shows.
 // Purpose 0 shows the current key's macro (OK stores it when nothing is recorded) and starts
@@ -55,7 +56,8 @@ struct UnreleasedPress {
   std::u16string note;
   bool operator==(const UnreleasedPress&) const = default;
 };
-std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list);
+std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list,
+                                              const KeyNameSource& names = UsKeyNames());
 
 // The note for a key the recording skipped: "F13 cannot be sent by the keypad; skipped".
 std::u16string SkippedKeyNote(std::u16string_view keyName);

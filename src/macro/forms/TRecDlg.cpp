@@ -22,6 +22,7 @@
 #include "TextFit.h"
 #include "TextTable.h"
 #include "TRecSingleDlg.h"
+#include "TextTable.h"
 
 namespace v72 {
 
@@ -116,8 +117,13 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   }
 
   TntLbl_EventCount = NamedLabel(this, "TntLbl_EventCount", QString());
-  TntLbl_EventCount->setGeometry(12, 248, 294, 16);
+  TntLbl_EventCount->setGeometry(12, 248, 140, 16);
   TntLbl_EventCount->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  // The names in the list are those of this layout: a user of another one knows why.
+  TntLbl_KeyLayout = NamedLabel(this, "TntLbl_KeyLayout", QString());
+  TntLbl_KeyLayout->setGeometry(152, 248, 238, 16);
+  TntLbl_KeyLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TntLbl_KeyLayout->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
   // What the user should know about the list: a press never released, a key skipped.
   TntLbl_ListNote = NamedLabel(this, "TntLbl_ListNote", QString());
   TntLbl_ListNote->setGeometry(12, 264, 378, 28);
@@ -192,6 +198,9 @@ void TRecDlg::FormShow() {
   SetEditing(true);
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
+  const QString layout = state_.QText(KeyboardLayoutText).arg(QString::fromStdU16String(state_.KeyNames.layoutName));
+  TntLbl_KeyLayout->setText(layout);
+  TntLbl_KeyLayout->setToolTip(layout);
   TED_RecKeyDes->setFocus();
   bsSkinSpinEdit1->setValue(0.0);
   bsSkinSpinEdit1->setEnabled(false);
@@ -211,7 +220,7 @@ void TRecDlg::ShowLines(int select) {
     item->setSizeHint(QSize(0, LineHeight));
   }
   QStringList notes;
-  for (const UnreleasedPress& press : UnreleasedPresses(list)) {
+  for (const UnreleasedPress& press : UnreleasedPresses(list, state_.Names())) {
     if (QListWidgetItem* item = TntListBox1->item(static_cast<int>(press.line)))
       item->setData(EventListDelegate::MarkedRole, true);
     notes << QString::fromStdU16String(press.note);
@@ -330,7 +339,7 @@ void TRecDlg::TntBitBtn37Click() {
 
 void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_));
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_), state_.Names());
   if (outcome.skippedNotSendable) {
     skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName));
     ShowLines(-1);

@@ -71,6 +71,7 @@ class TRecDlg : public QDialog {
 
   QListWidget* TntListBox1 = nullptr;
   QLabel* TntLbl_EventCount = nullptr;
+  QLabel* TntLbl_KeyLayout = nullptr;
   QLabel* TntLbl_ListNote = nullptr;
   QString skippedNote_;   // a key the last recording could not take
   QFrame* EdtGrp1 = nullptr;

@@ -1,0 +1,153 @@
+#include "XkbKeyNames.h"
+
+#include <linux/input-event-codes.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "EvdevKeys.h"
+
+namespace v72 {
+
+namespace {
+
+std::size_t Slot(std::uint8_t scan, bool extended) { return (extended ? 256u : 0u) + scan; }
+
+void AppendUtf32(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+// Keypad keys keep their table names ("Num 7", not "7"), whatever the layout.
+bool IsKeypadKey(std::uint32_t evdev) {
+  switch (evdev) {
+    case KEY_KPASTERISK: case KEY_KPMINUS: case KEY_KPPLUS: case KEY_KPDOT: case KEY_KPENTER:
+    case KEY_KPSLASH: case KEY_KPEQUAL: case KEY_KPCOMMA: case KEY_KPJPCOMMA: case KEY_KPPLUSMINUS:
+      return true;
+  }
+  return (evdev >= KEY_KP7 && evdev <= KEY_KP0);
+}
+
+// A dead key names the accent it puts on the next letter, as the key cap shows it.
+char16_t DeadKeyAccent(xkb_keysym_t sym) {
+  switch (sym) {
+    case XKB_KEY_dead_grave: return u'`';
+    case XKB_KEY_dead_acute: return u'\u00B4';
+    case XKB_KEY_dead_circumflex: return u'^';
+    case XKB_KEY_dead_tilde: return u'~';
+    case XKB_KEY_dead_macron: return u'\u00AF';
+    case XKB_KEY_dead_breve: return u'\u02D8';
+    case XKB_KEY_dead_abovedot: return u'\u02D9';
+    case XKB_KEY_dead_diaeresis: return u'\u00A8';
+    case XKB_KEY_dead_abovering: return u'\u00B0';
+    case XKB_KEY_dead_doubleacute: return u'\u02DD';
+    case XKB_KEY_dead_caron: return u'\u02C7';
+    case XKB_KEY_dead_cedilla: return u'\u00B8';
+    case XKB_KEY_dead_ogonek: return u'\u02DB';
+  }
+  return 0;
+}
+
+struct ContextDeleter {
+  void operator()(xkb_context* c) const { xkb_context_unref(c); }
+};
+struct KeymapDeleter {
+  void operator()(xkb_keymap* k) const { xkb_keymap_unref(k); }
+};
+
+std::u16string Utf16(const char* utf8) {
+  std::u16string out;
+  if (!utf8) return out;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    char32_t c = *s;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= 0x3F >> more;
+    ++s;
+    for (; more > 0 && (*s & 0xC0) == 0x80; --more, ++s) c = (c << 6) | (*s & 0x3F);
+    if (more == 0) AppendUtf32(out, c);
+  }
+  return out;
+}
+
+// "Zenkaku_Hankaku" as "Zenkaku Hankaku".
+std::u16string KeysymWords(xkb_keysym_t sym) {
+  char buffer[64];
+  if (xkb_keysym_get_name(sym, buffer, sizeof buffer) <= 0) return {};
+  std::u16string words = Utf16(buffer);
+  for (char16_t& c : words)
+    if (c == u'_') c = u' ';
+  return words;
+}
+
+}  // namespace
+
+std::u16string KeysymName(std::uint32_t keysym) {
+  if (const char16_t accent = DeadKeyAccent(keysym)) return std::u16string(1, accent);
+  // xkbcommon 1.5 upper-cases ssharp to a keysym without a character: keep the lower case.
+  char32_t c = xkb_keysym_to_utf32(xkb_keysym_to_upper(keysym));
+  if (c == 0) c = xkb_keysym_to_utf32(keysym);
+  // Control characters and blanks (Enter, Tab, Space) keep the table's names.
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c > 0x10FFFF) return {};
+  std::u16string name;
+  AppendUtf32(name, c);
+  return name;
+}
+
+XkbKeyNameSource::XkbKeyNameSource(xkb_keymap* keymap, unsigned layout) {
+  for (int ext = 0; ext < 2; ++ext)
+    for (int scan = 0; scan < 256; ++scan)
+      names_[Slot(static_cast<std::uint8_t>(scan), ext == 1)] = UsKeyNames().KeyName(static_cast<std::uint8_t>(scan), ext == 1);
+  if (!keymap) return;
+  if (layout >= xkb_keymap_num_layouts(keymap)) layout = 0;
+  layoutName_ = Utf16(xkb_keymap_layout_get_name(keymap, layout));
+  for (std::uint32_t evdev = 0; evdev < 256; ++evdev) {
+    const std::optional<WindowsKey> key = WindowsKeyOfEvdev(evdev);
+    if (!key || IsKeypadKey(evdev)) continue;
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap, evdev + 8, layout, 0, &syms) < 1) continue;
+    std::u16string& name = names_[Slot(key->scan, key->extended)];
+    if (std::u16string character = KeysymName(syms[0]); !character.empty())
+      name = std::move(character);
+    else if (name.size() == 1 && syms[0] != XKB_KEY_NoSymbol)
+      name = KeysymWords(syms[0]);   // a character key on US that is a function key here
+  }
+}
+
+std::u16string XkbKeyNameSource::KeyName(std::uint8_t scan, bool extended) const {
+  return names_[Slot(scan, extended)];
+}
+
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) {
+  std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES));
+  if (!context) return nullptr;
+  // A layout that does not compile falls back to other names; xkbcommon's complaints would
+  // only clutter the terminal.
+  xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
+  if (!xkb_context_include_path_append_default(context.get())) return nullptr;
+  auto field = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
+  const xkb_rule_names rmlvo{field(names.rules), field(names.model), field(names.layout), field(names.variant),
+                             field(names.options)};
+  std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
+      xkb_keymap_new_from_names(context.get(), &rmlvo, XKB_KEYMAP_COMPILE_NO_FLAGS));
+  if (!keymap) return nullptr;
+  return std::make_unique<XkbKeyNameSource>(keymap.get());
+}
+
+std::unique_ptr<XkbKeyNameSource> SystemKeyNames() { return KeyNamesOfLayout({}); }
+
+KeyNaming UsKeyNaming() {
+  return {std::shared_ptr<const KeyNameSource>(&UsKeyNames(), [](const KeyNameSource*) {}), u"English (US)"};
+}
+
+KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display) {
+  std::unique_ptr<XkbKeyNameSource> chosen = display ? std::move(display) : SystemKeyNames();
+  if (!chosen) return UsKeyNaming();
+  std::u16string layout = chosen->LayoutName();
+  return {std::move(chosen), std::move(layout)};
+}
+
+}  // namespace v72

@@ -1,0 +1,53 @@
+#pragma once
+// Key names from a keyboard layout (libxkbcommon): the character the key types at its first
+// shift level, upper-cased; the US names for keys that type no character and for the keypad.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "KeyNames.h"
+
+struct xkb_keymap;
+
+namespace v72 {
+
+class XkbKeyNameSource final : public KeyNameSource {
+ public:
+  // Names from `layout` (a group index) of `keymap`; every name is worked out here, once.
+  XkbKeyNameSource(xkb_keymap* keymap, unsigned layout = 0);
+
+  std::u16string KeyName(std::uint8_t scan, bool extended) const override;
+  // The layout as the keymap calls it ("German"); empty when it has no name.
+  const std::u16string& LayoutName() const { return layoutName_; }
+
+ private:
+  std::array<std::u16string, 512> names_;
+  std::u16string layoutName_;
+};
+
+// A layout named by its XKB rule names; empty texts take xkbcommon's defaults (which honour
+// XKB_DEFAULT_RULES, _MODEL, _LAYOUT, _VARIANT and _OPTIONS). Null when it does not compile.
+struct XkbLayoutNames {
+  std::string rules, model, layout, variant, options;
+};
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names);
+
+// The system's configured layout: xkbcommon's defaults. Null when it does not compile.
+std::unique_ptr<XkbKeyNameSource> SystemKeyNames();
+
+// The names a program shows, chosen once: the display's layout when there is one, else the
+// system's, else the built-in US names.
+struct KeyNaming {
+  std::shared_ptr<const KeyNameSource> source;
+  std::u16string layoutName;
+};
+KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display);
+// The built-in US names.
+KeyNaming UsKeyNaming();
+
+// The character name of a keysym at the first shift level, or empty for a key that types no
+// character (dead keys get the accent they put on the next letter).
+std::u16string KeysymName(std::uint32_t keysym);
+
+}  // namespace v72

@@ -1,0 +1,44 @@
+#include "DisplayKeyNames.h"
+
+#include <QGuiApplication>
+
+#if QT_CONFIG(xcb)
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+#endif
+
+namespace v72 {
+
+std::unique_ptr<XkbKeyNameSource> DisplayKeyNames() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return nullptr;
+  if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+    return nullptr;
+  const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+  if (device < 0) return nullptr;
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES);
+  if (!context) return nullptr;
+  xkb_context_set_log_level(context, XKB_LOG_LEVEL_CRITICAL);
+  std::unique_ptr<XkbKeyNameSource> names;
+  if (xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS)) {
+    xkb_layout_index_t layout = 0;
+    if (xkb_state* state = xkb_x11_state_new_from_device(keymap, connection, device)) {
+      layout = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+      xkb_state_unref(state);
+    }
+    names = std::make_unique<XkbKeyNameSource>(keymap, layout);
+    xkb_keymap_unref(keymap);
+  }
+  xkb_context_unref(context);
+  return names;
+#else
+  return nullptr;
+#endif
+}
+
+KeyNaming ProgramKeyNames() { return ChooseKeyNames(DisplayKeyNames()); }
+
+}  // namespace v72

@@ -1,0 +1,118 @@
+// Key names under layouts pinned by their XKB rule names, the choice of the names a program
+// shows, and the same stored codes named by the layout.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QString>
+
+#include "KeyCodes.h"
+#include "ScopedEnv.h"
+#include "XkbKeyNames.h"
+
+using namespace v72;
+
+namespace {
+
+std::string Utf8(const std::u16string& s) { return QString::fromStdU16String(s).toStdString(); }
+
+struct NameCase {
+  const char* layout;
+  std::uint8_t scan;
+  bool extended;
+  const char* name;
+};
+
+constexpr bool E0 = true;
+constexpr bool Plain = false;
+
+// Letters, digits, punctuation and dead keys as each layout gives them; keys that type no
+// character keep the table's names, and so does the keypad.
+const NameCase Cases[] = {
+    {"us", 0x1E, Plain, "A"}, {"us", 0x15, Plain, "Y"}, {"us", 0x2C, Plain, "Z"}, {"us", 0x02, Plain, "1"},
+    {"us", 0x0C, Plain, "-"}, {"us", 0x27, Plain, ";"}, {"us", 0x29, Plain, "`"}, {"us", 0x2B, Plain, "\\"},
+    {"us", 0x1C, Plain, "Enter"}, {"us", 0x39, Plain, "Space"}, {"us", 0x0F, Plain, "Tab"},
+    {"us", 0x0E, Plain, "Backspace"}, {"us", 0x01, Plain, "Esc"}, {"us", 0x2A, Plain, "Left Shift"},
+    {"us", 0x3B, Plain, "F1"}, {"us", 0x47, Plain, "Num 7"}, {"us", 0x37, Plain, "Num *"},
+    {"us", 0x1C, E0, "Num Enter"}, {"us", 0x35, E0, "Num /"}, {"us", 0x37, E0, "Prnt Scrn"},
+    {"us", 0x54, Plain, "Prnt Scrn"}, {"us", 0x45, E0, "Num Lock"}, {"us", 0x48, E0, "Up"},
+
+    {"de", 0x15, Plain, "Z"}, {"de", 0x2C, Plain, "Y"}, {"de", 0x1E, Plain, "A"},
+    {"de", 0x27, Plain, "Ö"}, {"de", 0x28, Plain, "Ä"}, {"de", 0x1A, Plain, "Ü"}, {"de", 0x0C, Plain, "ß"},
+    {"de", 0x0D, Plain, "´"}, {"de", 0x29, Plain, "^"}, {"de", 0x1B, Plain, "+"}, {"de", 0x35, Plain, "-"},
+    {"de", 0x2B, Plain, "#"}, {"de", 0x56, Plain, "<"}, {"de", 0x02, Plain, "1"}, {"de", 0x0B, Plain, "0"},
+    {"de", 0x38, E0, "Right Alt"}, {"de", 0x53, Plain, "Num ."}, {"de", 0x4C, Plain, "Num 5"},
+
+    {"fr", 0x10, Plain, "A"}, {"fr", 0x1E, Plain, "Q"}, {"fr", 0x11, Plain, "Z"}, {"fr", 0x2C, Plain, "W"},
+    {"fr", 0x27, Plain, "M"}, {"fr", 0x32, Plain, ","}, {"fr", 0x02, Plain, "&"}, {"fr", 0x03, Plain, "É"},
+    {"fr", 0x0B, Plain, "À"}, {"fr", 0x1A, Plain, "^"}, {"fr", 0x28, Plain, "Ù"}, {"fr", 0x29, Plain, "²"},
+    {"fr", 0x53, Plain, "Num ."},
+
+    {"jp", 0x1E, Plain, "A"}, {"jp", 0x15, Plain, "Y"}, {"jp", 0x03, Plain, "2"}, {"jp", 0x0D, Plain, "^"},
+    {"jp", 0x1A, Plain, "@"}, {"jp", 0x28, Plain, ":"}, {"jp", 0x73, Plain, "\\"},
+    {"jp", 0x29, Plain, "Zenkaku Hankaku"}, {"jp", 0x79, Plain, "Convert"}, {"jp", 0x7B, Plain, "No Convert"},
+    {"jp", 0x70, Plain, "Kana"},
+};
+
+TEST(XkbKeyNames, NamesUnderPinnedLayouts) {
+  for (const char* layout : {"us", "de", "fr", "jp"}) {
+    const std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfLayout({"evdev", "pc105", layout, "", ""});
+    ASSERT_TRUE(names) << layout << " does not compile";
+    for (const NameCase& c : Cases) {
+      if (std::string(c.layout) != layout) continue;
+      EXPECT_EQ(Utf8(names->KeyName(c.scan, c.extended)), c.name)
+          << layout << (c.extended ? " E0 " : " ") << std::hex << int{c.scan};
+    }
+  }
+}
+
+TEST(XkbKeyNames, LayoutNamesAndDeadKeys) {
+  EXPECT_EQ(Utf8(KeyNamesOfLayout({"evdev", "pc105", "de", "", ""})->LayoutName()), "German");
+  EXPECT_EQ(Utf8(KeyNamesOfLayout({"evdev", "pc105", "fr", "", ""})->LayoutName()), "French");
+  EXPECT_EQ(Utf8(KeysymName(0xfe52)), "^");   // dead_circumflex
+  EXPECT_EQ(Utf8(KeysymName(0xfe51)), "´");   // dead_acute
+  EXPECT_EQ(Utf8(KeysymName(0xfe57)), "¨");   // dead_diaeresis
+  EXPECT_EQ(Utf8(KeysymName(0x00f1)), "Ñ");   // ntilde
+  EXPECT_EQ(Utf8(KeysymName(0x0020)), "");    // space keeps its table name
+  EXPECT_EQ(Utf8(KeysymName(0xff0d)), "");    // Return
+}
+
+// The stored code stays the position; only the name follows the layout.
+TEST(XkbKeyNames, StoredCodesNameByTheLayout) {
+  const std::unique_ptr<XkbKeyNameSource> de = KeyNamesOfLayout({"evdev", "pc105", "de", "", ""});
+  ASSERT_TRUE(de);
+  EXPECT_EQ(Utf8(*KeyNameOfCode(25, *de)), "Z");   // usage 0x1C, the US "Y" position
+  EXPECT_EQ(Utf8(*KeyNameOfCode(26, *de)), "Y");
+  EXPECT_EQ(Utf8(*KeyNameOfCode(67, *de)), "Prnt Scrn");
+  EXPECT_EQ(Utf8(*KeyNameOfCode(85, *de)), "Num Enter");
+}
+
+// No display: the system's layout (the environment pins it); a layout that does not compile:
+// the US table. A display's layout wins over both.
+TEST(XkbKeyNames, ChoiceFallsBackFromDisplayToSystemToTheUsTable) {
+  {
+    ScopedEnv layout("XKB_DEFAULT_LAYOUT", "de");
+    const KeyNaming naming = ChooseKeyNames(nullptr);
+    EXPECT_EQ(Utf8(naming.layoutName), "German");
+    EXPECT_EQ(Utf8(naming.source->KeyName(0x15, false)), "Z");
+
+    const KeyNaming display = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "fr", "", ""}));
+    EXPECT_EQ(Utf8(display.layoutName), "French");
+    EXPECT_EQ(Utf8(display.source->KeyName(0x10, false)), "A");
+  }
+  for (const char* broken : {"no-such-layout", "de(no-such-variant"}) {
+    ScopedEnv layout("XKB_DEFAULT_LAYOUT", broken);
+    const KeyNaming naming = ChooseKeyNames(nullptr);
+    EXPECT_EQ(naming.source.get(), &UsKeyNames()) << broken;
+    EXPECT_EQ(Utf8(naming.layoutName), "English (US)");
+    EXPECT_EQ(Utf8(naming.source->KeyName(0x15, false)), "Y");
+  }
+  {
+    ScopedEnv root("XKB_CONFIG_ROOT", "/nonexistent");
+    ScopedEnv layout("XKB_DEFAULT_LAYOUT", "de");
+    EXPECT_EQ(ChooseKeyNames(nullptr).source.get(), &UsKeyNames());
+  }
+}
+
+}  // namespace

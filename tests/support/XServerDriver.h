@@ -1,0 +1,78 @@
+#pragma once
+// Driving a real program on the test's X server (xvfb-run): xdotool for windows, clicks and
+// keys, and KeyCfgTool started with its downloads going to a simulated keypad.
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace xserver {
+
+// Runs xdotool; its output, or a failure.
+inline QString Xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  EXPECT_TRUE(p.waitForFinished(20000)) << "xdotool " << args.join(' ').toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << "xdotool " << args.join(' ').toStdString() << ": "
+                             << p.readAllStandardError().toStdString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+struct Window {
+  QString id;
+  int x = 0, y = 0;
+};
+
+// The first window whose name matches `pattern`, waiting for it to appear.
+inline Window FindWindow(const QString& pattern) {
+  Window w;
+  w.id = Xdotool({"search", "--sync", "--onlyvisible", "--name", pattern}).section('\n', 0, 0);
+  for (const QString& line : Xdotool({"getwindowgeometry", "--shell", w.id}).split('\n')) {
+    if (line.startsWith("X=")) w.x = line.mid(2).toInt();
+    if (line.startsWith("Y=")) w.y = line.mid(2).toInt();
+  }
+  return w;
+}
+
+inline void Click(const Window& w, int x, int y) {
+  Xdotool({"mousemove", "--sync", QString::number(w.x + x), QString::number(w.y + y)});
+  Xdotool({"click", "1"});
+}
+
+inline void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+// KeyCfgTool on the test's X server with `profile`, its downloads going to the simulated
+// keypad dir/keypad.bin; killed when it goes out of scope.
+struct RunningTool {
+  RunningTool(const QTemporaryDir& dir, const QString& profile) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+    env.insert("HOME", dir.path());
+    env.insert("XDG_STATE_HOME", dir.filePath("state"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
+    started = process.waitForStarted(10000);
+  }
+  ~RunningTool() {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  QProcess process;
+  bool started = false;
+};
+
+// The main window's key label 3 opens the key menu; "New Macro..." opens the macro editor.
+inline Window OpenMacroEditorForKey3(const Window& main) {
+  Click(main, 385, 167);
+  Pause(300);
+  Xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
+  return FindWindow("^Macro Editor$");
+}
+
+}  // namespace xserver
