@@ -62,7 +62,9 @@ struct CodeThatDoesNotFit {
 };
 std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profile);
 
-// The file's bytes for a profile and its library, built in one buffer. The library's size
+class RegularFileReader;
+
+// The file's bytes for a profile and its library, in one buffer (the writer streams them). The library's size
 // and every AssignCode must fit 16 bits (WriteProfileFile checks).
 QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library);
 
@@ -74,6 +76,17 @@ QString WhyNotAProfile(std::span<const std::uint8_t> bytes);
 // complete profile file. With `macros` null the macro records are checked for length only.
 bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
                   std::vector<MacroEntry>* macros);
+
+struct ProfileReadFailure {
+  ProfileFailure failure;   // OpenForRead when reading failed, Unsupported for what was read
+  QString reason;
+};
+
+// Reads an open file record by record through a buffer of fixed size, so no more than the
+// profile and the buffer is ever held. Only what the header announces is read; a file that
+// ends early, or shrinks while read, is refused. On failure nothing changes.
+std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
+                                              std::vector<MacroEntry>* macros);
 
 // Reads the file at `path` into `profile` and appends its macros to `library` (skipped when
 // `library` is null, as the loader does). All or nothing: on failure it reports and changes
