@@ -64,8 +64,9 @@ std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profi
 
 class RegularFileReader;
 
-// The file's bytes for a profile and its library, in one buffer (the writer streams them). The library's size
-// and every AssignCode must fit 16 bits (WriteProfileFile checks).
+// The file's bytes for a profile and its library, in one buffer (WriteProfileFile streams
+// them instead). The library's size and every AssignCode must fit 16 bits (WriteProfileFile
+// checks).
 QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library);
 
 // Why `bytes` are not a complete profile file (empty when they are): not beginning with
@@ -95,7 +96,8 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
                      ProfileProgram program, ProfileReporter& reporter);
 
 // Writes through a temporary file renamed over `path` (byte for byte the name the path
-// holds), so a failed save leaves the old file whole. Reports "File open for write failed" on any failure, and a clear message
+// holds), streamed through a buffer of fixed size, so a failed save leaves the old file whole
+// and no copy of the whole file is made. Reports "File open for write failed" on any failure, and a clear message
 // (nothing written) when a key's AssignCode does not fit the file's 16 bits.
 bool WriteProfileFile(const QString& path, const KeyProfile& profile, const MacroLibrary& library,
                       ProfileReporter& reporter);
