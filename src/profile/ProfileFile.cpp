@@ -27,12 +27,15 @@ void PutU16(char* p, std::uint16_t v) {
 // MaxTextUnits units so the text always fits back with its terminator.
 // One pass and one string: 65,535 names are read at the speed of the file.
 std::u16string ReadTextField(const std::uint8_t* p) {
+  char16_t units[TextFieldUnits];
   std::size_t n = 0;
-  while (n < TextFieldUnits && (p[2 * n] | p[2 * n + 1]) != 0) ++n;
-  std::u16string units(n, u'\0');
-  for (std::size_t i = 0; i < n; ++i) units[i] = ReadU16(p + 2 * i);
-  units.resize(SafeCutLength(units, MaxTextUnits));
-  return units;
+  for (; n < TextFieldUnits; ++n) {
+    const std::uint16_t unit = ReadU16(p + 2 * n);
+    if (unit == 0) break;
+    units[n] = unit;
+  }
+  const std::u16string_view text(units, n);
+  return std::u16string(text.substr(0, SafeCutLength(text, MaxTextUnits)));
 }
 
 // The text as the field holds it (cut as FieldText cuts), then zero units to the end of the
