@@ -5,7 +5,8 @@
 //   open65535   KeyCfgTool on a profile with 65,535 macros (35.8 MB), to the frame that shows it
 //   reader      the profile reader alone on that file, in this process
 // The runs are interleaved, `rounds` times (default 15); the medians and the two goals are
-// printed: start <= 1.5 x minimal, open65535 <= 1.5 x (reader + minimal).
+// printed: start <= 1.2 x the minimal window with text (font set-up is a cost every window
+// with text pays), open65535 <= 1.2 x (reader + minimal).
 // The programs run on the platform QT_QPA_PLATFORM names (offscreen when unset).
 //
 //   build/bin/mainwin_bench [rounds]
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
               qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM").constData() : "offscreen", rounds);
   std::printf("  minimal Qt window          %8.1f\n", m);
   std::printf("  minimal window with text   %8.1f\n", tx);
-  std::printf("  KeyCfgTool start           %8.1f   %.2f x minimal (goal <= 1.5), %.2f x with text\n", s, s / m, s / tx);
+  std::printf("  KeyCfgTool start           %8.1f   %.2f x with text (goal <= 1.2), %.2f x minimal\n", s, s / tx, s / m);
   std::printf("  reader alone, 65,535       %8.1f\n", rd);
-  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal) (goal <= 1.5)\n", o, o / (rd + m));
+  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal) (goal <= 1.2)\n", o, o / (rd + m));
   return 0;
 }

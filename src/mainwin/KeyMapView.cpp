@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include "KeyCommands.h"
 #include "PlainText.h"
@@ -86,7 +87,9 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     keyLabels_[static_cast<std::size_t>(i)] = label;
   }
 
-  // The buttons sit over the panel, beside their labels.
+  // The buttons sit over the panel, beside their labels. Their icon size is asked of the
+  // style once, here: once skinned, each paint would look it up through the style sheet.
+  const int iconSide = form.style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, &form);
   for (int i = 0; i < KeyCount; ++i) {
     const int k = i + 1;
     const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
@@ -96,6 +99,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     button->setProperty("keyButton", true);
     button->setAccessibleName(QStringLiteral("Key %1").arg(k));
     button->setGeometry(place.buttonX, place.buttonY, 32, 31);
+    button->setIconSize(QSize(iconSide, iconSide));
     button->setFocusPolicy(Qt::NoFocus);
     button->setMouseTracking(true);
     button->installEventFilter(this);

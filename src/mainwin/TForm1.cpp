@@ -134,7 +134,6 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 
   FormCreate();
   FitTexts(*this);
-  CreateDialogs();
 }
 
 TForm1::~TForm1() = default;
@@ -215,6 +214,11 @@ void TForm1::BuildMenus() {
   TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
   TntPopupMenu1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
   TntPopupMenu1->setToolTipsVisible(true);   // a macro's whole name
+  connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] {
+    if (!macroMenuStale_) return;
+    BuildMacroMenu();
+    UpdateKeyMenuChecks();
+  });
   SingeKey1 = NamedAction(TntPopupMenu1, "SingeKey1", QStringLiteral("Single Key..."));
   Marco1 = NamedAction(TntPopupMenu1, "Marco1", QStringLiteral("New Macro..."));
   MacrosOff1 = NamedAction(TntPopupMenu1, "MacrosOff1", QStringLiteral("Macro Off"));
@@ -321,19 +325,48 @@ void TForm1::FormCreate() {
   RefreshKeyLabels();
 }
 
-void TForm1::CreateDialogs() {
-  recDlg_ = new TRecDlg(state_, *this, env_.prompt, this);
-  aboutBox_ = new TAboutBox(state_.Language, env_.skinDirectory, this);
-  selMSBtnDlg_ = new TSelMSBtnDlg(state_, *this, env_.prompt, this);
-  recSingleDlg_ = new TRecSingleDlg(state_, *this, env_.prompt, this);
-  macroMngDlg_ = new TMacroMngDlg(state_, *this, env_.prompt, this);
-  loadingDlg_ = env_.transfer ? new TLoadingDlg(state_.Language, env_.prompt, *env_.transfer, this)
-                              : new TLoadingDlg(state_.Language, env_.prompt, this);
-  // The download writes only while "Real Write" is ticked (it always is).
-  loadingDlg_->Session().Download.WriteEnable = CheckBox1->isChecked();
-  connect(CheckBox1, &QCheckBox::toggled, loadingDlg_, [this](bool on) { loadingDlg_->Session().Download.WriteEnable = on; });
-  recDlg_->SetSingleKeyDialog(recSingleDlg_);
-  macroMngDlg_->SetEditor(recDlg_);
+// The dialogs cost start-up time and most runs never open most of them.
+TRecDlg* TForm1::RecDlg() {
+  if (!recDlg_) {
+    recDlg_ = new TRecDlg(state_, *this, env_.prompt, this);
+    recDlg_->SetSingleKeyDialog([this] { return RecSingleDlg(); });
+  }
+  return recDlg_;
+}
+
+TAboutBox* TForm1::AboutBox() {
+  if (!aboutBox_) aboutBox_ = new TAboutBox(state_.Language, env_.skinDirectory, this);
+  return aboutBox_;
+}
+
+TSelMSBtnDlg* TForm1::SelMSBtnDlg() {
+  if (!selMSBtnDlg_) selMSBtnDlg_ = new TSelMSBtnDlg(state_, *this, env_.prompt, this);
+  return selMSBtnDlg_;
+}
+
+TRecSingleDlg* TForm1::RecSingleDlg() {
+  if (!recSingleDlg_) recSingleDlg_ = new TRecSingleDlg(state_, *this, env_.prompt, this);
+  return recSingleDlg_;
+}
+
+TMacroMngDlg* TForm1::MacroMngDlg() {
+  if (!macroMngDlg_) {
+    macroMngDlg_ = new TMacroMngDlg(state_, *this, env_.prompt, this);
+    macroMngDlg_->SetEditor([this] { return RecDlg(); });
+  }
+  return macroMngDlg_;
+}
+
+TLoadingDlg* TForm1::LoadingDlg() {
+  if (!loadingDlg_) {
+    loadingDlg_ = env_.transfer ? new TLoadingDlg(state_.Language, env_.prompt, *env_.transfer, this)
+                                : new TLoadingDlg(state_.Language, env_.prompt, this);
+    // The download writes only while "Real Write" is ticked (it always is).
+    loadingDlg_->Session().Download.WriteEnable = CheckBox1->isChecked();
+    connect(CheckBox1, &QCheckBox::toggled, loadingDlg_,
+            [this](bool on) { loadingDlg_->Session().Download.WriteEnable = on; });
+  }
+  return loadingDlg_;
 }
 
 void TForm1::ApplyLabelFonts() {
@@ -371,13 +404,24 @@ void TForm1::SelectKey(int k) {
 void TForm1::OpenKeyMenu(QLabel* label) {
   LastKeyLabel = label;
   SelectKey(KeyNumberOf(label->objectName()));
+  BuildMacroMenu();
   UpdateKeyMenuChecks();
   TntPopupMenu1->popup(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)));
 }
 
 void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile); }
 
-void TForm1::RebuildMacroMenu() {
+QMenu* TForm1::KeyMenu() {
+  BuildMacroMenu();
+  return TntPopupMenu1;
+}
+
+// A big library makes hundreds of items: they wait until the menu is opened.
+void TForm1::RebuildMacroMenu() { macroMenuStale_ = true; }
+
+void TForm1::BuildMacroMenu() {
+  if (!macroMenuStale_) return;
+  macroMenuStale_ = false;
   for (QAction* a : macroMenuItems_) {
     TntPopupMenu1->removeAction(a);
     delete a;
@@ -420,6 +464,7 @@ QString TForm1::MenuItemCaption(const QString& name) const {
 }
 
 void TForm1::UpdateKeyMenuChecks() {
+  BuildMacroMenu();
   for (QAction* a : {SingeKey1, MacrosOff1, MouseButton1, Default1}) a->setChecked(false);
   for (QAction* a : macroMenuItems_) a->setChecked(false);
   const ProfileState& p = state_.Profile;
@@ -496,14 +541,14 @@ void TForm1::FormClose() {
 void TForm1::Import1Click() {
   // Mode 0 as it is now, saved or not; what the checks find is the user's to decide.
   if (!ConfirmDownload(state_, env_.prompt, this)) return;
-  if (loadingDlg_->RunDownload(state_.Profile.Profile))
-    KeepSentCopy(state_, loadingDlg_->Session().Target(), SentRecord(env_.sentFolder), env_.prompt, this);
+  if (LoadingDlg()->RunDownload(state_.Profile.Profile))
+    KeepSentCopy(state_, LoadingDlg()->Session().Target(), SentRecord(env_.sentFolder), env_.prompt, this);
 }
 
 void TForm1::About1Click() {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    aboutBox_->move(screen->availableGeometry().center() - aboutBox_->rect().center());
-  aboutBox_->exec();
+    AboutBox()->move(screen->availableGeometry().center() - AboutBox()->rect().center());
+  AboutBox()->exec();
 }
 
 void TForm1::Help2Click() {
@@ -512,12 +557,12 @@ void TForm1::Help2Click() {
 
 void TForm1::NewMacro1Click() {
   state_.MacroEditPurpose = EditNewFromMenu;
-  recDlg_->exec();
+  RecDlg()->exec();
 }
 
 void TForm1::EditMarcos1Click() {
   state_.ShowAssignButton = 0;
-  macroMngDlg_->exec();
+  MacroMngDlg()->exec();
 }
 
 void TForm1::Marco1Click() {
@@ -526,9 +571,9 @@ void TForm1::Marco1Click() {
 
 void TForm1::TntLabel1Click(QLabel* label) {
   SelectKey(KeyNumberOf(label->objectName()));
-  recDlg_->TED_RecKeyDes->setText(QString::fromStdU16String(state_.Profile.CurrentSlot().displayText));
+  RecDlg()->TED_RecKeyDes->setText(QString::fromStdU16String(state_.Profile.CurrentSlot().displayText));
   state_.MacroEditPurpose = EditForCurrentKey;
-  recDlg_->exec();
+  RecDlg()->exec();
 }
 
 void TForm1::MacrosOff1Click() {
@@ -546,10 +591,10 @@ void TForm1::Default1Click() {
 
 void TForm1::SingeKey1Click() {
   state_.Capture.CaptureTarget = CaptureTargetSingleKey;
-  recSingleDlg_->exec();
+  RecSingleDlg()->exec();
 }
 
-void TForm1::MouseButton1Click() { selMSBtnDlg_->exec(); }
+void TForm1::MouseButton1Click() { SelMSBtnDlg()->exec(); }
 
 void TForm1::AssignMacroFromMenu(std::size_t i) {
   // As the macro manager's EDIT: the editor opens on macro i, and its OK moves the macro to
@@ -557,7 +602,7 @@ void TForm1::AssignMacroFromMenu(std::size_t i) {
   state_.SelectedMacro = static_cast<std::int32_t>(i);
   state_.MacroEditPurpose = EditLibraryMacro;
   state_.MacroEditorConfirmed = false;
-  recDlg_->exec();
+  RecDlg()->exec();
   if (!state_.MacroEditorConfirmed) return;
   state_.MacroEditorConfirmed = false;
   const std::size_t n = state_.Profile.Library.Count();
@@ -570,7 +615,7 @@ void TForm1::AssignMacroFromMenu(std::size_t i) {
 
 void TForm1::ShowMacroManagerForAssign() {
   state_.ShowAssignButton = 1;
-  macroMngDlg_->exec();
+  MacroMngDlg()->exec();
 }
 
 }  // namespace v72

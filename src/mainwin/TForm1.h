@@ -1,6 +1,6 @@
 #pragma once
 // KeyCfgTool's main window: menu bar, tool bar, the keypad view (KeyMapView), the key menu,
-// and the "Loading" button. It creates the six dialogs after itself and
+// and the "Loading" button. It builds each of the six dialogs when it is first used, and
 // serves them through MainWindowService.
 
 #include <array>
@@ -99,15 +99,17 @@ class TForm1 : public QWidget, public MainWindowService {
   // The key menu of a key label opens at the label's bottom-left corner.
   void OpenKeyMenu(QLabel* label);
 
-  QMenu* KeyMenu() const { return TntPopupMenu1; }
+  // The key menu, its macro section up to date.
+  QMenu* KeyMenu();
   int ShownPicture() const;   // -1: the keypad without a highlight
 
-  TRecDlg* RecDlg() const { return recDlg_; }
-  TAboutBox* AboutBox() const { return aboutBox_; }
-  TSelMSBtnDlg* SelMSBtnDlg() const { return selMSBtnDlg_; }
-  TRecSingleDlg* RecSingleDlg() const { return recSingleDlg_; }
-  TMacroMngDlg* MacroMngDlg() const { return macroMngDlg_; }
-  TLoadingDlg* LoadingDlg() const { return loadingDlg_; }
+  // Each dialog is built on its first use, here, and kept for the rest of the run.
+  TRecDlg* RecDlg();
+  TAboutBox* AboutBox();
+  TSelMSBtnDlg* SelMSBtnDlg();
+  TRecSingleDlg* RecSingleDlg();
+  TMacroMngDlg* MacroMngDlg();
+  TLoadingDlg* LoadingDlg();
 
  protected:
   bool event(QEvent* e) override;
@@ -117,7 +119,8 @@ class TForm1 : public QWidget, public MainWindowService {
   void BuildMenus();
   void BuildToolBar();
   void FormCreate();
-  void CreateDialogs();
+  // The macro section of the key menu, built only when the menu is about to be used.
+  void BuildMacroMenu();
   void ApplyLabelFonts();
   void ShowCaption();
   // A macro's name as its key menu item: one line, elided in the middle when long.
@@ -143,7 +146,8 @@ class TForm1 : public QWidget, public MainWindowService {
   QAction* MacrosOff1 = nullptr;
   QAction* MouseButton1 = nullptr;
   QAction* Default1 = nullptr;
-  std::vector<QAction*> macroMenuItems_;   // the section RebuildMacroMenu made, separator first
+  std::vector<QAction*> macroMenuItems_;   // the section BuildMacroMenu made, separator first
+  bool macroMenuStale_ = false;            // the library changed since it was made
 
   QStringList missingFiles_;
   bool missingReported_ = false;

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -66,20 +67,24 @@ bool RegularFileReader::Open(const QString& path) {
 bool RegularFileReader::Read(qint64 count, QByteArray& out) {
   const qsizetype start = out.size();
   out.resize(start + count);
+  const qint64 got = ReadInto(out.data() + start, count);
+  out.resize(start + std::max<qint64>(got, 0));
+  return got >= 0;
+}
+
+qint64 RegularFileReader::ReadInto(char* data, qint64 count) {
   qint64 got = 0;
   while (got < count) {
-    const ssize_t n = ::read(fd_, out.data() + start + got, static_cast<std::size_t>(count - got));
+    const ssize_t n = ::read(fd_, data + got, static_cast<std::size_t>(count - got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = SystemReason(errno);
-      out.resize(start);
-      return false;
+      return -1;
     }
     if (n == 0) break;
     got += n;
   }
-  out.resize(start + got);
-  return true;
+  return got;
 }
 
 bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QString& reason) {
@@ -97,7 +102,8 @@ bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QStri
   return true;
 }
 
-bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason) {
+bool WriteFileAtomically(const QString& path, const std::function<bool(const ChunkWriter&)>& produce,
+                         QString& reason) {
   QByteArray target = PathBytes(path);
   const auto fail = [&](int errnum) {
     reason = SystemReason(errnum);
@@ -137,7 +143,13 @@ bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& rea
     return fail(errnum);
   };
   if (exists) ::fchmod(fd, st.st_mode & 07777);
-  if (!WriteAll(fd, bytes.data(), bytes.size())) return abandon(errno);
+  int writeError = 0;
+  const ChunkWriter write = [&](QByteArrayView chunk) {
+    if (WriteAll(fd, chunk.data(), chunk.size())) return true;
+    writeError = errno;
+    return false;
+  };
+  if (!produce(write) || writeError != 0) return abandon(writeError != 0 ? writeError : EIO);
   if (::fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     const int errnum = errno;
@@ -150,6 +162,10 @@ bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& rea
     return fail(errnum);
   }
   return true;
+}
+
+bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason) {
+  return WriteFileAtomically(path, [bytes](const ChunkWriter& write) { return write(bytes); }, reason);
 }
 
 }  // namespace v72

@@ -4,6 +4,8 @@
 // are bounded, and a write replaces the file only when it is complete. Paths are those of
 // LocalPath.h (byte for byte). Failures say why in the system's words.
 
+#include <functional>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,6 +27,8 @@ class RegularFileReader {
   qint64 Size() const { return size_; }
   // Appends up to `count` bytes to `out`; fewer only at the end of the file.
   bool Read(qint64 count, QByteArray& out);
+  // Reads up to `count` bytes into `data`: how many (fewer only at the end), -1 on failure.
+  qint64 ReadInto(char* data, qint64 count);
   // Why the last call failed.
   const QString& Error() const { return error_; }
 
@@ -41,5 +45,12 @@ bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QStri
 // and on disk; on failure the old file is untouched and nothing is left behind. An existing
 // file keeps its permissions; a link is followed to the file it names.
 bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason);
+
+// Takes the next piece of the file; false when it could not be written.
+using ChunkWriter = std::function<bool(QByteArrayView)>;
+// The same, with the bytes handed over piece by piece by `produce`, which stops and returns
+// false as soon as the writer does; no buffer of the whole file is needed.
+bool WriteFileAtomically(const QString& path, const std::function<bool(const ChunkWriter&)>& produce,
+                         QString& reason);
 
 }  // namespace v72

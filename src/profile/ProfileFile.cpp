@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -26,20 +27,154 @@ void PutU16(char* p, std::uint16_t v) {
 // MaxTextUnits units so the text always fits back with its terminator.
 // One pass and one string: 65,535 names are read at the speed of the file.
 std::u16string ReadTextField(const std::uint8_t* p) {
+  char16_t units[TextFieldUnits];
   std::size_t n = 0;
-  while (n < TextFieldUnits && (p[2 * n] | p[2 * n + 1]) != 0) ++n;
-  std::u16string units(n, u'\0');
-  for (std::size_t i = 0; i < n; ++i) units[i] = ReadU16(p + 2 * i);
-  units.resize(SafeCutLength(units, MaxTextUnits));
-  return units;
+  for (; n < TextFieldUnits; ++n) {
+    const std::uint16_t unit = ReadU16(p + 2 * n);
+    if (unit == 0) break;
+    units[n] = unit;
+  }
+  const std::u16string_view text(units, n);
+  return std::u16string(text.substr(0, SafeCutLength(text, MaxTextUnits)));
 }
 
 // The text as the field holds it (cut as FieldText cuts), then zero units to the end of the
-// field (already zero). No copy of the text on the way.
+// field. No copy of the text on the way.
 void PutTextField(char* p, std::u16string_view text) {
   if (const std::size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
   const std::size_t n = SafeCutLength(text, MaxTextUnits);
   for (std::size_t i = 0; i < n; ++i) PutU16(p + 2 * i, text[i]);
+  std::memset(p + 2 * n, 0, 2 * TextFieldUnits - 2 * n);
+}
+
+// Records go out through a buffer of this size, and come in through one, so neither side
+// ever holds the whole file (65,535 macros make 35.8 MB).
+constexpr std::size_t ChunkSize = 256 * 1024;
+
+// Hands out room for the next record, passing full chunks to `write`.
+class ChunkedOutput {
+ public:
+  explicit ChunkedOutput(const ChunkWriter& write) : write_(write), buffer_(ChunkSize) {}
+  // Room for `size` bytes, left as it is; null once a write has failed.
+  char* Take(std::size_t size) {
+    if (used_ + size > buffer_.size() && !Flush()) return nullptr;
+    char* p = buffer_.data() + used_;
+    used_ += size;
+    return p;
+  }
+  bool Flush() {
+    if (ok_ && used_ > 0) ok_ = write_(QByteArrayView(buffer_.data(), static_cast<qsizetype>(used_)));
+    used_ = 0;
+    return ok_;
+  }
+
+ private:
+  const ChunkWriter& write_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
+
+bool StreamProfile(const KeyProfile& profile, const MacroLibrary& library, const ChunkWriter& write) {
+  const std::size_t n = std::min(library.Count(), MaxMacroCount);
+  ChunkedOutput out(write);
+  char* p = out.Take(HeaderSize);
+  if (!p) return false;
+  std::memset(p, 0, HeaderSize);
+  std::memcpy(p, ProfileMagic, sizeof ProfileMagic);
+  PutU16(p + CountOffset, static_cast<std::uint16_t>(n));
+  for (std::size_t j = 0; j < SlotCount; ++j)
+    PutU16(p + CodesOffset + 2 * j, static_cast<std::uint16_t>(profile.AssignCode[j]));
+  for (const KeySlot& s : profile.keySlots) {
+    char* slot = out.Take(SlotRecordSize);
+    if (!slot) return false;
+    std::memcpy(slot, s.action.data(), KeyActionSize);
+    PutTextField(slot + KeyActionSize, s.displayText);
+  }
+  const std::vector<MacroEntry>& entries = library.Entries();
+  for (std::size_t i = 0; i < n; ++i) {
+    char* name = out.Take(NameRecordSize);
+    if (!name) return false;
+    PutTextField(name, entries[i].name);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    char* body = out.Take(KeyActionSize);
+    if (!body) return false;
+    std::memcpy(body, entries[i].body.data(), KeyActionSize);
+  }
+  return out.Flush();
+}
+
+// Fixed-size records off an open file through one buffer. Nothing in the file is trusted:
+// a file that ends early (or shrinks while read) just runs out of records.
+class ChunkedInput {
+ public:
+  explicit ChunkedInput(RegularFileReader& file) : file_(file), buffer_(ChunkSize) {}
+  // The next `size` bytes (at most ChunkSize), or null at the end of the file or on a failure.
+  const std::uint8_t* Next(std::size_t size) {
+    if (end_ - pos_ < size && !Fill(size)) return nullptr;
+    const std::uint8_t* p = buffer_.data() + pos_;
+    pos_ += size;
+    return p;
+  }
+  // Never read beyond this many bytes of the file.
+  void Limit(std::size_t total) { limit_ = total; }
+  std::size_t BytesRead() const { return read_; }
+  bool Failed() const { return failed_; }
+  std::span<const std::uint8_t> Left() const { return {buffer_.data() + pos_, end_ - pos_}; }
+
+ private:
+  bool Fill(std::size_t size) {
+    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+    while (end_ < size && read_ < limit_) {
+      const std::size_t want = std::min(buffer_.size() - end_, limit_ - read_);
+      const qint64 got = file_.ReadInto(reinterpret_cast<char*>(buffer_.data() + end_), static_cast<qint64>(want));
+      if (got < 0) failed_ = true;
+      if (got <= 0) break;
+      end_ += static_cast<std::size_t>(got);
+      read_ += static_cast<std::size_t>(got);
+    }
+    return end_ >= size;
+  }
+
+  RegularFileReader& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::size_t read_ = 0;
+  std::size_t limit_ = HeaderSize;   // until the header says how much follows
+  bool failed_ = false;
+};
+
+// The records after a checked header, from `next` (a record of the given size, or null once
+// there are no more). Nothing in `profile` or `macros` changes unless all are there.
+template <typename Next>
+bool ParseRecords(const std::uint8_t* header, Next&& next, KeyProfile& profile, std::vector<MacroEntry>* macros) {
+  const std::size_t n = ReadU16(header + CountOffset);
+  KeyProfile parsed;
+  for (std::size_t j = 0; j < SlotCount; ++j) parsed.AssignCode[j] = ReadU16(header + CodesOffset + 2 * j);
+  for (KeySlot& s : parsed.keySlots) {
+    const std::uint8_t* slot = next(SlotRecordSize);
+    if (!slot) return false;
+    std::copy_n(slot, KeyActionSize, s.action.begin());
+    s.displayText = ReadTextField(slot + KeyActionSize);
+  }
+  std::vector<MacroEntry> entries(macros ? n : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* name = next(NameRecordSize);
+    if (!name) return false;
+    if (macros) entries[i].name = ReadTextField(name);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* body = next(KeyActionSize);
+    if (!body) return false;
+    if (macros) std::copy_n(body, KeyActionSize, entries[i].body.begin());
+  }
+  if (macros) *macros = std::move(entries);
+  profile = std::move(parsed);
+  return true;
 }
 
 // The size of the file the header announces: the fixed part and the n macro records of its
@@ -48,10 +183,6 @@ std::optional<std::size_t> AnnouncedSize(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), ProfileMagic, sizeof ProfileMagic) != 0)
     return std::nullopt;
   return ProfileFileSize(ReadU16(bytes.data() + CountOffset));
-}
-
-std::span<const std::uint8_t> View(const QByteArray& bytes) {
-  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
 }  // namespace
@@ -100,25 +231,12 @@ std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profi
 }
 
 QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library) {
-  const std::size_t n = std::min(library.Count(), MaxMacroCount);
-  QByteArray out(static_cast<qsizetype>(ProfileFileSize(n)), '\0');
-  char* p = out.data();
-  std::memcpy(p, ProfileMagic, sizeof ProfileMagic);
-  PutU16(p + CountOffset, static_cast<std::uint16_t>(n));
-  for (std::size_t j = 0; j < SlotCount; ++j)
-    PutU16(p + CodesOffset + 2 * j, static_cast<std::uint16_t>(profile.AssignCode[j]));
-  char* slot = p + HeaderSize;
-  for (const KeySlot& s : profile.keySlots) {
-    std::memcpy(slot, s.action.data(), KeyActionSize);
-    PutTextField(slot + KeyActionSize, s.displayText);
-    slot += SlotRecordSize;
-  }
-  char* name = p + FixedPartSize;
-  char* body = name + NameRecordSize * n;
-  for (std::size_t i = 0; i < n; ++i) {
-    PutTextField(name + NameRecordSize * i, library.At(i).name);
-    std::memcpy(body + KeyActionSize * i, library.At(i).body.data(), KeyActionSize);
-  }
+  QByteArray out;
+  out.reserve(static_cast<qsizetype>(ProfileFileSize(std::min(library.Count(), MaxMacroCount))));
+  StreamProfile(profile, library, [&out](QByteArrayView chunk) {
+    out.append(chunk);
+    return true;
+  });
   return out;
 }
 
@@ -126,47 +244,41 @@ bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
                   std::vector<MacroEntry>* macros) {
   const std::optional<std::size_t> size = AnnouncedSize(bytes);
   if (!size || bytes.size() < *size) return false;
-  const std::size_t n = ReadU16(bytes.data() + CountOffset);
-
-  KeyProfile parsed;
-  const std::uint8_t* p = bytes.data();
-  for (std::size_t j = 0; j < SlotCount; ++j)
-    parsed.AssignCode[j] = ReadU16(p + CodesOffset + 2 * j);
-  const std::uint8_t* slot = p + HeaderSize;
-  for (KeySlot& s : parsed.keySlots) {
-    std::copy_n(slot, KeyActionSize, s.action.begin());
-    s.displayText = ReadTextField(slot + KeyActionSize);
-    slot += SlotRecordSize;
-  }
-
-  if (macros) {
-    std::vector<MacroEntry> entries(n);
-    const std::uint8_t* name = p + FixedPartSize;
-    const std::uint8_t* body = name + NameRecordSize * n;
-    for (MacroEntry& e : entries) {
-      e.name = ReadTextField(name);
-      std::copy_n(body, KeyActionSize, e.body.begin());
-      name += NameRecordSize;
-      body += KeyActionSize;
-    }
-    *macros = std::move(entries);
-  }
-  profile = std::move(parsed);
-  return true;
+  std::size_t at = HeaderSize;
+  const auto next = [&](std::size_t n) {
+    const std::uint8_t* p = bytes.data() + at;
+    at += n;
+    return p;
+  };
+  return ParseRecords(bytes.data(), next, profile, macros);
 }
 
-namespace {
-
-// Reads no more than the header announces (the parser decides whether it is all there).
-bool ReadAnnounced(RegularFileReader& file, QByteArray& bytes) {
-  if (!file.Read(static_cast<qint64>(HeaderSize), bytes)) return false;
-  // A short file gives what it has, never a buffer of the announced size.
-  if (const std::optional<std::size_t> size = AnnouncedSize(View(bytes)))
-    return file.Read(std::min(static_cast<qint64>(*size), file.Size()) - static_cast<qint64>(HeaderSize), bytes);
-  return true;
+std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
+                                              std::vector<MacroEntry>* macros) {
+  ChunkedInput in(file);
+  const auto unreadable = [&]() { return ProfileReadFailure{ProfileFailure::OpenForRead, file.Error()}; };
+  const auto endsAfter = [](std::size_t read, std::size_t size) {
+    return ProfileReadFailure{ProfileFailure::Unsupported,
+                              QStringLiteral("the file ends after %1 bytes (a profile has %2)").arg(read).arg(size)};
+  };
+  const std::uint8_t* header = in.Next(HeaderSize);
+  if (!header) {
+    if (in.Failed()) return unreadable();
+    return ProfileReadFailure{ProfileFailure::Unsupported, WhyNotAProfile(in.Left())};
+  }
+  if (std::memcmp(header, ProfileMagic, sizeof ProfileMagic) != 0)
+    return ProfileReadFailure{ProfileFailure::Unsupported, WhyNotAProfile({header, HeaderSize})};
+  // The header is copied: the buffer moves under it as records come in.
+  std::array<std::uint8_t, HeaderSize> head{};
+  std::copy_n(header, HeaderSize, head.begin());
+  const std::size_t size = ProfileFileSize(ReadU16(head.data() + CountOffset));
+  // A file known to be short is refused before anything is built for it.
+  if (file.Size() < static_cast<qint64>(size)) return endsAfter(static_cast<std::size_t>(file.Size()), size);
+  in.Limit(size);
+  if (!ParseRecords(head.data(), [&in](std::size_t n) { return in.Next(n); }, profile, macros))
+    return in.Failed() ? unreadable() : endsAfter(in.BytesRead(), size);
+  return std::nullopt;
 }
-
-}  // namespace
 
 bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library,
                      ProfileProgram program, ProfileReporter& reporter) {
@@ -175,16 +287,11 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
     return false;
   };
 
-  QByteArray bytes;
-  {
-    RegularFileReader file;
-    if (!file.Open(path) || !ReadAnnounced(file, bytes)) return fail(ProfileFailure::OpenForRead, file.Error());
-  }
-  if (const QString why = WhyNotAProfile(View(bytes)); !why.isEmpty()) return fail(ProfileFailure::Unsupported, why);
-
+  RegularFileReader file;
+  if (!file.Open(path)) return fail(ProfileFailure::OpenForRead, file.Error());
   std::vector<MacroEntry> macros;
-  if (!ParseProfile(View(bytes), profile, library ? &macros : nullptr))
-    return fail(ProfileFailure::Unsupported, QStringLiteral("not a profile"));
+  if (const std::optional<ProfileReadFailure> failed = ReadProfile(file, profile, library ? &macros : nullptr))
+    return fail(failed->failure, failed->reason);
   if (library) library->AppendAll(std::move(macros));
   return true;
 }
@@ -217,7 +324,8 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
 
   // Never written in place: a failure must leave the old file whole.
   QString reason;
-  if (!WriteFileAtomically(path, SerializeProfile(profile, library), reason)) {
+  const auto produce = [&](const ChunkWriter& write) { return StreamProfile(profile, library, write); };
+  if (!WriteFileAtomically(path, produce, reason)) {
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
     return false;
   }

@@ -62,8 +62,11 @@ struct CodeThatDoesNotFit {
 };
 std::optional<CodeThatDoesNotFit> FindCodeThatDoesNotFit(const KeyProfile& profile);
 
-// The file's bytes for a profile and its library, built in one buffer. The library's size
-// and every AssignCode must fit 16 bits (WriteProfileFile checks).
+class RegularFileReader;
+
+// The file's bytes for a profile and its library, in one buffer (WriteProfileFile streams
+// them instead). The library's size and every AssignCode must fit 16 bits (WriteProfileFile
+// checks).
 QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& library);
 
 // Why `bytes` are not a complete profile file (empty when they are): not beginning with
@@ -75,6 +78,17 @@ QString WhyNotAProfile(std::span<const std::uint8_t> bytes);
 bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
                   std::vector<MacroEntry>* macros);
 
+struct ProfileReadFailure {
+  ProfileFailure failure;   // OpenForRead when reading failed, Unsupported for what was read
+  QString reason;
+};
+
+// Reads an open file record by record through a buffer of fixed size, so no more than the
+// profile and the buffer is ever held. Only what the header announces is read; a file that
+// ends early, or shrinks while read, is refused. On failure nothing changes.
+std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
+                                              std::vector<MacroEntry>* macros);
+
 // Reads the file at `path` into `profile` and appends its macros to `library` (skipped when
 // `library` is null, as the loader does). All or nothing: on failure it reports and changes
 // nothing. Only a regular file is read, and never waited on (a FIFO or device is refused).
@@ -82,7 +96,8 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
                      ProfileProgram program, ProfileReporter& reporter);
 
 // Writes through a temporary file renamed over `path` (byte for byte the name the path
-// holds), so a failed save leaves the old file whole. Reports "File open for write failed" on any failure, and a clear message
+// holds), streamed through a buffer of fixed size, so a failed save leaves the old file whole
+// and no copy of the whole file is made. Reports "File open for write failed" on any failure, and a clear message
 // (nothing written) when a key's AssignCode does not fit the file's 16 bits.
 bool WriteProfileFile(const QString& path, const KeyProfile& profile, const MacroLibrary& library,
                       ProfileReporter& reporter);

@@ -72,7 +72,9 @@ class KeyMenu : public ::testing::Test {
     EXPECT_NE(c, nullptr) << name;
     return c;
   }
+  // Items of the key menu as it is when opened (its macro section is built then).
   QAction* Item(const QString& name) {
+    form->KeyMenu();
     auto* a = form->findChild<QAction*>(name);
     EXPECT_NE(a, nullptr) << name.toStdString();
     return a;

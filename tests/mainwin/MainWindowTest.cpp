@@ -123,7 +123,11 @@ class MainWindow : public ::testing::Test {
     }
     return whole;
   }
-  QAction* Item(const char* name) { return Find<QAction>(name); }
+  // Items of the key menu as it is when opened (its macro section is built then).
+  QAction* Item(const char* name) {
+    form->KeyMenu();
+    return Find<QAction>(name);
+  }
 
   // Closes whatever modal dialog is open once the event loop runs.
   static void CloseModalSoon() {
@@ -142,14 +146,17 @@ class MainWindow : public ::testing::Test {
   std::unique_ptr<TForm1> form;
 };
 
-TEST_F(MainWindow, StartsWithAllSevenFormsTheLayoutAndTheBuiltInTexts) {
+TEST_F(MainWindow, StartsWithItsFormsTheLayoutAndTheBuiltInTexts) {
   TForm1& f = Create();
   EXPECT_EQ(f.objectName(), "TForm1");
   EXPECT_EQ(f.size(), QSize(634, 421));
   EXPECT_EQ(f.minimumSize(), f.maximumSize());
   EXPECT_EQ(f.windowTitle(), Prefix);
 
-  // The dialogs exist, hidden, parented to the main window, in their order of creation.
+  // The dialogs come from their accessors (built on first use), hidden, parented to the main
+  // window.
+  const QList<QDialog*> shown = {f.RecDlg(), f.AboutBox(), f.SelMSBtnDlg(), f.RecSingleDlg(), f.MacroMngDlg(),
+                                 f.LoadingDlg()};
   QStringList dialogs;
   for (QObject* child : f.children())
     if (auto* d = qobject_cast<QDialog*>(child)) {
@@ -158,6 +165,7 @@ TEST_F(MainWindow, StartsWithAllSevenFormsTheLayoutAndTheBuiltInTexts) {
     }
   EXPECT_EQ(dialogs,
             QStringList({"TRecDlg", "TAboutBox", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg", "TLoadingDlg"}));
+  for (QDialog* d : shown) EXPECT_EQ(d->parent(), &f) << d->objectName().toStdString();
 
   auto* menuBar = Find<QMenuBar>("bsSkinMainMenuBar1");
   EXPECT_EQ(menuBar->geometry(), QRect(0, 0, 634, 22));
@@ -339,6 +347,25 @@ TEST_F(MainWindow, MacroItemsAreOneLineOfSensibleWidthWithTheWholeNameInTheirTip
   // The tip shows the whole name, markup as text.
   EXPECT_TRUE(Item("Macro1")->toolTip().contains(longName.toHtmlEscaped())) << Item("Macro1")->toolTip().toStdString();
   EXPECT_EQ(Item("Macro0")->toolTip(), split);
+}
+
+// Start-up builds only what the first frame shows: each dialog comes with its first use, the
+// key menu's macro section with the menu's first opening.
+TEST_F(MainWindow, DialogsAndTheMacroSectionWaitForTheirFirstUse) {
+  for (int i = 0; i < 300; ++i) state.Profile.Library.Append(u"m", EmptyAction());
+  Create();
+  form->RebuildMacroMenu();
+  EXPECT_TRUE(form->findChildren<QDialog*>().isEmpty());
+  EXPECT_EQ(form->findChild<QAction*>("Macro0"), nullptr);
+
+  QTest::mouseRelease(KeyLabel(1), Qt::LeftButton, {}, QPoint(10, 8));
+  EXPECT_TRUE(form->KeyMenu()->isVisible());
+  EXPECT_NE(form->findChild<QAction*>("Macro299"), nullptr);
+  form->KeyMenu()->hide();
+
+  TMacroMngDlg* manager = form->MacroMngDlg();
+  EXPECT_EQ(form->MacroMngDlg(), manager);
+  EXPECT_EQ(form->findChildren<QDialog*>().size(), 1);
 }
 
 TEST_F(MainWindow, MacroSectionFollowsTheLibraryWithOneSeparator) {

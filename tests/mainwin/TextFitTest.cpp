@@ -16,7 +16,13 @@
 #include "MainTestDoubles.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
+#include "TAboutBox.h"
 #include "TForm1.h"
+#include "TLoadingDlg.h"
+#include "TMacroMngDlg.h"
+#include "TRecDlg.h"
+#include "TRecSingleDlg.h"
+#include "TSelMSBtnDlg.h"
 #include "TextFit.h"
 #include "TestApplication.h"
 
@@ -55,7 +61,17 @@ class WithPack : public ::testing::TestWithParam<const char*> {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  QDialog* Dialog(const char* name) { return In<QDialog>(*form, name); }
+  // Dialogs are built on first use, so through the window's accessors.
+  QDialog* Dialog(std::string_view name) {
+    if (name == "TRecDlg") return form->RecDlg();
+    if (name == "TAboutBox") return form->AboutBox();
+    if (name == "TSelMSBtnDlg") return form->SelMSBtnDlg();
+    if (name == "TRecSingleDlg") return form->RecSingleDlg();
+    if (name == "TMacroMngDlg") return form->MacroMngDlg();
+    if (name == "TLoadingDlg") return form->LoadingDlg();
+    ADD_FAILURE() << name;
+    return nullptr;
+  }
   QString PackText(int number) {
     std::u16string text;
     return LookupText(state.Language, number, text) ? QString::fromStdU16String(text) : QString();

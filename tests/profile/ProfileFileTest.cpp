@@ -16,6 +16,7 @@
 #include "QtPrinters.h"
 #include "ProfileState.h"
 #include "RecordingReporter.h"
+#include "SafeFile.h"
 
 using namespace v72;
 using fixture::ProfileBytes;
@@ -324,6 +325,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What is not a regular file is refused with the reason, and never waited on: a FIFO with
 // no writer (or a link to one) would block a plain open for ever.
+// The reader takes records through a buffer of 256 KiB and trusts no size: a file that
+// shrinks after it was opened is refused wherever it now ends, also inside a record that
+// straddles the buffer's end; one that grows is read to the records its header announces.
+struct ResizedCase {
+  const char* name;
+  std::size_t size;   // the file's size once it is open
+  friend void PrintTo(const ResizedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResizedWhileRead : public ProfileFileTest, public ::testing::WithParamInterface<ResizedCase> {};
+
+TEST_P(ResizedWhileRead, IsRefusedWhereItEndsOrReadToItsRecords) {
+  constexpr int n = 1000;
+  constexpr std::size_t full = 24698 + 546 * n;
+  ProfileBytes f(n);
+  for (int i = 0; i < n; ++i) f.name(i, u"m" + QString::number(i).toStdU16String()).body(i, Bytes34(i & 0xFF, 0xA1, 7));
+  const QString p = path("r.V72");
+  ASSERT_TRUE(f.writeTo(p));
+  RegularFileReader file;
+  ASSERT_TRUE(file.Open(p));
+  ASSERT_EQ(::truncate(PathBytes(p).constData(), static_cast<off_t>(GetParam().size)), 0);
+
+  KeyProfile profile;
+  profile.AssignCode[3] = 11;
+  const KeyProfile before = profile;
+  std::vector<MacroEntry> macros(1);
+  const std::optional<ProfileReadFailure> failed = ReadProfile(file, profile, &macros);
+  if (GetParam().size >= full) {
+    ASSERT_FALSE(failed) << failed->reason.toStdString();
+    ASSERT_EQ(macros.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(macros[464].name, u"m464");   // the name across the first buffer's end
+    EXPECT_EQ(macros[n - 1].body[0], (n - 1) & 0xFF);
+    return;
+  }
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->failure, ProfileFailure::Unsupported);
+  EXPECT_EQ(failed->reason,
+            QStringLiteral("the file ends after %1 bytes (a profile has %2)").arg(GetParam().size).arg(full));
+  EXPECT_EQ(profile, before);
+  EXPECT_EQ(macros.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResizedWhileRead,
+    ::testing::Values(ResizedCase{"inside_the_slots", 20000}, ResizedCase{"before_the_first_name", 24698},
+                      ResizedCase{"where_the_first_buffer_ends", 128 + 256 * 1024},
+                      ResizedCase{"inside_a_name_across_the_buffer_end", 128 + 256 * 1024 + 100},
+                      ResizedCase{"inside_a_body", 24698 + 512 * 1000 + 17},
+                      ResizedCase{"one_byte_short", 24698 + 546 * 1000 - 1},
+                      ResizedCase{"grown", 24698 + 546 * 1000 + 5000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProfileFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
   QDir(dir.path()).mkdir("folder.V72");
   ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.V72")).constData(), 0600), 0);
@@ -404,6 +457,24 @@ TEST_F(FailedSave, DiskFullLeavesTheOldFileWhole) {
   rlimit small = saved;
   small.rlim_cur = 30000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = WriteProfileFile(target, s.Profile, s.Library, reporter);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  ExpectReportedAndNothingLeft(ok, target, "File too large");
+  EXPECT_EQ(fixture::readAll(target), old);
+}
+
+// The writer streams: a failure after the first chunks went out still leaves the old file
+// whole and says why.
+TEST_F(FailedSave, DiskFullHalfWayLeavesTheOldFileWhole) {
+  const QString target = path("p.V72");
+  ASSERT_TRUE(ProfileBytes(1).name(0, u"old").writeTo(target));
+  for (int i = 0; i < 2000; ++i) s.Library.Append(u"new", EmptyAction());
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 700 * 1024;   // past two chunks of 256 KiB, short of the 1.1 MB file
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   const bool ok = WriteProfileFile(target, s.Profile, s.Library, reporter);
   setrlimit(RLIMIT_FSIZE, &saved);
   ExpectReportedAndNothingLeft(ok, target, "File too large");

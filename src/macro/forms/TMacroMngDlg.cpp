@@ -137,17 +137,20 @@ void TMacroMngDlg::TntBitBtn4Click() {
                     QString::fromStdU16String(LibraryFullText(state_.Profile.Library.Count())));
     return;
   }
-  if (!editor_) return;
+  TRecDlg* editor = editor_ ? editor_() : nullptr;
+  if (!editor) return;
   state_.MacroEditPurpose = EditNewFromManager;
-  editor_->exec();
+  editor->exec();
   ShowLibrary();
 }
 
 void TMacroMngDlg::TntBitBtn2Click() {
-  if (Selected() < 0 || !editor_) return;
+  if (Selected() < 0) return;
+  TRecDlg* editor = editor_ ? editor_() : nullptr;
+  if (!editor) return;
   state_.SelectedMacro = Selected();
   state_.MacroEditPurpose = EditLibraryMacro;
-  editor_->exec();
+  editor->exec();
   ShowLibrary();
 }
 

@@ -2,6 +2,8 @@
 // Macro manager: lists the library's macros; new, edit, delete, assign.
 // Created once, hidden, parented to the main window and shown modally when needed.
 
+#include <functional>
+
 #include <QDialog>
 
 class QListView;
@@ -22,7 +24,11 @@ class TMacroMngDlg : public QDialog {
   TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent = nullptr);
 
   // NEW and EDIT open the macro editor.
-  void SetEditor(TRecDlg* editor) { editor_ = editor; }
+  void SetEditor(TRecDlg* editor) {
+    editor_ = [editor] { return editor; };
+  }
+  // The editor comes from `get` when first needed (the main window builds it then).
+  void SetEditor(std::function<TRecDlg*()> get) { editor_ = std::move(get); }
 
   void TntBitBtn4Click();   // NEW
   void TntBitBtn2Click();   // EDIT
@@ -46,7 +52,7 @@ class TMacroMngDlg : public QDialog {
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
-  TRecDlg* editor_ = nullptr;
+  std::function<TRecDlg*()> editor_;
 
   MacroNameModel* model_ = nullptr;
   QListView* TntListBox1 = nullptr;

@@ -277,9 +277,10 @@ void TRecDlg::TntBitBtn3Click() {
 
 void TRecDlg::TntBitBtn4Click() {
   const int s = SelectedLine();
-  if (!singleKey_) return;
+  TRecSingleDlg* singleKey = singleKey_ ? singleKey_() : nullptr;
+  if (!singleKey) return;
   state_.Capture.CaptureTarget = CaptureTargetInsertKey;
-  singleKey_->exec();
+  singleKey->exec();
   if (state_.Capture.CaptureTarget != CaptureTargetDone) {
     state_.Capture.CaptureTarget = CaptureTargetMacro;
     return;

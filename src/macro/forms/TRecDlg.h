@@ -3,6 +3,7 @@
 // Created once, hidden, parented to the main window and shown modally when needed.
 
 #include <cstdint>
+#include <functional>
 
 #include <QDialog>
 #include <QString>
@@ -29,7 +30,11 @@ class TRecDlg : public QDialog {
   TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent = nullptr);
 
   // Insert captures its key with the single key dialog.
-  void SetSingleKeyDialog(TRecSingleDlg* dialog) { singleKey_ = dialog; }
+  void SetSingleKeyDialog(TRecSingleDlg* dialog) {
+    singleKey_ = [dialog] { return dialog; };
+  }
+  // The dialog comes from `get` when first needed (the main window builds it then).
+  void SetSingleKeyDialog(std::function<TRecSingleDlg*()> get) { singleKey_ = std::move(get); }
 
   // The macro name; the key menu puts the key's display text here before showing the editor.
   QLineEdit* TED_RecKeyDes;
@@ -66,7 +71,7 @@ class TRecDlg : public QDialog {
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
-  TRecSingleDlg* singleKey_ = nullptr;
+  std::function<TRecSingleDlg*()> singleKey_;
   bool showing_ = false;   // controls are being set, not changed by the user
 
   QListWidget* TntListBox1 = nullptr;
