@@ -10,6 +10,8 @@ packages=(
   libhidapi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace
+  libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
+  sway wtype grim
   "$@"
 )
 

@@ -66,6 +66,7 @@ constexpr TextNumber Numbers[] = {
     {100, u"Key Interval delay"},
     {101, u"Macro key Interval delay time"},
     {102, u"Version"},
+    {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
 };
 
 constexpr auto C = TextTarget::Caption;

@@ -1,0 +1,297 @@
+// Both programs' Wayland side on a real compositor: a headless sway of the test's own
+// (with-sway.sh), wtype typing through the virtual-keyboard protocol, swaymsg finding windows
+// and clicking, grim taking pictures.
+//
+// - The display check against the compositor's socket and against sockets that are not one.
+// - KeyCfgTool records a macro: the stored bytes are those of the X server test (same keys).
+// - A compositor shortcut (Super+Return, bound in sway) typed while recording reaches the
+//   macro editor, not sway; after Stop it reaches sway again.
+//
+// wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
+// of the command line. Keysyms are listed first as lone releases (ignored by the name field,
+// typed before Rec) so that w, a and Return get their evdev codes 17, 30 and 28, as a real
+// keyboard sends them.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "DisplayCheck.h"
+#include "ProfileFixture.h"
+#include "ScopedEnv.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  const bool finished = p.waitForFinished(10000);
+  EXPECT_TRUE(finished) << program.toStdString() << " " << args.join(' ').toStdString() << " hangs";
+  if (!finished) p.kill();
+  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString() << ": "
+                             << p.readAllStandardError().toStdString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString Swaymsg(const QStringList& args) { return Run(QStringLiteral("swaymsg"), args); }
+void Wtype(const QStringList& args) { Run(QStringLiteral("wtype"), args); }
+
+struct Window {
+  bool found = false;
+  int x = 0, y = 0;   // the client area's top left on the output
+};
+
+bool FindIn(const QJsonObject& node, const QRegularExpression& name, Window& w) {
+  if (node.value("pid").toInt() > 0 && name.match(node.value("name").toString()).hasMatch()) {
+    const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
+    w = {true, rect.value("x").toInt() + inner.value("x").toInt(), rect.value("y").toInt() + inner.value("y").toInt()};
+    return true;
+  }
+  for (const char* kids : {"nodes", "floating_nodes"})
+    for (const QJsonValue& kid : node.value(kids).toArray())
+      if (FindIn(kid.toObject(), name, w)) return true;
+  return false;
+}
+
+// The window whose title matches `pattern`, waiting up to 10 s for it to be mapped.
+Window FindWindow(const QString& pattern) {
+  const QRegularExpression name(pattern);
+  Window w;
+  const QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    if (FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), name, w)) {
+      Pause(300);   // mapped; let it draw and take the focus
+      return w;
+    }
+    Pause(100);
+  }
+  return w;
+}
+
+void Click(const Window& w, int x, int y) {
+  Swaymsg({"seat", "seat0", "cursor", "set", QString::number(w.x + x), QString::number(w.y + y)});
+  Swaymsg({"seat", "seat0", "cursor", "press", "button1"});
+  Swaymsg({"seat", "seat0", "cursor", "release", "button1"});
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) {
+    if (done()) return true;
+    Pause(100);
+  }
+  return done();
+}
+
+Bytes Action(const Bytes& events, std::uint8_t kind, std::uint8_t interval = 0) {
+  Bytes a(34, 0);
+  std::copy(events.begin(), events.end(), a.begin());
+  a[32] = kind;
+  a[33] = interval;
+  return a;
+}
+
+// Keysyms whose key codes put w at 17, Return at 28 and a at 30 (evdev), as lone releases.
+QStringList KeymapOrder() {
+  QStringList order;
+  const char* fillers[] = {"F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24",
+                           "XF86Tools", "XF86Launch5", "XF86Launch6", "XF86Launch7", "w", "XF86Launch8",
+                           "XF86Launch9", "XF86Launch1", "XF86Launch2", "XF86Launch3", "XF86Launch4",
+                           "XF86LaunchA", "XF86LaunchB", "XF86LaunchC", "XF86LaunchD", "Return", "XF86LaunchE",
+                           "a"};
+  for (const char* sym : fillers) order << "-p" << sym;
+  return order;
+}
+
+// Types `keys` (wtype arguments) while Rec is clicked: the keymap is announced first, the keys
+// follow after a pause in which the test clicks `rec`.
+void RecordKeys(const Window& editor, const QStringList& keys) {
+  QProcess typing;
+  typing.start(QStringLiteral("wtype"), KeymapOrder() + QStringList{"-s", "1500"} + keys);
+  ASSERT_TRUE(typing.waitForStarted(5000));
+  Pause(500);
+  Click(editor, 83, 468);   // Rec
+  ASSERT_TRUE(typing.waitForFinished(10000)) << "wtype hangs";
+  EXPECT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+  Pause(500);
+}
+
+struct RunningTool {
+  RunningTool(const QTemporaryDir& dir, const QString& profile) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+    env.insert("HOME", dir.path());
+    env.insert("XDG_STATE_HOME", dir.filePath("state"));
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
+    started = process.waitForStarted(10000);
+  }
+  ~RunningTool() {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  QProcess process;
+  bool started = false;
+};
+
+// KeyCfgTool with an empty profile, key 3's macro editor open, the name typed.
+struct EditorOpen {
+  explicit EditorOpen(const QString& name) : profile(dir.filePath(name + ".V72")) {
+    EXPECT_TRUE(fixture::ProfileBytes().writeTo(profile));
+    tool = std::make_unique<RunningTool>(dir, profile);
+    EXPECT_TRUE(tool->started);
+    main = FindWindow("^Veltrain 712 - " + name + "\\.V72$");
+    if (!main.found) return;
+    Click(main, 385, 167);   // key label 3
+    Pause(300);
+    Wtype({"-k", "Down", "-k", "Down", "-k", "Return"});   // its menu: New Macro...
+    editor = FindWindow("^Macro Editor$");
+    if (editor.found) Wtype({name});
+  }
+  // Stop, OK, then Ctrl+S in the main window.
+  void StopStoreAndSave() {
+    Click(editor, 83, 468);
+    Pause(200);
+    Click(editor, 242, 468);
+    Pause(500);
+    Wtype({"-M", "ctrl", "-k", "s", "-m", "ctrl"});
+  }
+  QTemporaryDir dir;
+  QString profile;
+  std::unique_ptr<RunningTool> tool;
+  Window main, editor;
+};
+
+bool Exists(const QString& path) { return QFile::exists(path); }
+
+class OnSway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK")) << "run under with-sway.sh";
+    marker_ = qEnvironmentVariable("V72_SWAY_MARKER");
+    QFile::remove(marker_);
+  }
+  QString marker_;
+};
+
+TEST_F(OnSway, TheDisplayCheckConnectsOnlyToACompositorThatAnswers) {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QByteArray real = qgetenv("WAYLAND_DISPLAY");
+  // A socket file nobody listens on, as a compositor that died leaves behind.
+  const QByteArray stale = QFile::encodeName(runtime + "/wayland-stale");
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, stale.constData(), static_cast<std::size_t>(stale.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  struct Case {
+    QByteArray wayland;
+    bool opens;
+  };
+  const Case cases[] = {
+      {real, true},
+      {QFile::encodeName(runtime) + '/' + real, true},   // absolute
+      {"wayland-stale", false},                          // refuses
+      {"wayland-77", false},                              // missing
+      {"/nonexistent/wayland-0", false},                  // nowhere
+      {QFile::encodeName(runtime), false},                // a folder, not a socket
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env("WAYLAND_DISPLAY", c.wayland.constData());
+    ScopedEnv platform("QT_QPA_PLATFORM", "wayland");
+    QString why;
+    EXPECT_EQ(v72::CanOpenDisplay(why), c.opens) << c.wayland.toStdString() << ": " << why.toStdString();
+    if (!c.opens) EXPECT_TRUE(why.contains("Wayland")) << why.toStdString();
+  }
+  ::unlink(stale.constData());
+}
+
+TEST_F(OnSway, RecordSaveAndDownloadAMacro) {
+  EditorOpen run("Walk");
+  ASSERT_TRUE(run.main.found) << "KeyCfgTool's window never appeared";
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  RecordKeys(run.editor, {"-k", "w", "-k", "a"});
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR")) {
+    // The editor still records; Stop comes below.
+    Run("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-macro-editor-recording.png")});
+  }
+  run.StopStoreAndSave();
+
+  // The X server test's bytes: W press, W release, A press, A release (last).
+  const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
+  fixture::ProfileBytes want(1);
+  want.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
+  EXPECT_TRUE(WaitFor([&] { return fixture::readAll(run.profile) == want.qbytes(); }, 10000))
+      << "the saved profile differs: " << fixture::readAll(run.profile).mid(128 + 546 * 2, 34).toHex(' ').toStdString();
+
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    Run("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-main-window.png")});
+
+  // "Loading" downloads through the loader's dialog into the simulated keypad.
+  Click(run.main, 555, 402);
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    const Bytes action = k == 2 ? walk : Action({}, 0xA0);
+    for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
+  }
+  const QString keypad = run.dir.filePath("keypad.bin");
+  EXPECT_TRUE(WaitFor([&] { return fixture::readAll(keypad) == memory; }, 30000)) << "the keypad's memory differs";
+}
+
+TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
+  // Sway's binding works: Super+Return runs it.
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  ASSERT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "sway's Super+Return binding never ran";
+  QFile::remove(marker_);
+
+  EditorOpen run("Keys");
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  RecordKeys(run.editor, {"-M", "logo", "-k", "Return", "-m", "logo"});
+  EXPECT_FALSE(Exists(marker_)) << "sway took Super+Return while recording";
+  run.StopStoreAndSave();
+
+  // Enter (code 37) pressed and released: recorded by the editor.
+  const Bytes keys = Action({37, 0x00, 37, 0x80}, 0xA0);
+  fixture::ProfileBytes want(1);
+  want.code(2, 10).action(2, keys).displayText(2, u"Keys").name(0, u"Keys").body(0, keys);
+  EXPECT_TRUE(WaitFor([&] { return fixture::readAll(run.profile) == want.qbytes(); }, 10000))
+      << "the saved profile differs: " << fixture::readAll(run.profile).mid(128 + 546 * 2, 34).toHex(' ').toStdString();
+
+  // Stopped: the shortcut is the compositor's again.
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after Stop";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
