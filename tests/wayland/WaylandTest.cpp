@@ -8,9 +8,8 @@
 //   macro editor, not sway; after Stop it reaches sway again.
 //
 // wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
-// of the command line. Keysyms are listed first as lone releases (ignored by the name field,
-// typed before Rec) so that w, a and Return get their evdev codes 17, 30 and 28, as a real
-// keyboard sends them.
+// of the command line. Keysyms are listed first as lone releases so that w, a and Return get
+// their evdev codes 17, 30 and 28, as a real keyboard sends them.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
-QString Run(const QString& program, const QStringList& args) {
+QString RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
   const bool finished = p.waitForFinished(10000);
@@ -53,18 +52,24 @@ QString Run(const QString& program, const QStringList& args) {
   return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-QString Swaymsg(const QStringList& args) { return Run(QStringLiteral("swaymsg"), args); }
-void Wtype(const QStringList& args) { Run(QStringLiteral("wtype"), args); }
+QString Swaymsg(const QStringList& args) { return RunTool(QStringLiteral("swaymsg"), args); }
+// wtype's keyboard is new to the compositor on each run, and its first keystroke can be lost
+// while the program takes the new keymap: a lone release of a key (F13, also the first of
+// KeymapOrder) goes first.
+void Wtype(const QStringList& args) { RunTool(QStringLiteral("wtype"), QStringList{"-p", "F13", "-s", "200"} + args); }
 
 struct Window {
   bool found = false;
   int x = 0, y = 0;   // the client area's top left on the output
+  QString pattern;    // its title
 };
 
 bool FindIn(const QJsonObject& node, const QRegularExpression& name, Window& w) {
   if (node.value("pid").toInt() > 0 && name.match(node.value("name").toString()).hasMatch()) {
     const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
-    w = {true, rect.value("x").toInt() + inner.value("x").toInt(), rect.value("y").toInt() + inner.value("y").toInt()};
+    w.found = true;
+    w.x = rect.value("x").toInt() + inner.value("x").toInt();
+    w.y = rect.value("y").toInt() + inner.value("y").toInt();
     return true;
   }
   for (const char* kids : {"nodes", "floating_nodes"})
@@ -77,6 +82,7 @@ bool FindIn(const QJsonObject& node, const QRegularExpression& name, Window& w) 
 Window FindWindow(const QString& pattern) {
   const QRegularExpression name(pattern);
   Window w;
+  w.pattern = pattern;
   const QDeadlineTimer deadline(10000);
   while (!deadline.hasExpired()) {
     if (FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), name, w)) {
@@ -85,10 +91,20 @@ Window FindWindow(const QString& pattern) {
     }
     Pause(100);
   }
+  // What there is instead, for the failure message.
+  const QRegularExpression names("\"name\": \"([^\"]*)\"");
+  for (const QRegularExpressionMatch& m : names.globalMatch(Swaymsg({"-t", "get_tree"}))) 
+    std::fprintf(stderr, "window: %s\n", qPrintable(m.captured(1)));
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("failed.png")});
   return w;
 }
 
-void Click(const Window& w, int x, int y) {
+// Clicks at x, y of the window's client area, where the window is now: sway centres a
+// floating window again when it changes its size.
+void Click(const Window& window, int x, int y) {
+  Window w = window;
+  FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), QRegularExpression(w.pattern), w);
   Swaymsg({"seat", "seat0", "cursor", "set", QString::number(w.x + x), QString::number(w.y + y)});
   Swaymsg({"seat", "seat0", "cursor", "press", "button1"});
   Swaymsg({"seat", "seat0", "cursor", "release", "button1"});
@@ -123,17 +139,22 @@ QStringList KeymapOrder() {
   return order;
 }
 
-// Types `keys` (wtype arguments) while Rec is clicked: the keymap is announced first, the keys
-// follow after a pause in which the test clicks `rec`.
+// Clicks Rec, then types `keys` (wtype arguments) behind lone releases that set wtype's keymap
+// (they record nothing: no key of theirs was pressed).
 void RecordKeys(const Window& editor, const QStringList& keys) {
-  QProcess typing;
-  typing.start(QStringLiteral("wtype"), KeymapOrder() + QStringList{"-s", "1500"} + keys);
-  ASSERT_TRUE(typing.waitForStarted(5000));
-  Pause(500);
   Click(editor, 83, 468);   // Rec
-  ASSERT_TRUE(typing.waitForFinished(10000)) << "wtype hangs";
-  EXPECT_EQ(typing.exitCode(), 0) << typing.readAllStandardError().toStdString();
+  Pause(1000);              // the dialog takes the click and holds the shortcuts
+  Wtype(KeymapOrder() + QStringList{"-s", "200"} + keys);
   Pause(500);
+}
+
+// Where two files first differ, for a failure message.
+std::string FirstDifference(const QByteArray& got, const QByteArray& want) {
+  qsizetype at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  return "size " + std::to_string(got.size()) + " (want " + std::to_string(want.size()) + "), first difference at " +
+         std::to_string(at) + ": " + got.mid(at, 16).toHex(' ').toStdString() + " (want " +
+         want.mid(at, 16).toHex(' ').toStdString() + ")";
 }
 
 struct RunningTool {
@@ -162,11 +183,13 @@ struct EditorOpen {
     EXPECT_TRUE(fixture::ProfileBytes().writeTo(profile));
     tool = std::make_unique<RunningTool>(dir, profile);
     EXPECT_TRUE(tool->started);
-    main = FindWindow("^Veltrain 712 - " + name + "\\.V72$");
+    main = FindWindow("Veltrain 712 - " + name + "\\.V72$");
     if (!main.found) return;
     Click(main, 385, 167);   // key label 3
-    Pause(300);
-    Wtype({"-k", "Down", "-k", "Down", "-k", "Return"});   // its menu: New Macro...
+    Pause(500);
+    // Its menu opens at the pointer: "Single Key...", "New Macro...". Clicked, not typed: the
+    // popup closes when a new (virtual) keyboard appears.
+    Click(main, 385 + 30, 167 + 42);
     editor = FindWindow("^Macro Editor$");
     if (editor.found) Wtype({name});
   }
@@ -188,8 +211,24 @@ bool Exists(const QString& path) { return QFile::exists(path); }
 
 class OnSway : public ::testing::Test {
  protected:
+  // A headless sway has no pointer: one plugged in for the whole run takes the clicks.
+  static void SetUpTestSuite() {
+    pointer_ = new QProcess;
+    pointer_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    pointer_->start(QStringLiteral(V72_TEST_BIN_DIR "/wayland_virtual_pointer"), {});
+    pointer_->waitForReadyRead(5000);
+  }
+  static void TearDownTestSuite() {
+    pointer_->closeWriteChannel();
+    if (!pointer_->waitForFinished(5000)) pointer_->kill();
+    delete pointer_;
+  }
+  static inline QProcess* pointer_ = nullptr;
+
   void SetUp() override {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK")) << "run under with-sway.sh";
+    ASSERT_TRUE(pointer_->state() == QProcess::Running && pointer_->canReadLine())
+        << "the virtual pointer did not plug in";
     marker_ = qEnvironmentVariable("V72_SWAY_MARKER");
     QFile::remove(marker_);
   }
@@ -226,7 +265,9 @@ TEST_F(OnSway, TheDisplayCheckConnectsOnlyToACompositorThatAnswers) {
     ScopedEnv platform("QT_QPA_PLATFORM", "wayland");
     QString why;
     EXPECT_EQ(v72::CanOpenDisplay(why), c.opens) << c.wayland.toStdString() << ": " << why.toStdString();
-    if (!c.opens) EXPECT_TRUE(why.contains("Wayland")) << why.toStdString();
+    if (!c.opens) {
+      EXPECT_TRUE(why.contains("Wayland")) << why.toStdString();
+    }
   }
   ::unlink(stale.constData());
 }
@@ -238,7 +279,7 @@ TEST_F(OnSway, RecordSaveAndDownloadAMacro) {
   RecordKeys(run.editor, {"-k", "w", "-k", "a"});
   if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR")) {
     // The editor still records; Stop comes below.
-    Run("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-macro-editor-recording.png")});
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-macro-editor-recording.png")});
   }
   run.StopStoreAndSave();
 
@@ -247,10 +288,10 @@ TEST_F(OnSway, RecordSaveAndDownloadAMacro) {
   fixture::ProfileBytes want(1);
   want.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
   EXPECT_TRUE(WaitFor([&] { return fixture::readAll(run.profile) == want.qbytes(); }, 10000))
-      << "the saved profile differs: " << fixture::readAll(run.profile).mid(128 + 546 * 2, 34).toHex(' ').toStdString();
+      << "the saved profile differs: " << FirstDifference(fixture::readAll(run.profile), want.qbytes());
 
   if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
-    Run("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-main-window.png")});
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-main-window.png")});
 
   // "Loading" downloads through the loader's dialog into the simulated keypad.
   Click(run.main, 555, 402);
@@ -276,12 +317,12 @@ TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
   EXPECT_FALSE(Exists(marker_)) << "sway took Super+Return while recording";
   run.StopStoreAndSave();
 
-  // Enter (code 37) pressed and released: recorded by the editor.
-  const Bytes keys = Action({37, 0x00, 37, 0x80}, 0xA0);
+  // Enter (code 37) pressed and released (the last event): recorded by the editor.
+  const Bytes keys = Action({37, 0x00, 37, 0xC0}, 0xA0);
   fixture::ProfileBytes want(1);
   want.code(2, 10).action(2, keys).displayText(2, u"Keys").name(0, u"Keys").body(0, keys);
   EXPECT_TRUE(WaitFor([&] { return fixture::readAll(run.profile) == want.qbytes(); }, 10000))
-      << "the saved profile differs: " << fixture::readAll(run.profile).mid(128 + 546 * 2, 34).toHex(' ').toStdString();
+      << "the saved profile differs: " << FirstDifference(fixture::readAll(run.profile), want.qbytes());
 
   // Stopped: the shortcut is the compositor's again.
   Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
