@@ -4,6 +4,7 @@
 //
 // - The display check against the compositor's socket and against sockets that are not one.
 // - KeyCfgTool records a macro: the stored bytes are those of the X server test (same keys).
+// - The loader's dialog shows and downloads into the simulated keypad.
 // - A compositor shortcut (Super+Return, bound in sway) typed while recording reaches the
 //   macro editor, not sway; after Stop it reaches sway again.
 //
@@ -327,6 +328,49 @@ TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
   // Stopped: the shortcut is the compositor's again.
   Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
   EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after Stop";
+}
+
+TEST_F(OnSway, TheLoadersDialogShowsAndDownloads) {
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("load.V72");
+  const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
+  fixture::ProfileBytes bytes(1);
+  bytes.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
+  ASSERT_TRUE(bytes.writeTo(profile));
+
+  QProcess loader;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+  env.insert("HOME", dir.path());
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  loader.setProcessEnvironment(env);
+  loader.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {profile});
+  ASSERT_TRUE(loader.waitForStarted(10000));
+
+  // Its dialog is a window of the compositor while it downloads.
+  const qint64 pid = loader.processId();
+  const std::function<bool(const QJsonObject&)> shown = [&](const QJsonObject& node) {
+    if (node.value("pid").toInteger() == pid && node.value("visible").toBool()) return true;
+    for (const char* kids : {"nodes", "floating_nodes"})
+      for (const QJsonValue& kid : node.value(kids).toArray())
+        if (shown(kid.toObject())) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    return loader.state() == QProcess::Running &&
+           shown(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object());
+  }, 10000)) << "the loader's dialog never appeared";
+
+  ASSERT_TRUE(loader.waitForFinished(30000)) << "the loader hangs";
+  EXPECT_EQ(loader.exitCode(), 0) << loader.readAllStandardError().toStdString();
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    const Bytes action = k == 2 ? walk : Action({}, 0xA0);
+    for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(fixture::readAll(dir.filePath("keypad.bin")).toHex(' ').toStdString(), memory.toHex(' ').toStdString());
 }
 
 }  // namespace
