@@ -9,8 +9,8 @@
 //   macro editor, not sway; after Stop it reaches sway again.
 //
 // wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
-// of the command line. Keysyms are listed first as lone releases so that w, a and Return get
-// their evdev codes 17, 30 and 28, as a real keyboard sends them.
+// of the command line. Keysyms are listed first as lone releases so that each key gets its
+// evdev code, as a real keyboard sends it.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -55,8 +56,7 @@ QString RunTool(const QString& program, const QStringList& args) {
 
 QString Swaymsg(const QStringList& args) { return RunTool(QStringLiteral("swaymsg"), args); }
 // wtype's keyboard is new to the compositor on each run, and its first keystroke can be lost
-// while the program takes the new keymap: a lone release of a key (F13, also the first of
-// KeymapOrder) goes first.
+// while the program takes the new keymap: a lone release of a key goes first.
 void Wtype(const QStringList& args) { RunTool(QStringLiteral("wtype"), QStringList{"-p", "F13", "-s", "200"} + args); }
 
 struct Window {
@@ -128,24 +128,24 @@ Bytes Action(const Bytes& events, std::uint8_t kind, std::uint8_t interval = 0) 
   return a;
 }
 
-// Keysyms whose key codes put w at 17, Return at 28 and a at 30 (evdev), as lone releases.
-QStringList KeymapOrder() {
+// Lone releases of keysyms in the order that gives each keysym of `codes` its evdev code (the
+// others are CJK letters no test types).
+QStringList KeymapOrder(const std::map<int, QString>& codes) {
   QStringList order;
-  const char* fillers[] = {"F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24",
-                           "XF86Tools", "XF86Launch5", "XF86Launch6", "XF86Launch7", "w", "XF86Launch8",
-                           "XF86Launch9", "XF86Launch1", "XF86Launch2", "XF86Launch3", "XF86Launch4",
-                           "XF86LaunchA", "XF86LaunchB", "XF86LaunchC", "XF86LaunchD", "Return", "XF86LaunchE",
-                           "a"};
-  for (const char* sym : fillers) order << "-p" << sym;
+  for (int code = 1; code <= codes.rbegin()->first; ++code) {
+    const auto it = codes.find(code);
+    order << "-p" << (it != codes.end() ? it->second : QStringLiteral("U%1").arg(0x4E00 + code, 0, 16));
+  }
   return order;
 }
 
 // Clicks Rec, then types `keys` (wtype arguments) behind lone releases that set wtype's keymap
 // (they record nothing: no key of theirs was pressed).
-void RecordKeys(const Window& editor, const QStringList& keys) {
+void RecordKeys(const Window& editor, const std::map<int, QString>& codes, const QStringList& keys) {
   Click(editor, 83, 468);   // Rec
   Pause(1000);              // the dialog takes the click and holds the shortcuts
-  Wtype(KeymapOrder() + QStringList{"-s", "200"} + keys);
+  // The lone releases also do what Wtype's F13 does.
+  RunTool(QStringLiteral("wtype"), KeymapOrder(codes) + QStringList{"-s", "200"} + keys);
   Pause(500);
 }
 
@@ -277,7 +277,7 @@ TEST_F(OnSway, RecordSaveAndDownloadAMacro) {
   EditorOpen run("Walk");
   ASSERT_TRUE(run.main.found) << "KeyCfgTool's window never appeared";
   ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
-  RecordKeys(run.editor, {"-k", "w", "-k", "a"});
+  RecordKeys(run.editor, {{17, "w"}, {30, "a"}}, {"-k", "w", "-k", "a"});
   if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR")) {
     // The editor still records; Stop comes below.
     RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-macro-editor-recording.png")});
@@ -314,7 +314,7 @@ TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
 
   EditorOpen run("Keys");
   ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
-  RecordKeys(run.editor, {"-M", "logo", "-k", "Return", "-m", "logo"});
+  RecordKeys(run.editor, {{28, "Return"}}, {"-M", "logo", "-k", "Return", "-m", "logo"});
   EXPECT_FALSE(Exists(marker_)) << "sway took Super+Return while recording";
   run.StopStoreAndSave();
 
@@ -328,6 +328,36 @@ TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
   // Stopped: the shortcut is the compositor's again.
   Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
   EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after Stop";
+}
+
+// The X server key hook test's keys, with their evdev codes: a chord, keys that would act on
+// the dialog, Print Screen (recorded by its release alone), keypad Enter, an extended key.
+TEST_F(OnSway, TheKeysOfTheX11TestGiveTheSameBytes) {
+  EditorOpen run("Chord");
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  const std::map<int, QString> codes = {{29, "Control_L"}, {30, "a"}, {48, "b"}, {28, "Return"}, {1, "Escape"},
+                                        {99, "Print"}, {96, "KP_Enter"}, {106, "Right"}};
+  RecordKeys(run.editor, codes,
+             {"-P", "Control_L", "-P", "a", "-p", "Control_L", "-p", "a", "-k", "b", "-k", "Return", "-k", "Escape",
+              "-k", "Print", "-k", "KP_Enter", "-k", "Right"});
+  run.StopStoreAndSave();
+
+  // Codes and press/release as the X server test has them; the delays are the machine's.
+  const Bytes want = {99, 0x00, 1, 0x00, 99, 0x80, 1, 0x80, 2, 0x00, 2, 0x80, 37, 0x00, 37, 0x80,
+                      38, 0x00, 38, 0x80, 67, 0x80, 85, 0x00, 85, 0x80, 76, 0x00, 76, 0x80};
+  QByteArray action;
+  EXPECT_TRUE(WaitFor([&] {
+    const QByteArray saved = fixture::readAll(run.profile);
+    action = saved.mid(128 + 546 * 2, 32);
+    return saved.size() == 24698 + 546 && saved[36] == 10;
+  }, 10000)) << "the profile was not saved with the macro";
+  Bytes got;
+  for (qsizetype i = 0; i < action.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(action[i]);
+    got.push_back(i % 2 ? static_cast<std::uint8_t>(b & 0x80) : b);
+  }
+  got.resize(want.size());
+  EXPECT_EQ(got, want) << action.toHex(' ').toStdString();
 }
 
 TEST_F(OnSway, TheLoadersDialogShowsAndDownloads) {
