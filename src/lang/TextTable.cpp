@@ -66,6 +66,11 @@ constexpr TextNumber Numbers[] = {
     {100, u"Key Interval delay"},
     {101, u"Macro key Interval delay time"},
     {102, u"Version"},
+};
+
+// Texts this program added beyond the numbers above (410-419: capture on Wayland). A pack may
+// carry them; one that does not shows the built-in text.
+constexpr TextNumber AddedNumbers[] = {
     {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
 };
 
@@ -178,7 +183,10 @@ std::span<const TextNumber> TextNumbers() { return Numbers; }
 std::u16string_view BuiltInText(int number) {
   const auto it = std::lower_bound(std::begin(Numbers), std::end(Numbers), number,
                                    [](const TextNumber& t, int n) { return t.number < n; });
-  return it != std::end(Numbers) && it->number == number ? it->builtIn : std::u16string_view();
+  if (it != std::end(Numbers) && it->number == number) return it->builtIn;
+  for (const TextNumber& t : AddedNumbers)
+    if (t.number == number) return t.builtIn;
+  return {};
 }
 
 std::span<const std::string_view> FormNames() { return Names; }
