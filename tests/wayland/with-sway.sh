@@ -18,9 +18,12 @@ fi
 user_name=v72wayland
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  if ! id "$user_name" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user_name" ||
-      { echo "with-sway: SKIPPED: cannot create the user $user_name to run sway as" >&2; exit 77; }
+  # Tests run in parallel: another one may create the user at the same moment.
+  if ! id "$user_name" >/dev/null 2>&1 &&
+     ! useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user_name" &&
+     ! id "$user_name" >/dev/null 2>&1; then
+    echo "with-sway: SKIPPED: cannot create the user $user_name to run sway as" >&2
+    exit 77
   fi
   as_user=(setpriv "--reuid=$(id -u "$user_name")" "--regid=$(id -g "$user_name")" --init-groups)
 fi
@@ -42,9 +45,12 @@ bindsym Mod4+Return exec touch $marker
 CONFIG
 chmod 0644 "$runtime/config"
 
+# The program runs as that user too, unless the build folder is closed to other users (a
+# checkout below /root): then it runs as root, a client of the user's compositor all the same.
+as_program=("${as_user[@]}")
 if ! "${as_user[@]}" test -x "$1"; then
-  echo "with-sway: $1 cannot be run by $user_name: the build folder must be readable by other users" >&2
-  exit 1
+  echo "with-sway: $user_name cannot reach $1 (a folder above it is closed to other users): it runs as $(id -un)" >&2
+  as_program=()
 fi
 
 env_base=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime"
@@ -72,7 +78,7 @@ for name in $(compgen -e); do
   case "$name" in V72_*|GTEST_*|ASAN_*|UBSAN_*|LSAN_*) passed+=("$name=${!name}") ;; esac
 done
 status=0
-"${as_user[@]}" "${env_base[@]}" "${passed[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc" \
+"${as_program[@]}" "${env_base[@]}" "${passed[@]}" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc" \
   QT_QPA_PLATFORM=wayland V72_SWAY_MARKER="$marker" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "with-sway: sway's log:" >&2
