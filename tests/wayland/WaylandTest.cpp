@@ -330,6 +330,30 @@ TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
   EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after Stop";
 }
 
+TEST_F(OnSway, TheSingleKeyDialogHoldsTheShortcutsUntilCancel) {
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("One.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - One\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+  Click(main, 385, 167);   // key label 3
+  Pause(500);
+  Click(main, 385 + 30, 167 + 20);   // its menu's "Single Key..."
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_TRUE(single.found) << "the single key dialog never appeared";
+  Click(single, 54, 154);   // RECORDING
+  Pause(1000);
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  Pause(500);
+  EXPECT_FALSE(Exists(marker_)) << "sway took Super+Return while the single key dialog captured";
+  Click(single, 246, 154);   // CANCEL
+  Pause(500);
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after CANCEL";
+}
+
 // The X server key hook test's keys, with their evdev codes: a chord, keys that would act on
 // the dialog, Print Screen (recorded by its release alone), keypad Enter, an extended key.
 TEST_F(OnSway, TheKeysOfTheX11TestGiveTheSameBytes) {
