@@ -31,8 +31,8 @@ class KeyHook : public QObject {
   explicit KeyHook(QObject* parent = nullptr);
   ~KeyHook() override;
 
-  // Capture on, posting to `target`; `grabber` (the dialog capturing) grabs the keyboard
-  // while it is shown. False, and nothing changed, without a target or when capture is on.
+  // Capture on, posting to `target`; `grabber` (the dialog capturing, when shown) holds the
+  // desktop's own keys (SystemKeys.h). False, and nothing changed, without a target or when capture is on.
   bool InstallKeyHook(QObject* target, QWidget* grabber = nullptr);
   // Capture off. Without a capture nothing happens (ending a capture normally is no fault).
   void RemoveKeyHook();
