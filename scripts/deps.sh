@@ -11,6 +11,8 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace
+  libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
+  sway wtype grim
   "$@"
 )
 

@@ -68,9 +68,11 @@ constexpr TextNumber Numbers[] = {
     {102, u"Version"},
 };
 
-// Texts of our own, numbered above the table's: the key-name range 400-409.
+// Texts of our own, numbered above the table's: 400-409 key names, 410-419 capture on
+// Wayland. A pack may carry them; one that does not shows the built-in text.
 constexpr TextNumber OwnNumbers[] = {
     {KeyboardLayoutText, u"Keyboard layout: %1"},
+    {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
 };
 
 constexpr auto C = TextTarget::Caption;

@@ -28,4 +28,6 @@ void EndCapture(KeyCfgState& state) {
   state.Capture.CaptureOn = false;
 }
 
+bool SystemKeysReachDesktop() { return Hook().SystemKeysReachDesktop(); }
+
 }  // namespace v72

@@ -14,5 +14,11 @@ struct KeyCfgState;
 void BeginCapture(KeyCfgState& state, QObject* target);
 // Turns capture off; nothing happens when it is off.
 void EndCapture(KeyCfgState& state);
+// Capture is on, yet the desktop keeps its own shortcuts (a Wayland compositor that does not
+// let a window inhibit them).
+bool SystemKeysReachDesktop();
+
+// What the capturing dialog says then.
+inline constexpr int SystemKeysNoteText = 410;
 
 }  // namespace v72

@@ -226,6 +226,7 @@ void TRecDlg::ShowLines(int select) {
     notes << QString::fromStdU16String(press.note);
   }
   if (!skippedNote_.isEmpty()) notes.prepend(skippedNote_);
+  if (state_.Capture.CaptureOn && SystemKeysReachDesktop()) notes.prepend(state_.QText(SystemKeysNoteText));
   SetFittedText(TntLbl_ListNote, notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
   if (select < 0) TntListBox1->clearSelection();
@@ -333,6 +334,7 @@ void TRecDlg::TntBitBtn37Click() {
     ShowLines(-1);
     SetEditing(false);
     BeginCapture(state_, this);
+    ShowLines(-1);   // with the note on keys the desktop keeps
     RecGrp->setFocus();
   }
   RefreshRecCaption();

@@ -21,6 +21,10 @@ namespace v72 {
 namespace {
 constexpr int RecText = 22;
 constexpr int StopText = 39;
+
+QString HintText() {
+  return QStringLiteral("One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro...");
+}
 }  // namespace
 
 TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
@@ -43,9 +47,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   LimitToTextField(TntEdit1);
   TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
 
-  TntLabelHint = NamedLabel(this, "TntLabelHint",
-                            QStringLiteral("One key, pressed and released. A combination such as Ctrl+C "
-                                           "needs a macro: use New Macro..."));
+  TntLabelHint = NamedLabel(this, "TntLabelHint", HintText());
   TntLabelHint->setWordWrap(true);
   TntLabelHint->setGeometry(12, 86, 276, 48);
   TntLabelHint->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
@@ -94,6 +96,8 @@ void TRecSingleDlg::FormShow() {
 }
 
 void TRecSingleDlg::ShowRecCaption() {
+  TntLabelHint->setText(state_.Capture.CaptureOn && SystemKeysReachDesktop() ? state_.QText(SystemKeysNoteText)
+                                                                             : HintText());
   SetFittedText(TntBitBtn1, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 

@@ -39,14 +39,11 @@ KeyHook::~KeyHook() { RemoveKeyHook(); }
 bool KeyHook::InstallKeyHook(QObject* target, QWidget* grabber) {
   if (installed_ || !target || !QCoreApplication::instance()) return false;
   target_ = target;
-  grabber_ = grabber;
   // The filter installed last runs first, ahead of any other application filter.
   QCoreApplication::instance()->installEventFilter(this);
   installed_ = true;
   RefreshInputMethod();
-  // Only the X server grabs; other platforms would just complain.
-  if (grabber_ && grabber_->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
-    grabber_->grabKeyboard();
+  hold_ = HoldSystemKeys(grabber);
   return true;
 }
 
@@ -54,8 +51,7 @@ void KeyHook::RemoveKeyHook() {
   if (!installed_) return;
   installed_ = false;
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-  if (grabber_ && QWidget::keyboardGrabber() == grabber_) grabber_->releaseKeyboard();
-  grabber_.clear();
+  hold_.reset();
   target_.clear();
   RefreshInputMethod();
 }

@@ -8,8 +8,9 @@
 // - Auto-repeat presses are flagged as repeats; auto-repeat releases are dropped.
 // - Print Screen is posted by its release alone, as the keyboard reports it.
 // - Input methods are off, so an input method cannot take the keystrokes.
-// - On X11 the grabbing window holds the keyboard grab, so window-manager keys (Alt+Tab,
-//   Alt+F4) are captured too. Wayland gives no grab: the compositor keeps its keys.
+// - The grabbing window holds the desktop's own keys (SystemKeys.h): on X11 window-manager
+//   keys (Alt+Tab, Alt+F4) are captured too; on Wayland the compositor's shortcuts are, where
+//   the compositor lets a window inhibit them.
 //
 // Whoever ends a capture (Stop, OK, close, done(), the main window's close) removes the hook.
 
@@ -19,6 +20,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include "SystemKeys.h"
 
 namespace v72 {
 
@@ -27,12 +31,15 @@ class KeyHook : public QObject {
   explicit KeyHook(QObject* parent = nullptr);
   ~KeyHook() override;
 
-  // Capture on, posting to `target`; `grabber` (the dialog capturing) grabs the keyboard
-  // while it is shown. False, and nothing changed, without a target or when capture is on.
+  // Capture on, posting to `target`; `grabber` (the dialog capturing, when shown) holds the
+  // desktop's own keys (SystemKeys.h). False, and nothing changed, without a target or when capture is on.
   bool InstallKeyHook(QObject* target, QWidget* grabber = nullptr);
   // Capture off. Without a capture nothing happens (ending a capture normally is no fault).
   void RemoveKeyHook();
   bool Installed() const { return installed_; }
+  // Capture is on but the desktop keeps its own shortcuts (a Wayland compositor that cannot
+  // inhibit them): the capturing dialog says so.
+  bool SystemKeysReachDesktop() const { return installed_ && hold_ && !hold_->Held(); }
 
   // Where the tick comes from for a key event without a timestamp (the X server stamps its
   // events; other platforms may not). Defaults to a steady millisecond clock.
@@ -44,7 +51,7 @@ class KeyHook : public QObject {
  private:
   bool installed_ = false;
   QPointer<QObject> target_;
-  QPointer<QWidget> grabber_;
+  std::unique_ptr<SystemKeysHold> hold_;
   std::function<std::uint32_t()> tickSource_;
 };
 

@@ -1,0 +1,436 @@
+// Both programs' Wayland side on a real compositor: a headless sway of the test's own
+// (with-sway.sh), wtype typing through the virtual-keyboard protocol, swaymsg finding windows
+// and clicking, grim taking pictures.
+//
+// - The display check against the compositor's socket and against sockets that are not one.
+// - KeyCfgTool records a macro: the stored bytes are those of the X server test (same keys).
+// - The loader's dialog shows and downloads into the simulated keypad.
+// - A compositor shortcut (Super+Return, bound in sway) typed while recording reaches the
+//   macro editor, not sway; after Stop it reaches sway again.
+//
+// wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
+// of the command line. Keysyms are listed first as lone releases so that each key gets its
+// evdev code, as a real keyboard sends it.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "DisplayCheck.h"
+#include "ProfileFixture.h"
+#include "ScopedEnv.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  const bool finished = p.waitForFinished(10000);
+  EXPECT_TRUE(finished) << program.toStdString() << " " << args.join(' ').toStdString() << " hangs";
+  if (!finished) p.kill();
+  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString() << ": "
+                             << p.readAllStandardError().toStdString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString Swaymsg(const QStringList& args) { return RunTool(QStringLiteral("swaymsg"), args); }
+// wtype's keyboard is new to the compositor on each run, and its first keystroke can be lost
+// while the program takes the new keymap: a lone release of a key goes first.
+void Wtype(const QStringList& args) { RunTool(QStringLiteral("wtype"), QStringList{"-p", "F13", "-s", "200"} + args); }
+
+struct Window {
+  bool found = false;
+  int x = 0, y = 0;   // the client area's top left on the output
+  QString pattern;    // its title
+};
+
+bool FindIn(const QJsonObject& node, const QRegularExpression& name, Window& w) {
+  if (node.value("pid").toInt() > 0 && name.match(node.value("name").toString()).hasMatch()) {
+    const QJsonObject rect = node.value("rect").toObject(), inner = node.value("window_rect").toObject();
+    w.found = true;
+    w.x = rect.value("x").toInt() + inner.value("x").toInt();
+    w.y = rect.value("y").toInt() + inner.value("y").toInt();
+    return true;
+  }
+  for (const char* kids : {"nodes", "floating_nodes"})
+    for (const QJsonValue& kid : node.value(kids).toArray())
+      if (FindIn(kid.toObject(), name, w)) return true;
+  return false;
+}
+
+// The window whose title matches `pattern`, waiting up to 10 s for it to be mapped.
+Window FindWindow(const QString& pattern) {
+  const QRegularExpression name(pattern);
+  Window w;
+  w.pattern = pattern;
+  const QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    if (FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), name, w)) {
+      Pause(300);   // mapped; let it draw and take the focus
+      return w;
+    }
+    Pause(100);
+  }
+  // What there is instead, for the failure message.
+  const QRegularExpression names("\"name\": \"([^\"]*)\"");
+  for (const QRegularExpressionMatch& m : names.globalMatch(Swaymsg({"-t", "get_tree"}))) 
+    std::fprintf(stderr, "window: %s\n", qPrintable(m.captured(1)));
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("failed.png")});
+  return w;
+}
+
+// Clicks at x, y of the window's client area, where the window is now: sway centres a
+// floating window again when it changes its size.
+void Click(const Window& window, int x, int y) {
+  Window w = window;
+  FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), QRegularExpression(w.pattern), w);
+  Swaymsg({"seat", "seat0", "cursor", "set", QString::number(w.x + x), QString::number(w.y + y)});
+  Swaymsg({"seat", "seat0", "cursor", "press", "button1"});
+  Swaymsg({"seat", "seat0", "cursor", "release", "button1"});
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) {
+    if (done()) return true;
+    Pause(100);
+  }
+  return done();
+}
+
+Bytes Action(const Bytes& events, std::uint8_t kind, std::uint8_t interval = 0) {
+  Bytes a(34, 0);
+  std::copy(events.begin(), events.end(), a.begin());
+  a[32] = kind;
+  a[33] = interval;
+  return a;
+}
+
+// Lone releases of keysyms in the order that gives each keysym of `codes` its evdev code (the
+// others are CJK letters no test types).
+QStringList KeymapOrder(const std::map<int, QString>& codes) {
+  QStringList order;
+  for (int code = 1; code <= codes.rbegin()->first; ++code) {
+    const auto it = codes.find(code);
+    order << "-p" << (it != codes.end() ? it->second : QStringLiteral("U%1").arg(0x4E00 + code, 0, 16));
+  }
+  return order;
+}
+
+// Clicks Rec, then types `keys` (wtype arguments) behind lone releases that set wtype's keymap
+// (they record nothing: no key of theirs was pressed).
+void RecordKeys(const Window& editor, const std::map<int, QString>& codes, const QStringList& keys) {
+  Click(editor, 83, 468);   // Rec
+  Pause(1000);              // the dialog takes the click and holds the shortcuts
+  // The lone releases also do what Wtype's F13 does.
+  RunTool(QStringLiteral("wtype"), KeymapOrder(codes) + QStringList{"-s", "200"} + keys);
+  Pause(500);
+}
+
+// Where two files first differ, for a failure message.
+std::string FirstDifference(const QByteArray& got, const QByteArray& want) {
+  qsizetype at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  return "size " + std::to_string(got.size()) + " (want " + std::to_string(want.size()) + "), first difference at " +
+         std::to_string(at) + ": " + got.mid(at, 16).toHex(' ').toStdString() + " (want " +
+         want.mid(at, 16).toHex(' ').toStdString() + ")";
+}
+
+struct RunningTool {
+  RunningTool(const QTemporaryDir& dir, const QString& profile) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+    env.insert("HOME", dir.path());
+    env.insert("XDG_STATE_HOME", dir.filePath("state"));
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
+    started = process.waitForStarted(10000);
+  }
+  ~RunningTool() {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  QProcess process;
+  bool started = false;
+};
+
+// KeyCfgTool with an empty profile, key 3's macro editor open, the name typed.
+struct EditorOpen {
+  explicit EditorOpen(const QString& name) : profile(dir.filePath(name + ".V72")) {
+    EXPECT_TRUE(fixture::ProfileBytes().writeTo(profile));
+    tool = std::make_unique<RunningTool>(dir, profile);
+    EXPECT_TRUE(tool->started);
+    main = FindWindow("Veltrain 712 - " + name + "\\.V72$");
+    if (!main.found) return;
+    Click(main, 385, 167);   // key label 3
+    Pause(500);
+    // Its menu opens at the pointer: "Single Key...", "New Macro...". Clicked, not typed: the
+    // popup closes when a new (virtual) keyboard appears.
+    Click(main, 385 + 30, 167 + 42);
+    editor = FindWindow("^Macro Editor$");
+    if (editor.found) Wtype({name});
+  }
+  // Stop, OK, then Ctrl+S in the main window.
+  void StopStoreAndSave() {
+    Click(editor, 83, 468);
+    Pause(200);
+    Click(editor, 242, 468);
+    Pause(500);
+    Wtype({"-M", "ctrl", "-k", "s", "-m", "ctrl"});
+  }
+  QTemporaryDir dir;
+  QString profile;
+  std::unique_ptr<RunningTool> tool;
+  Window main, editor;
+};
+
+bool Exists(const QString& path) { return QFile::exists(path); }
+
+class OnSway : public ::testing::Test {
+ protected:
+  // A headless sway has no pointer: one plugged in for the whole run takes the clicks.
+  static void SetUpTestSuite() {
+    pointer_ = new QProcess;
+    pointer_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    pointer_->start(QStringLiteral(V72_TEST_BIN_DIR "/wayland_virtual_pointer"), {});
+    pointer_->waitForReadyRead(5000);
+  }
+  static void TearDownTestSuite() {
+    pointer_->closeWriteChannel();
+    if (!pointer_->waitForFinished(5000)) pointer_->kill();
+    delete pointer_;
+  }
+  static inline QProcess* pointer_ = nullptr;
+
+  void SetUp() override {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("SWAYSOCK")) << "run under with-sway.sh";
+    ASSERT_TRUE(pointer_->state() == QProcess::Running && pointer_->canReadLine())
+        << "the virtual pointer did not plug in";
+    marker_ = qEnvironmentVariable("V72_SWAY_MARKER");
+    QFile::remove(marker_);
+  }
+  QString marker_;
+};
+
+TEST_F(OnSway, TheDisplayCheckConnectsOnlyToACompositorThatAnswers) {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QByteArray real = qgetenv("WAYLAND_DISPLAY");
+  // A socket file nobody listens on, as a compositor that died leaves behind.
+  const QByteArray stale = QFile::encodeName(runtime + "/wayland-stale");
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, stale.constData(), static_cast<std::size_t>(stale.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  struct Case {
+    QByteArray wayland;
+    bool opens;
+  };
+  const Case cases[] = {
+      {real, true},
+      {QFile::encodeName(runtime) + '/' + real, true},   // absolute
+      {"wayland-stale", false},                          // refuses
+      {"wayland-77", false},                              // missing
+      {"/nonexistent/wayland-0", false},                  // nowhere
+      {QFile::encodeName(runtime), false},                // a folder, not a socket
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env("WAYLAND_DISPLAY", c.wayland.constData());
+    ScopedEnv platform("QT_QPA_PLATFORM", "wayland");
+    QString why;
+    EXPECT_EQ(v72::CanOpenDisplay(why), c.opens) << c.wayland.toStdString() << ": " << why.toStdString();
+    if (!c.opens) {
+      EXPECT_TRUE(why.contains("Wayland")) << why.toStdString();
+    }
+  }
+  ::unlink(stale.constData());
+}
+
+TEST_F(OnSway, RecordSaveAndDownloadAMacro) {
+  EditorOpen run("Walk");
+  ASSERT_TRUE(run.main.found) << "KeyCfgTool's window never appeared";
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  RecordKeys(run.editor, {{17, "w"}, {30, "a"}}, {"-k", "w", "-k", "a"});
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR")) {
+    // The editor still records; Stop comes below.
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-macro-editor-recording.png")});
+  }
+  run.StopStoreAndSave();
+
+  // The X server test's bytes: W press, W release, A press, A release (last).
+  const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
+  fixture::ProfileBytes want(1);
+  want.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
+  EXPECT_TRUE(WaitFor([&] { return fixture::readAll(run.profile) == want.qbytes(); }, 10000))
+      << "the saved profile differs: " << FirstDifference(fixture::readAll(run.profile), want.qbytes());
+
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-main-window.png")});
+
+  // "Loading" downloads through the loader's dialog into the simulated keypad.
+  Click(run.main, 555, 402);
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    const Bytes action = k == 2 ? walk : Action({}, 0xA0);
+    for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
+  }
+  const QString keypad = run.dir.filePath("keypad.bin");
+  EXPECT_TRUE(WaitFor([&] { return fixture::readAll(keypad) == memory; }, 30000)) << "the keypad's memory differs";
+}
+
+TEST_F(OnSway, ACompositorShortcutTypedWhileRecordingReachesTheEditor) {
+  // Sway's binding works: Super+Return runs it.
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  ASSERT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "sway's Super+Return binding never ran";
+  QFile::remove(marker_);
+
+  EditorOpen run("Keys");
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  RecordKeys(run.editor, {{28, "Return"}}, {"-M", "logo", "-k", "Return", "-m", "logo"});
+  EXPECT_FALSE(Exists(marker_)) << "sway took Super+Return while recording";
+  run.StopStoreAndSave();
+
+  // Enter (code 37) pressed and released (the last event): recorded by the editor.
+  const Bytes keys = Action({37, 0x00, 37, 0xC0}, 0xA0);
+  fixture::ProfileBytes want(1);
+  want.code(2, 10).action(2, keys).displayText(2, u"Keys").name(0, u"Keys").body(0, keys);
+  EXPECT_TRUE(WaitFor([&] { return fixture::readAll(run.profile) == want.qbytes(); }, 10000))
+      << "the saved profile differs: " << FirstDifference(fixture::readAll(run.profile), want.qbytes());
+
+  // Stopped: the shortcut is the compositor's again.
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after Stop";
+}
+
+TEST_F(OnSway, TheSingleKeyDialogHoldsTheShortcutsUntilCancel) {
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("One.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - One\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+  Click(main, 385, 167);   // key label 3
+  Pause(500);
+  Click(main, 385 + 30, 167 + 20);   // its menu's "Single Key..."
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_TRUE(single.found) << "the single key dialog never appeared";
+  Click(single, 54, 154);   // RECORDING
+  Pause(1000);
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  Pause(500);
+  EXPECT_FALSE(Exists(marker_)) << "sway took Super+Return while the single key dialog captured";
+  Click(single, 246, 154);   // CANCEL
+  Pause(500);
+  Wtype({"-M", "logo", "-k", "Return", "-m", "logo"});
+  EXPECT_TRUE(WaitFor([&] { return Exists(marker_); }, 5000)) << "the shortcut stayed held after CANCEL";
+}
+
+// The X server key hook test's keys, with their evdev codes: a chord, keys that would act on
+// the dialog, Print Screen (recorded by its release alone), keypad Enter, an extended key.
+TEST_F(OnSway, TheKeysOfTheX11TestGiveTheSameBytes) {
+  EditorOpen run("Chord");
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  const std::map<int, QString> codes = {{29, "Control_L"}, {30, "a"}, {48, "b"}, {28, "Return"}, {1, "Escape"},
+                                        {99, "Print"}, {96, "KP_Enter"}, {106, "Right"}};
+  RecordKeys(run.editor, codes,
+             {"-P", "Control_L", "-P", "a", "-p", "Control_L", "-p", "a", "-k", "b", "-k", "Return", "-k", "Escape",
+              "-k", "Print", "-k", "KP_Enter", "-k", "Right"});
+  run.StopStoreAndSave();
+
+  // Codes and press/release as the X server test has them; the delays are the machine's.
+  const Bytes want = {99, 0x00, 1, 0x00, 99, 0x80, 1, 0x80, 2, 0x00, 2, 0x80, 37, 0x00, 37, 0x80,
+                      38, 0x00, 38, 0x80, 67, 0x80, 85, 0x00, 85, 0x80, 76, 0x00, 76, 0x80};
+  QByteArray action;
+  EXPECT_TRUE(WaitFor([&] {
+    const QByteArray saved = fixture::readAll(run.profile);
+    action = saved.mid(128 + 546 * 2, 32);
+    return saved.size() == 24698 + 546 && saved[36] == 10;
+  }, 10000)) << "the profile was not saved with the macro";
+  Bytes got;
+  for (qsizetype i = 0; i < action.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(action[i]);
+    got.push_back(i % 2 ? static_cast<std::uint8_t>(b & 0x80) : b);
+  }
+  got.resize(want.size());
+  EXPECT_EQ(got, want) << action.toHex(' ').toStdString();
+}
+
+TEST_F(OnSway, TheLoadersDialogShowsAndDownloads) {
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("load.V72");
+  const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
+  fixture::ProfileBytes bytes(1);
+  bytes.code(2, 10).action(2, walk).displayText(2, u"Walk").name(0, u"Walk").body(0, walk);
+  ASSERT_TRUE(bytes.writeTo(profile));
+
+  QProcess loader;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+  env.insert("HOME", dir.path());
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  loader.setProcessEnvironment(env);
+  loader.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {profile});
+  ASSERT_TRUE(loader.waitForStarted(10000));
+
+  // Its dialog is a window of the compositor while it downloads.
+  const qint64 pid = loader.processId();
+  const std::function<bool(const QJsonObject&)> shown = [&](const QJsonObject& node) {
+    if (node.value("pid").toInteger() == pid && node.value("visible").toBool()) return true;
+    for (const char* kids : {"nodes", "floating_nodes"})
+      for (const QJsonValue& kid : node.value(kids).toArray())
+        if (shown(kid.toObject())) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    return loader.state() == QProcess::Running &&
+           shown(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object());
+  }, 10000)) << "the loader's dialog never appeared";
+
+  ASSERT_TRUE(loader.waitForFinished(30000)) << "the loader hangs";
+  EXPECT_EQ(loader.exitCode(), 0) << loader.readAllStandardError().toStdString();
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    const Bytes action = k == 2 ? walk : Action({}, 0xA0);
+    for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(fixture::readAll(dir.filePath("keypad.bin")).toHex(' ').toStdString(), memory.toHex(' ').toStdString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
