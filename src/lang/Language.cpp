@@ -148,19 +148,24 @@ std::u16string FindLanguageFile(const std::u16string& programDirectory) {
   return programDirectory + u"/" + matches.first().toStdU16String();
 }
 
+PackFound FindPackFrom(const LanguageSources& sources) {
+  PackPlaces places;
+  if (!sources.UserDirectory.isEmpty())
+    places.userFile = sources.UserDirectory + u'/' + QString::fromStdU16String(LanguageFileName);
+  places.programFile =
+      ToQString(FindLanguageFile(ProgramDirectoryFrom(sources.OpenCommand, sources.CurrentDirectory)));
+  places.installedFolders = sources.PackDirectories;
+  places.chosenId = sources.ChosenLanguage;
+  places.localeCode = sources.LocaleCode;
+  return FindLanguagePack(places);
+}
+
 bool SetUpLanguage(LanguageState& state, const LanguageSources& sources) {
   state.ProgramDirectory = ProgramDirectoryFrom(sources.OpenCommand, sources.CurrentDirectory);
   state.LanguageFilePath.clear();
   state.Pack = LanguagePack();
 
-  PackPlaces places;
-  if (!sources.UserDirectory.isEmpty())
-    places.userFile = sources.UserDirectory + u'/' + QString::fromStdU16String(LanguageFileName);
-  places.programFile = ToQString(FindLanguageFile(state.ProgramDirectory));
-  places.installedFolders = sources.PackDirectories;
-  places.chosenId = sources.ChosenLanguage;
-  places.localeCode = sources.LocaleCode;
-  PackFound found = FindLanguagePack(places);
+  PackFound found = FindPackFrom(sources);
   state.Origin = found.origin;
   state.PackProblems = std::move(found.problems);
   state.Pack = std::move(found.pack);

@@ -105,6 +105,9 @@ std::u16string FindLanguageFile(const std::u16string& programDirectory);
 // returns LanguageLoaded.
 bool SetUpLanguage(LanguageState& state, const LanguageSources& sources = SystemLanguageSources());
 
+// The pack the sources lead to (FindLanguagePack's order), with the files passed over.
+PackFound FindPackFrom(const LanguageSources& sources);
+
 // The pack's text of `number` in `text` (empty when the pack has none); true when not empty.
 bool LookupText(const LanguageState& state, int number, std::u16string& text);
 
