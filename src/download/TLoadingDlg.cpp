@@ -82,7 +82,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  TargetLabel->setText(QStringLiteral("Writing to %1").arg(session_->Target()));
+  TargetLabel->setText(QString::fromStdU16String(OwnTextOf(language_, WritingToText)).arg(session_->Target()));
   bsSkinGauge1->setValue(0);
   ListBox1->clear();
   if (!session_->StartDownload(profile)) {

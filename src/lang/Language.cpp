@@ -205,12 +205,20 @@ std::u16string MessageText(const LanguageState& state, int number) {
   return slot < 0 ? std::u16string() : state.MessageTexts[static_cast<std::size_t>(slot)];
 }
 
+std::u16string OwnTextOf(const LanguageState& state, int number) {
+  std::u16string text;
+  if (state.LanguageLoaded && LookupText(state, number, text)) return text;
+  return std::u16string(BuiltInText(number));
+}
+
 void ForEachFormText(const LanguageState& state, std::string_view form,
                      const std::function<void(const FormText& entry, const std::u16string& text)>& apply) {
   if (!state.LanguageLoaded) return;
   std::u16string text;
-  for (const FormText& entry : FormTexts(form)) {
-    if (LookupText(state, entry.number, text)) apply(entry, text);
+  for (const std::span<const FormText> list : {FormTexts(form), OwnFormTexts(form)}) {
+    for (const FormText& entry : list) {
+      if (LookupText(state, entry.number, text)) apply(entry, text);
+    }
   }
 }
 

@@ -118,8 +118,12 @@ void FillMessageTexts(LanguageState& state);
 // the pack lacks it), its built-in text without one.
 std::u16string MessageText(const LanguageState& state, int number);
 
+// An own text (FirstOwnTextNumber and up): the pack's when it has one, else the built-in one.
+std::u16string OwnTextOf(const LanguageState& state, int number);
+
 // With a pack loaded, calls `apply` for each entry of the form's list whose text the pack has,
-// in the list's order. Without one, nothing: the form keeps its built-in texts.
+// in the list's order (FormTexts, then OwnFormTexts). Without one, nothing: the form keeps
+// its built-in texts.
 void ForEachFormText(const LanguageState& state, std::string_view form,
                      const std::function<void(const FormText& entry, const std::u16string& text)>& apply);
 

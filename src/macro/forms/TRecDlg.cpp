@@ -209,7 +209,7 @@ void TRecDlg::ShowLines(int select) {
   TntLbl_ListNote->setText(notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
   if (select < 0) TntListBox1->clearSelection();
-  TntLbl_EventCount->setText(QString::fromStdU16String(EventCountText(list.LineCount())));
+  TntLbl_EventCount->setText(state_.QText(EventCountFormatText).arg((list.LineCount() + 1) / 2));
   showing_ = false;
   TntListBox1Click();
 }
