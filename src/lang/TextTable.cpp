@@ -168,6 +168,11 @@ constexpr TextNumber OwnNumbers[] = {
     {215, u"No program could open the help page %1"},
     {216, u"These files of the program's skin cannot be read; the window works without them:"},
     {217, u"This language pack cannot be used and is passed over:"},
+    {218, u"This profile has a key that may not work as meant:"},
+    {219, u"This profile has %1 things that may not work as meant:"},
+    {220, u"... and %1 more"},
+    {221, u"The keypad cannot be read back: what is sent now is what its keys will do. Download anyway?"},
+    {222, u"Download anyway"},
 };
 
 constexpr auto P = TextTarget::Placeholder;

@@ -85,6 +85,11 @@ enum OwnText : int {
   HelpNotOpenedText = 215,         // %1: the path
   SkinFilesMissingText = 216,      // the files follow, one a line
   PackUnusableText = 217,          // the file and why follow
+  FindingsOneText = 218,
+  FindingsManyText = 219,          // %1: how many
+  FindingsMoreText = 220,          // %1: how many more
+  FindingsQuestionText = 221,
+  DownloadAnywayAnswerText = 222,
 };
 
 }  // namespace v72
