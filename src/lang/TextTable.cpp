@@ -173,6 +173,7 @@ constexpr TextNumber OwnNumbers[] = {
     {220, u"... and %1 more"},
     {221, u"The keypad cannot be read back: what is sent now is what its keys will do. Download anyway?"},
     {222, u"Download anyway"},
+    {223, u"This language file is used instead of the language chosen; remove it to use the choice:"},
 };
 
 constexpr auto P = TextTarget::Placeholder;

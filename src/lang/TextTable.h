@@ -90,6 +90,7 @@ enum OwnText : int {
   FindingsMoreText = 220,          // %1: how many more
   FindingsQuestionText = 221,
   DownloadAnywayAnswerText = 222,
+  PackFileWinsText = 223,          // the file follows
 };
 
 }  // namespace v72

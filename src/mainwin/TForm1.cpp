@@ -394,6 +394,11 @@ void TForm1::Language1Click(std::uint16_t languageId) {
   RebuildMacroMenu();
   BuildLanguageMenu();
   ReportPackProblems();
+  // An explicit UILANG.lng wins over the menu; say so rather than seem to ignore the click.
+  const PackOrigin origin = state_.Language.Origin;
+  if (origin == PackOrigin::UserFolder || origin == PackOrigin::ProgramFolder)
+    env_.prompt.Message(this, state_.QText(WarningTitle),
+                        state_.QText(PackFileWinsText) + u'\n' + QString::fromStdU16String(state_.Language.LanguageFilePath));
 }
 
 void TForm1::ApplyLanguage() {

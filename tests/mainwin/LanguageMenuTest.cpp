@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,6 +101,23 @@ TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) 
   EXPECT_EQ(form->font().family(), QStringLiteral("Arial"));
   EXPECT_EQ(kept, (std::vector<std::uint16_t>{1031, 1041, 1033}));
   EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// A UILANG.lng is an explicit file: it stays in use, and the click is answered with its path.
+TEST_F(LanguageMenu, AUserPackWinsOverTheChoiceAndSaysSo) {
+  QDir().mkpath(dir.filePath("bin"));
+  QFile f(dir.filePath("bin/UILANG.lng"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[LNG]\n0=1031\n1=Eigen\n");
+  f.close();
+  form.reset();
+  SetUp();
+  EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("Eigen"));
+  Item(1036)->trigger();
+  EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("Eigen"));
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.endsWith(dir.filePath("bin/UILANG.lng")));
+  EXPECT_TRUE(Item(1031)->isChecked());
 }
 
 // A profile's own key texts are data: only a fresh profile's "Normal" follows the language.
