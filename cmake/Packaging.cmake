@@ -27,6 +27,8 @@ if(TARGET KeyCfgTool)
 endif()
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz resources/debian/copyright
         DESTINATION ${V72_DOC_DIR})
+file(GLOB V72_EXAMPLE_PROFILES ${PROJECT_SOURCE_DIR}/examples/*.V72)
+install(FILES ${V72_EXAMPLE_PROFILES} DESTINATION ${V72_DOC_DIR}/examples)
 
 set(CPACK_PACKAGE_NAME veltrain712)
 set(CPACK_PACKAGE_VENDOR "Veltrain 712 keypad suite developers")
@@ -51,8 +53,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Native windows on Wayland desktops; without it Qt falls back to X11 (XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Native windows on Wayland desktops (without it Qt falls back to XWayland), and Qt's own
+# buttons and shortcut names in the language pack's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # dpkg-shlibdeps must find the private transfer libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

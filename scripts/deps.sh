@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
   libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils

@@ -145,19 +145,18 @@ QStringList FindingTexts(const std::vector<DownloadFinding>& findings, const Key
   return out;
 }
 
-QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown, const KeyNameSource& names) {
+QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown, const KeyNameSource& names,
+                        const FindingsWords& words) {
   const int n = static_cast<int>(findings.size());
-  QString text = n == 1 ? QStringLiteral("This profile has a key that may not work as meant:\n\n")
-                        : QStringLiteral("This profile has %1 things that may not work as meant:\n\n").arg(n);
+  QString text = (n == 1 ? words.oneHeading : words.manyHeading.arg(n)) + QStringLiteral("\n\n");
   for (int i = 0; i < n && i < shown; ++i) text += FindingText(findings[static_cast<std::size_t>(i)], names) + u'\n';
-  if (n > shown) text += QStringLiteral("... and %1 more\n").arg(n - shown);
+  if (n > shown) text += words.more.arg(n - shown) + u'\n';
   return text;
 }
 
-QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown, const KeyNameSource& names) {
-  return FindingsSummary(findings, shown, names) +
-         QStringLiteral("\nThe keypad cannot be read back: what is sent now is what its keys will do. "
-                        "Download anyway?");
+QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown, const KeyNameSource& names,
+                         const FindingsWords& words) {
+  return FindingsSummary(findings, shown, names, words) + u'\n' + words.question;
 }
 
 }  // namespace v72

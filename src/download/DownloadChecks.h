@@ -64,10 +64,18 @@ QStringList FindingTexts(const std::vector<DownloadFinding>& findings, const Key
 // Lists at most `shown` findings and counts the rest.
 inline constexpr char DownloadAnywayText[] = "Download anyway";
 inline constexpr char CancelDownloadText[] = "Cancel";
+// The words around the findings; KeyCfgTool passes its language's.
+struct FindingsWords {
+  QString oneHeading = QStringLiteral("This profile has a key that may not work as meant:");
+  QString manyHeading = QStringLiteral("This profile has %1 things that may not work as meant:");
+  QString more = QStringLiteral("... and %1 more");
+  QString question = QStringLiteral("The keypad cannot be read back: what is sent now is what its keys will do. "
+                                    "Download anyway?");
+};
 QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown = 12,
-                         const KeyNameSource& names = UsKeyNames());
+                         const KeyNameSource& names = UsKeyNames(), const FindingsWords& words = {});
 // The findings alone: a heading line, then one line each (at most `shown`, the rest counted).
 QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown = 12,
-                        const KeyNameSource& names = UsKeyNames());
+                        const KeyNameSource& names = UsKeyNames(), const FindingsWords& words = {});
 
 }  // namespace v72

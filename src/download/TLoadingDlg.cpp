@@ -84,7 +84,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  SetFittedText(TargetLabel, QStringLiteral("Writing to %1").arg(session_->Target()));
+  SetFittedText(TargetLabel, QString::fromStdU16String(OwnTextOf(language_, WritingToText)).arg(session_->Target()));
   bsSkinGauge1->setValue(0);
   ListBox1->clear();
   if (!session_->StartDownload(profile)) {

@@ -67,7 +67,8 @@ bool FileCommands::ConfirmDiscard() {
   if (!state_.Profile.IsModified()) return true;
   // Enter saves and Escape stays: only an explicit answer throws the edits away.
   const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), state_.QText(CloseQuestionText),
-                                 {QStringLiteral("&Save"), QStringLiteral("&Don't Save"), QStringLiteral("Cancel")},
+                                 {state_.QText(SaveAnswerText), state_.QText(DontSaveAnswerText),
+                                  state_.QText(CancelAnswerText)},
                                  SaveAnswer, KeepEditingAnswer);
   if (answer == SaveAnswer) return Save1Click();
   return answer == DiscardAnswer;
@@ -136,8 +137,8 @@ bool FileCommands::SaveAs1Click() {
     // "Choose another name": the dialog comes again, and the refused name never becomes the
     // file that Save writes. Escape and the box's close write nothing and ask nothing more.
     const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), FileExistsText(state_),
-                                   {QStringLiteral("Choose &another name"), QStringLiteral("&Replace"),
-                                    QStringLiteral("Cancel")},
+                                   {state_.QText(AnotherNameAnswerText), state_.QText(ReplaceAnswerText),
+                                    state_.QText(CancelAnswerText)},
                                    AnotherNameAnswer, CancelSaveAnswer);
     if (answer == AnotherNameAnswer) {
       start = path;

@@ -14,9 +14,15 @@ QString HelpPagePath(const QString& dataDirectory);
 class UrlOpener;
 class Prompt;
 
+// The two messages, %1 the path; the language's when the caller has them.
+struct HelpPageTexts {
+  QString notFound = QStringLiteral("Help page not found: %1");
+  QString notOpened = QStringLiteral("No program could open the help page %1");
+};
+
 // Opens the page; a page that is missing or that no program opens is said, naming the path.
 // True when it was handed to a viewer.
-bool OpenHelpPage(const QString& path, UrlOpener& opener, Prompt& prompt, const QString& title,
-                  QWidget* owner = nullptr);
+bool OpenHelpPage(const QString& path, UrlOpener& opener, Prompt& prompt, const QString& title, QWidget* owner,
+                  const HelpPageTexts& texts = {});
 
 }  // namespace v72

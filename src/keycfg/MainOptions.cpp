@@ -13,6 +13,8 @@ bool ParseMainOptions(const QStringList& arguments, MainOptions& options, QStrin
       options.help = true;
     } else if (!optionsEnded && (a == QLatin1String("--version") || a == QLatin1String("-v"))) {
       options.version = true;
+    } else if (!optionsEnded && a == QLatin1String("--language-file")) {
+      options.languageFile = true;
     } else if (!optionsEnded && a.startsWith(u'-') && a.size() > 1) {
       error = QStringLiteral("Unknown option: %1").arg(a);
       return false;
@@ -31,6 +33,8 @@ QString MainHelpText() {
       "\n"
       "  -h, --help     show this text\n"
       "  -v, --version  show the version\n"
+      "  --language-file  show the language pack the window uses (empty: built-in English)\n"
+      "                 and the packs passed over\n"
       "  --             everything after it is a file name\n"
       "\n"
       "With several files only the last one is opened.\n"

@@ -15,6 +15,7 @@ enum MainExit : int {
 struct MainOptions {
   bool help = false;
   bool version = false;
+  bool languageFile = false;   // print the language pack the window would use
   QStringList files;
 };
 

@@ -23,8 +23,10 @@ bool ConfirmDownload(const KeyCfgState& state, Prompt& prompt, QWidget* owner) {
   options.macroCount = state.Profile.Library.Count();
   const std::vector<DownloadFinding> findings = CheckDownload(state.Profile.Profile, options);
   if (findings.empty()) return true;
-  return prompt.Choose(owner, state.QText(WarningTitle), FindingsQuestion(findings, 12, state.Names()),
-                       QString::fromLatin1(DownloadAnywayText), QString::fromLatin1(CancelDownloadText));
+  const FindingsWords words{state.QText(FindingsOneText), state.QText(FindingsManyText), state.QText(FindingsMoreText),
+                            state.QText(FindingsQuestionText)};
+  return prompt.Choose(owner, state.QText(WarningTitle), FindingsQuestion(findings, 12, state.Names(), words),
+                       state.QText(DownloadAnywayAnswerText), state.QText(CancelAnswerText));
 }
 
 void KeepSentCopy(const KeyCfgState& state, const QString& target, const SentRecord& record, Prompt& prompt,

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolTip>
 #include <QWidget>
@@ -38,26 +39,59 @@ void SetHint(QObject* object, const QString& text) {
   }
 }
 
+void SetPlaceholder(QObject* object, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) edit->setPlaceholderText(text);
+}
+
+constexpr char BuiltInFontProperty[] = "builtInFont";
+
+void SetText(QWidget& form, const FormText& entry, const QString& value) {
+  if (entry.target == TextTarget::FormCaption) {
+    form.setWindowTitle(value);
+    return;
+  }
+  const QString name = QString::fromLatin1(entry.control.data(), static_cast<qsizetype>(entry.control.size()));
+  for (QObject* object : form.findChildren<QObject*>(name)) {
+    switch (entry.target) {
+      case TextTarget::Hint: SetHint(object, value); break;
+      case TextTarget::Placeholder: SetPlaceholder(object, value); break;
+      default: SetCaption(object, value); break;
+    }
+  }
+}
+
+
 }  // namespace
 
 void ApplyFormTexts(QWidget& form, std::string_view formName, const LanguageState& language) {
+  // Kept for a later change back to the built-in texts.
+  if (!form.property(BuiltInFontProperty).isValid()) form.setProperty(BuiltInFontProperty, form.font());
   if (!language.LanguageLoaded) return;
   form.setFont(language.UiFont);
   ForEachFormText(language, formName, [&form](const FormText& entry, const std::u16string& text) {
-    const QString value = QString::fromStdU16String(text);
-    if (entry.target == TextTarget::FormCaption) {
-      form.setWindowTitle(value);
-      return;
-    }
-    const QString name = QString::fromLatin1(entry.control.data(), static_cast<qsizetype>(entry.control.size()));
-    for (QObject* object : form.findChildren<QObject*>(name)) {
-      if (entry.target == TextTarget::Hint) {
-        SetHint(object, value);
-      } else {
-        SetCaption(object, value);
-      }
-    }
+    SetText(form, entry, QString::fromStdU16String(text));
   });
+}
+
+void ReapplyFormTexts(QWidget& form, std::string_view formName, const LanguageState& language) {
+  std::u16string text;
+  for (const std::span<const FormText> list : {FormTexts(formName), OwnFormTexts(formName)}) {
+    for (const FormText& entry : list) {
+      if (!language.LanguageLoaded || !LookupText(language, entry.number, text)) text = entry.builtIn;
+      SetText(form, entry, QString::fromStdU16String(text));
+    }
+  }
+  const QVariant builtIn = form.property(BuiltInFontProperty);
+  if (language.LanguageLoaded) {
+    form.setFont(PixelFont(language.UiFont));
+  } else if (builtIn.isValid()) {
+    form.setFont(builtIn.value<QFont>());
+  }
+}
+
+QFont PixelFont(QFont font) {
+  if (font.pixelSize() <= 0) font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+  return font;
 }
 
 void ApplyHintFont(const QFont& hintFont) { QToolTip::setFont(hintFont); }

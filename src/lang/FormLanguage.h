@@ -18,6 +18,14 @@ namespace v72 {
 // title for its caption). Without a pack nothing changes. Controls the form lacks are skipped.
 void ApplyFormTexts(QWidget& form, std::string_view formName, const LanguageState& language);
 
+// After a language change: every text of the form's lists becomes the pack's text or, where
+// the pack lacks it or there is none, the built-in text again; the form's font becomes UiFont
+// in pixels with a pack and its font from before the first ApplyFormTexts without one.
+void ReapplyFormTexts(QWidget& form, std::string_view formName, const LanguageState& language);
+
+// A font in pixels at 96 dpi, so a desktop DPI setting cannot overflow the fixed layouts.
+QFont PixelFont(QFont font);
+
 // The property that keeps a hint's text as the pack gave it (its tool tip is escaped when
 // the text looks like markup).
 inline constexpr char PlainHintProperty[] = "plainHint";

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include "SystemPaths.h"
 
@@ -92,7 +94,47 @@ LanguageSources SystemLanguageSources() {
     sources.OpenCommand = command->toStdU16String();
   }
   sources.CurrentDirectory = QDir::currentPath().toStdU16String();
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (!config.isEmpty()) sources.UserDirectory = config + u'/' + QLatin1String(paths::DataFolderName);
+  sources.PackDirectories = InstalledPackDirectories();
+  sources.ChosenLanguage = ChosenLanguage();
+  sources.LocaleCode = LocaleLanguageCode(SystemLocaleVariables());
   return sources;
+}
+
+QStringList InstalledPackDirectories() {
+  QStringList folders;
+  // Found from the program first, so an unpacked or moved tree uses its own packs.
+  const QString data = paths::DataDirectory();
+  if (!data.isEmpty()) folders << QDir::cleanPath(data + QStringLiteral("/lang"));
+#ifdef V72_INSTALL_DATA_DIR
+  const QString installed = QDir::cleanPath(QStringLiteral(V72_INSTALL_DATA_DIR "/lang"));
+  if (!folders.contains(installed)) folders << installed;
+#endif
+  return folders;
+}
+
+namespace {
+constexpr char ChosenLanguageKey[] = "Language/Id";
+
+// The user's settings file: $XDG_CONFIG_HOME/veltrain712/KeyCfgTool.conf.
+QSettings UserSettings() {
+  return QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(paths::DataFolderName),
+                   QStringLiteral("KeyCfgTool"));
+}
+}  // namespace
+
+std::optional<std::uint16_t> ChosenLanguage() {
+  const QVariant value = UserSettings().value(QLatin1String(ChosenLanguageKey));
+  bool ok = false;
+  const uint id = value.toUInt(&ok);
+  if (!ok || id == 0 || id > 0xFFFF) return std::nullopt;
+  return static_cast<std::uint16_t>(id);
+}
+
+void KeepChosenLanguage(std::uint16_t languageId) {
+  QSettings settings = UserSettings();
+  settings.setValue(QLatin1String(ChosenLanguageKey), languageId);
 }
 
 std::u16string FindLanguageFile(const std::u16string& programDirectory) {
@@ -106,20 +148,33 @@ std::u16string FindLanguageFile(const std::u16string& programDirectory) {
   return programDirectory + u"/" + matches.first().toStdU16String();
 }
 
+PackFound FindPackFrom(const LanguageSources& sources) {
+  PackPlaces places;
+  if (!sources.UserDirectory.isEmpty())
+    places.userFile = sources.UserDirectory + u'/' + QString::fromStdU16String(LanguageFileName);
+  places.programFile =
+      ToQString(FindLanguageFile(ProgramDirectoryFrom(sources.OpenCommand, sources.CurrentDirectory)));
+  places.installedFolders = sources.PackDirectories;
+  places.chosenId = sources.ChosenLanguage;
+  places.localeCode = sources.LocaleCode;
+  return FindLanguagePack(places);
+}
+
 bool SetUpLanguage(LanguageState& state, const LanguageSources& sources) {
   state.ProgramDirectory = ProgramDirectoryFrom(sources.OpenCommand, sources.CurrentDirectory);
   state.LanguageFilePath.clear();
   state.Pack = LanguagePack();
 
-  const std::u16string path = FindLanguageFile(state.ProgramDirectory);
-  if (std::optional<LanguagePack> pack = ReadLanguagePack(ToQString(path))) {
-    state.Pack = std::move(*pack);
-    state.LanguageFilePath = path;
-  }
+  PackFound found = FindPackFrom(sources);
+  state.Origin = found.origin;
+  state.PackProblems = std::move(found.problems);
+  state.Pack = std::move(found.pack);
+  state.LanguageFilePath = found.path.toStdU16String();
   state.LanguageLoaded = !state.LanguageFilePath.empty();
 
   std::u16string idText;
   const std::uint16_t id = LookupText(state, LanguageIdNumber, idText) ? ParseLanguageId(idText) : DefaultLanguageId;
+  state.LanguageId = id;
   const LanguageFont font = LanguageFontFor(id);
   state.UiFont = MakeLanguageFont(font);
   state.HintFont = state.UiFont;
@@ -150,12 +205,20 @@ std::u16string MessageText(const LanguageState& state, int number) {
   return slot < 0 ? std::u16string() : state.MessageTexts[static_cast<std::size_t>(slot)];
 }
 
+std::u16string OwnTextOf(const LanguageState& state, int number) {
+  std::u16string text;
+  if (state.LanguageLoaded && LookupText(state, number, text)) return text;
+  return std::u16string(BuiltInText(number));
+}
+
 void ForEachFormText(const LanguageState& state, std::string_view form,
                      const std::function<void(const FormText& entry, const std::u16string& text)>& apply) {
   if (!state.LanguageLoaded) return;
   std::u16string text;
-  for (const FormText& entry : FormTexts(form)) {
-    if (LookupText(state, entry.number, text)) apply(entry, text);
+  for (const std::span<const FormText> list : {FormTexts(form), OwnFormTexts(form)}) {
+    for (const FormText& entry : list) {
+      if (LookupText(state, entry.number, text)) apply(entry, text);
+    }
   }
 }
 

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QFont>
 #include <QFontDatabase>
 
 #include "PackReader.h"
+#include "PackSearch.h"
 #include "TextTable.h"
 
 namespace v72 {
@@ -58,16 +60,33 @@ std::u16string ProgramDirectoryFrom(const std::optional<std::u16string>& openCom
 struct LanguageSources {
   std::optional<std::u16string> OpenCommand;   // none when it cannot be told
   std::u16string CurrentDirectory;
+  QString UserDirectory;                       // the user's configuration folder; empty: none
+  QStringList PackDirectories;                 // installed packs, first wins
+  std::optional<std::uint16_t> ChosenLanguage;  // the Language menu's choice
+  QString LocaleCode;                          // LocaleLanguageCode of the user's locale
 };
 
-// The system's answers: paths::ProfileOpenCommand() and the process's current directory.
+// The system's answers: paths::ProfileOpenCommand(), the process's current directory,
+// $XDG_CONFIG_HOME/veltrain712, the installed language folders (beside the program's data
+// folder, then the one of the compiled-in prefix), the kept choice and the locale.
 LanguageSources SystemLanguageSources();
+
+// The installed language folders: <prefix>/share/veltrain712/lang found from the program, then
+// the compiled-in prefix's.
+QStringList InstalledPackDirectories();
+
+// The Language menu's choice kept in the user's settings; none when never chosen.
+std::optional<std::uint16_t> ChosenLanguage();
+void KeepChosenLanguage(std::uint16_t languageId);
 
 // The language state of one run of KeyCfgTool; forms receive it when they are created.
 struct LanguageState {
   std::u16string ProgramDirectory;
   std::u16string LanguageFilePath;     // empty when no pack was found
   bool LanguageLoaded = false;
+  PackOrigin Origin = PackOrigin::BuiltIn;
+  std::uint16_t LanguageId = DefaultLanguageId;
+  std::vector<PackProblem> PackProblems;   // files passed over, for the user to be told once
   QFont UiFont;
   int UiCharset = DefaultCharset;
   QFont HintFont;                      // the application's tool-tip font
@@ -79,10 +98,15 @@ struct LanguageState {
 // one is there (the first by name when several).
 std::u16string FindLanguageFile(const std::u16string& programDirectory);
 
-// Finds ProgramDirectory, reads <ProgramDirectory>/UILANG.lng when it is there, and sets
-// UiFont, UiCharset and HintFont from its language id ("Arial" 8 without a pack). A pack that
-// cannot be read or is not text counts as no pack. Sets and returns LanguageLoaded.
+// Finds ProgramDirectory, reads the first usable pack of FindLanguagePack's order (the user's
+// UILANG.lng, <ProgramDirectory>/UILANG.lng, the chosen installed language, the locale's), and
+// sets UiFont, UiCharset and HintFont from its language id ("Arial" 8 without a pack). A pack
+// that cannot be read or is not text counts as no pack and is named in PackProblems. Sets and
+// returns LanguageLoaded.
 bool SetUpLanguage(LanguageState& state, const LanguageSources& sources = SystemLanguageSources());
+
+// The pack the sources lead to (FindLanguagePack's order), with the files passed over.
+PackFound FindPackFrom(const LanguageSources& sources);
 
 // The pack's text of `number` in `text` (empty when the pack has none); true when not empty.
 bool LookupText(const LanguageState& state, int number, std::u16string& text);
@@ -94,8 +118,12 @@ void FillMessageTexts(LanguageState& state);
 // the pack lacks it), its built-in text without one.
 std::u16string MessageText(const LanguageState& state, int number);
 
+// An own text (FirstOwnTextNumber and up): the pack's when it has one, else the built-in one.
+std::u16string OwnTextOf(const LanguageState& state, int number);
+
 // With a pack loaded, calls `apply` for each entry of the form's list whose text the pack has,
-// in the list's order. Without one, nothing: the form keeps its built-in texts.
+// in the list's order (FormTexts, then OwnFormTexts). Without one, nothing: the form keeps
+// its built-in texts.
 void ForEachFormText(const LanguageState& state, std::string_view form,
                      const std::function<void(const FormText& entry, const std::u16string& text)>& apply);
 

@@ -190,16 +190,40 @@ std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> byte
 }
 
 std::optional<LanguagePack> ReadLanguagePack(const QString& path) {
+  QString why;
+  return ReadLanguagePack(path, why);
+}
+
+std::optional<LanguagePack> ReadLanguagePack(const QString& path, QString& why) {
+  why.clear();
   // A regular file only: a folder, a pipe or a device under that name is no pack.
-  if (!QFileInfo(path).isFile()) return std::nullopt;
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return std::nullopt;
+  if (!info.isFile()) {
+    why = info.exists() ? QStringLiteral("it is not a regular file") : QStringLiteral("it is a broken link");
+    return std::nullopt;
+  }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) {
+    why = file.errorString();
+    return std::nullopt;
+  }
   // Checked before anything is read; the read is capped too, for a file that grows meanwhile.
-  if (file.size() > MaxPackFileBytes) return std::nullopt;
+  const auto tooLarge = [&why] {
+    why = QStringLiteral("it is larger than %1 MiB").arg(MaxPackFileBytes / (1024 * 1024));
+    return std::nullopt;
+  };
+  if (file.size() > MaxPackFileBytes) return tooLarge();
   const QByteArray bytes = file.read(MaxPackFileBytes + 1);
-  if (bytes.size() > MaxPackFileBytes || file.error() != QFileDevice::NoError) return std::nullopt;
+  if (file.error() != QFileDevice::NoError) {
+    why = file.errorString();
+    return std::nullopt;
+  }
+  if (bytes.size() > MaxPackFileBytes) return tooLarge();
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-  return ParseLanguagePack(std::span(data, static_cast<std::size_t>(bytes.size())));
+  std::optional<LanguagePack> pack = ParseLanguagePack(std::span(data, static_cast<std::size_t>(bytes.size())));
+  if (!pack) why = QStringLiteral("it is not text in UTF-16, UTF-8 or its language's code page");
+  return pack;
 }
 
 }  // namespace v72

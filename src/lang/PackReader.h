@@ -51,4 +51,7 @@ std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> byte
 // MaxPackFileBytes or is not text.
 std::optional<LanguagePack> ReadLanguagePack(const QString& path);
 
+// The same; when the pack cannot be used, `why` says so (empty when nothing is there at all).
+std::optional<LanguagePack> ReadLanguagePack(const QString& path, QString& why);
+
 }  // namespace v72

@@ -156,6 +156,50 @@ constexpr FormText LoadingDlgTexts[] = {
     {58, ""sv, F, u"Loading"},
 };
 
+constexpr TextNumber OwnNumbers[] = {
+    {200, u"English"},
+    {201, u"Open &Last Sent"},
+    {202, u"&Language"},
+    {203, u"Macro name"},
+    {204, u"the key's name"},
+    {205, u"One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro..."},
+    {206, u"Provided as is, without warranty of any kind."},
+    {207, u"Writing to %1"},
+    {208, u"%1 of 16 events"},
+    {209, u"&Save"},
+    {210, u"&Don't Save"},
+    {211, u"Cancel"},
+    {212, u"Choose &another name"},
+    {213, u"&Replace"},
+    {214, u"Help page not found: %1"},
+    {215, u"No program could open the help page %1"},
+    {216, u"These files of the program's skin cannot be read; the window works without them:"},
+    {217, u"This language pack cannot be used and is passed over:"},
+    {218, u"This profile has a key that may not work as meant:"},
+    {219, u"This profile has %1 things that may not work as meant:"},
+    {220, u"... and %1 more"},
+    {221, u"The keypad cannot be read back: what is sent now is what its keys will do. Download anyway?"},
+    {222, u"Download anyway"},
+    {223, u"This language file is used instead of the language chosen; remove it to use the choice:"},
+};
+
+constexpr auto P = TextTarget::Placeholder;
+
+constexpr FormText OwnForm1Texts[] = {
+    {201, "OpenLastSent1"sv, C, u"Open &Last Sent"},
+    {202, "Language1"sv, C, u"&Language"},
+};
+constexpr FormText OwnRecDlgTexts[] = {
+    {203, "TED_RecKeyDes"sv, P, u"Macro name"},
+};
+constexpr FormText OwnRecSingleDlgTexts[] = {
+    {204, "TntEdit1"sv, P, u"the key's name"},
+    {205, "TntLabelHint"sv, C, u"One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro..."},
+};
+constexpr FormText OwnAboutBoxTexts[] = {
+    {206, "Copyright"sv, C, u"Provided as is, without warranty of any kind."},
+};
+
 struct FormEntry {
   std::string_view name;
   std::span<const FormText> texts;
@@ -182,6 +226,11 @@ constexpr std::array<std::string_view, std::size(Forms)> Names = [] {
 std::span<const TextNumber> TextNumbers() { return Numbers; }
 
 std::u16string_view BuiltInText(int number) {
+  if (number >= FirstOwnTextNumber) {
+    for (const TextNumber& t : OwnNumbers)
+      if (t.number == number) return t.builtIn;
+    return {};
+  }
   const auto it = std::lower_bound(std::begin(Numbers), std::end(Numbers), number,
                                    [](const TextNumber& t, int n) { return t.number < n; });
   if (it != std::end(Numbers) && it->number == number) return it->builtIn;
@@ -196,6 +245,16 @@ std::span<const FormText> FormTexts(std::string_view form) {
   for (const FormEntry& f : Forms) {
     if (f.name == form) return f.texts;
   }
+  return {};
+}
+
+std::span<const TextNumber> OwnTextNumbers() { return OwnNumbers; }
+
+std::span<const FormText> OwnFormTexts(std::string_view form) {
+  if (form == "TForm1"sv) return OwnForm1Texts;
+  if (form == "TRecDlg"sv) return OwnRecDlgTexts;
+  if (form == "TRecSingleDlg"sv) return OwnRecSingleDlgTexts;
+  if (form == "TAboutBox"sv) return OwnAboutBoxTexts;
   return {};
 }
 

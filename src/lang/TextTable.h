@@ -24,6 +24,7 @@ enum class TextTarget {
   Caption,       // the control's caption (menu title, action, button, label, radio box)
   Hint,          // the control's tool tip
   FormCaption,   // the form's own window caption; `control` is empty
+  Placeholder,   // a line edit's placeholder text
 };
 
 struct FormText {
@@ -57,5 +58,42 @@ inline constexpr std::array<int, MessageTextCount> MessageNumbers = {
 
 // The MessageTexts slot of `number`, or -1 when it has none.
 int MessageSlotOf(int number);
+
+// Our own texts, beyond the numbers above: what the program shows besides the original
+// windows' texts (menus, hints, questions, messages), numbered from 200.
+inline constexpr int FirstOwnTextNumber = 200;
+inline constexpr int LastOwnTextNumber = 399;
+std::span<const TextNumber> OwnTextNumbers();
+
+// The own texts that the form's controls take, after its FormTexts.
+std::span<const FormText> OwnFormTexts(std::string_view form);
+
+// Own text numbers used by code.
+enum OwnText : int {
+  LanguageNameText = 200,          // a pack's name for its language in itself
+  OpenLastSentText = 201,
+  LanguageMenuText = 202,
+  MacroNamePlaceholderText = 203,
+  KeyNamePlaceholderText = 204,
+  SingleKeyHintText = 205,
+  LegalNoticeText = 206,
+  WritingToText = 207,             // %1: the target
+  EventCountFormatText = 208,           // %1: the number of events
+  SaveAnswerText = 209,
+  DontSaveAnswerText = 210,
+  CancelAnswerText = 211,
+  AnotherNameAnswerText = 212,
+  ReplaceAnswerText = 213,
+  HelpNotFoundText = 214,          // %1: the path
+  HelpNotOpenedText = 215,         // %1: the path
+  SkinFilesMissingText = 216,      // the files follow, one a line
+  PackUnusableText = 217,          // the file and why follow
+  FindingsOneText = 218,
+  FindingsManyText = 219,          // %1: how many
+  FindingsMoreText = 220,          // %1: how many more
+  FindingsQuestionText = 221,
+  DownloadAnywayAnswerText = 222,
+  PackFileWinsText = 223,          // the file follows
+};
 
 }  // namespace v72

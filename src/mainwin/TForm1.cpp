@@ -1,6 +1,9 @@
 #include "TForm1.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +18,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+
+#include <utility>
 
 #include "CaptureHook.h"
 #include "DesktopServices.h"
@@ -48,12 +53,6 @@ constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 421;
 constexpr int WarningTitle = 53;
 constexpr int MacroItemWidth = 300;   // pixels of a macro's name in the key menu
-
-// Fonts in pixels at 96 dpi, so a desktop DPI setting cannot overflow the fixed layout.
-QFont PixelFont(QFont font) {
-  if (font.pixelSize() <= 0) font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
-  return font;
-}
 
 QFont ArialPixels(int px, bool bold = false) {
   QFont f(QStringLiteral("Arial"));
@@ -95,7 +94,7 @@ constexpr char BuiltInSheet[] =
 MainEnvironment SystemEnvironment(Prompt& prompt, FileChooser& chooser, UrlOpener& urls,
                                   ResidentLoaderNotice& residentLoader) {
   return MainEnvironment{prompt, chooser, urls, residentLoader, LoadSkinPath(), paths::DataDirectory(),
-                         SystemLanguageSources(), nullptr, {}};
+                         SystemLanguageSources(), nullptr, {}, KeepChosenLanguage};
 }
 
 TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
@@ -134,6 +133,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 
   FormCreate();
   FitTexts(*this);
+  InstallQtTranslation();
 }
 
 TForm1::~TForm1() = default;
@@ -208,6 +208,10 @@ void TForm1::BuildMenus() {
   a = NamedAction(help, "About1", QStringLiteral("About"));
   connect(a, &QAction::triggered, this, &TForm1::About1Click);
   help->addAction(a);
+  Separator(help, "N7");
+  Language1 = help->addMenu(QStringLiteral("&Language"));
+  Language1->setObjectName(QStringLiteral("Language1"));
+  Language1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
 
   // The key menu: the macro section goes between Marco1 and N3.
   TntPopupMenu1 = new QMenu(this);
@@ -307,7 +311,11 @@ void TForm1::FormCreate() {
   LanguageState& language = state_.Language;
   SetUpLanguage(language, env_.languageSources);
   ApplyHintFont(PixelFont(language.HintFont));
-  if (!language.LanguageLoaded) return;
+  BuildLanguageMenu();
+  if (!language.LanguageLoaded) {
+    ApplyFormTexts(*this, "TForm1", language);   // keeps the built-in font for a later change
+    return;
+  }
 
   ApplyLabelFonts();
   FillMessageTexts(language);
@@ -378,15 +386,108 @@ void TForm1::ApplyLabelFonts() {
 void TForm1::ReportMissingFiles() {
   if (missingReported_ || missingFiles_.isEmpty()) return;
   missingReported_ = true;
-  env_.prompt.Message(this, state_.QText(WarningTitle),
-                      QStringLiteral("These files of the program's skin cannot be read; the window works without "
-                                     "them:\n%1")
-                          .arg(missingFiles_.join(u'\n')));
+  env_.prompt.Message(this, state_.QText(WarningTitle), state_.QText(SkinFilesMissingText) + u'\n' + missingFiles_.join(u'\n'));
+}
+
+void TForm1::ReportPackProblems() {
+  const std::vector<PackProblem> problems = std::exchange(state_.Language.PackProblems, {});
+  if (problems.empty()) return;
+  QStringList lines;
+  for (const PackProblem& p : problems)
+    lines << state_.QText(PackUnusableText) + u'\n' + p.path + QStringLiteral("\n(") + p.why + u')';
+  env_.prompt.Message(this, state_.QText(WarningTitle), lines.join(QStringLiteral("\n\n")));
+}
+
+void TForm1::BuildLanguageMenu() {
+  Language1->clear();
+  auto* group = new QActionGroup(Language1);
+  const auto add = [this, group](std::uint16_t id, const QString& name, const char* objectName) {
+    QAction* a = Language1->addAction(QString(name).replace(u'&', QStringLiteral("&&")));
+    a->setObjectName(QLatin1String(objectName) + QString::number(id));
+    a->setCheckable(true);
+    a->setChecked(state_.Language.LanguageId == id);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, id] { Language1Click(id); });
+  };
+  add(EnglishLanguageId, QString::fromStdU16String(std::u16string(BuiltInText(LanguageNameText))), "LanguageItem");
+  std::vector<PackProblem> ignored;   // said once, by the set-up
+  for (const InstalledPack& pack : ListInstalledPacks(env_.languageSources.PackDirectories, ignored)) {
+    if (pack.languageId != EnglishLanguageId) add(pack.languageId, pack.name, "LanguageItem");
+  }
+}
+
+void TForm1::Language1Click(std::uint16_t languageId) {
+  if (env_.keepLanguage) env_.keepLanguage(languageId);
+  env_.languageSources.ChosenLanguage = languageId;
+  // A fresh profile's key texts are the language's "Normal"; a profile's own texts are data.
+  const bool fresh = !state_.Profile.IsModified() && state_.SaveFileName.empty() && state_.OpenFileName.empty();
+  SetUpLanguage(state_.Language, env_.languageSources);
+  FillMessageTexts(state_.Language);
+  ApplyLanguage();
+  if (fresh) state_.Profile.Profile.Reset(state_.Text(49));
+  RefreshKeyLabels();
+  RebuildMacroMenu();
+  BuildLanguageMenu();
+  ReportPackProblems();
+  // An explicit UILANG.lng wins over the menu; say so rather than seem to ignore the click.
+  const PackOrigin origin = state_.Language.Origin;
+  if (origin == PackOrigin::UserFolder || origin == PackOrigin::ProgramFolder)
+    env_.prompt.Message(this, state_.QText(WarningTitle),
+                        state_.QText(PackFileWinsText) + u'\n' + QString::fromStdU16String(state_.Language.LanguageFilePath));
+}
+
+void TForm1::ApplyLanguage() {
+  const LanguageState& language = state_.Language;
+  ApplyHintFont(PixelFont(language.HintFont));
+  ReapplyFormTexts(*this, "TForm1", language);
+  FitTexts(*this);
+  // Screen readers say a tool button's hint.
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) {
+    const QVariant given = b->property(PlainHintProperty);
+    const QString hint = HintText(given.isValid() ? given.toString() : b->toolTip());
+    b->setAccessibleName(hint);
+  }
+  if (language.LanguageLoaded) {
+    ApplyLabelFonts();
+  } else {
+    keyMap_->SetLabelFont(ArialPixels(11));
+  }
+  const std::pair<QWidget*, const char*> dialogs[] = {
+      {recDlg_, "TRecDlg"},           {aboutBox_, "TAboutBox"},         {selMSBtnDlg_, "TSelMSBtnDlg"},
+      {recSingleDlg_, "TRecSingleDlg"}, {macroMngDlg_, "TMacroMngDlg"}, {loadingDlg_, "TLoadingDlg"},
+  };
+  for (const auto& [dialog, name] : dialogs) {
+    if (!dialog) continue;   // built on first use, with the language of then
+    ReapplyFormTexts(*dialog, name, language);
+    FitTexts(*dialog);
+  }
+  InstallQtTranslation();
+}
+
+void TForm1::InstallQtTranslation() {
+  const LanguageState& language = state_.Language;
+  // Qt's own buttons and shortcut names in the pack's language.
+  if (qtTranslator_) {
+    QCoreApplication::removeTranslator(qtTranslator_);
+    delete qtTranslator_;
+    qtTranslator_ = nullptr;
+  }
+  const QString code = LanguageCodeOfId(language.LanguageId);
+  if (language.LanguageLoaded && !code.isEmpty() && code != QLatin1String("en")) {
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(translator);
+      qtTranslator_ = translator;
+    } else {
+      delete translator;
+    }
+  }
 }
 
 bool TForm1::event(QEvent* e) {
   if (e->type() == static_cast<QEvent::Type>(WM_OPENPROFILE)) {
     ReportMissingFiles();
+    ReportPackProblems();
     files_.OpenProfileFromCommandLine(static_cast<OpenProfileEvent*>(e)->CommandLine);
     ShowCaption();
     return true;
@@ -552,7 +653,8 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Help2Click() {
-  OpenHelpPage(HelpPagePath(env_.dataDirectory), env_.urls, env_.prompt, state_.QText(WarningTitle), this);
+  OpenHelpPage(HelpPagePath(env_.dataDirectory), env_.urls, env_.prompt, state_.QText(WarningTitle), this,
+               {state_.QText(HelpNotFoundText), state_.QText(HelpNotOpenedText)});
 }
 
 void TForm1::NewMacro1Click() {

@@ -4,6 +4,8 @@
 // serves them through MainWindowService.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QPixmap>
@@ -22,6 +24,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
+class QTranslator;
 
 namespace v72 {
 
@@ -52,6 +55,8 @@ struct MainEnvironment {
   const TransferFunctions* transfer = nullptr;
   // Where the copies of what was sent are kept; empty: the user's state folder.
   QString sentFolder;
+  // Keeps the Language menu's choice for the next start; none: kept for this run only.
+  std::function<void(std::uint16_t)> keepLanguage;
 };
 
 // The main window's environment on this system.
@@ -95,6 +100,8 @@ class TForm1 : public QWidget, public MainWindowService {
   void MouseButton1Click();
   void AssignMacroFromMenu(std::size_t i);
   void ShowMacroManagerForAssign();
+  // The Language menu: 1033 for the built-in English, else an installed pack's language id.
+  void Language1Click(std::uint16_t languageId);
 
   // The key menu of a key label opens at the label's bottom-left corner.
   void OpenKeyMenu(QLabel* label);
@@ -127,6 +134,12 @@ class TForm1 : public QWidget, public MainWindowService {
   QString MenuItemCaption(const QString& name) const;
   void SelectKey(int keyNumber);
   void ReportMissingFiles();
+  void ReportPackProblems();
+  // The Language menu's items: English and every installed pack, the current one checked.
+  void BuildLanguageMenu();
+  // Every open form's texts and fonts, and Qt's own texts, in the current language.
+  void ApplyLanguage();
+  void InstallQtTranslation();
   void FormClose();
 
   KeyCfgState& state_;
@@ -146,6 +159,8 @@ class TForm1 : public QWidget, public MainWindowService {
   QAction* MacrosOff1 = nullptr;
   QAction* MouseButton1 = nullptr;
   QAction* Default1 = nullptr;
+  QMenu* Language1 = nullptr;
+  QTranslator* qtTranslator_ = nullptr;
   std::vector<QAction*> macroMenuItems_;   // the section BuildMacroMenu made, separator first
   bool macroMenuStale_ = false;            // the library changed since it was made
 

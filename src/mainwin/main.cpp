@@ -15,6 +15,7 @@
 #include "DisplayCheck.h"
 #include "FileIcon.h"
 #include "LocalPath.h"
+#include "Language.h"
 #include "MainOptions.h"
 #include "OpenProfileEvent.h"
 #include "Prompt.h"
@@ -74,6 +75,13 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::printf("KeyCfgTool %s\n", V72_VERSION);
+    return v72::MainExitOk;
+  }
+  if (options.languageFile) {
+    const v72::PackFound found = v72::FindPackFrom(v72::SystemLanguageSources());
+    for (const v72::PackProblem& p : found.problems)
+      std::fprintf(stderr, "%s: %s\n", p.path.toLocal8Bit().constData(), p.why.toLocal8Bit().constData());
+    std::printf("%s\n", found.path.toLocal8Bit().constData());
     return v72::MainExitOk;
   }
   // Qt would abort on a display it cannot open; say what is missing instead.

@@ -87,3 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
                    u"\u30D5\u30A1\u30A4\u30EB(&F)"}));
 
 }  // namespace
+
+// Every number the program looks up, the original windows' and our own, is in every pack
+// we ship, and a translation keeps the %1 the program fills in.
+TEST(ShippedPacks, HoldEveryTextTheProgramUses) {
+  for (const char* file : {"German-1031.lng", "French-1036.lng", "Japanese-1041.lng"}) {
+    const QString path = QStringLiteral(V72_LANG_SAMPLES_DIR "/") + QLatin1String(file);
+    const std::optional<LanguagePack> pack = ReadLanguagePack(path);
+    ASSERT_TRUE(pack) << file;
+    for (const std::span<const TextNumber> numbers : {TextNumbers(), OwnTextNumbers()}) {
+      for (const TextNumber& n : numbers) {
+        if (n.builtIn.empty()) continue;   // a slot never shown
+        const std::u16string* text = pack->Find(n.number);
+        ASSERT_NE(text, nullptr) << file << " lacks " << n.number;
+        const bool argument = std::u16string_view(n.builtIn).find(u"%1") != std::u16string_view::npos;
+        EXPECT_EQ(text->find(u"%1") != std::u16string::npos, argument) << file << " " << n.number;
+      }
+    }
+  }
+  for (const TextNumber& n : OwnTextNumbers()) {
+    EXPECT_GE(n.number, FirstOwnTextNumber);
+    EXPECT_LE(n.number, LastOwnTextNumber);
+    EXPECT_EQ(BuiltInText(n.number), n.builtIn);
+  }
+  for (std::string_view form : FormNames())
+    for (const FormText& e : OwnFormTexts(form)) EXPECT_EQ(BuiltInText(e.number), e.builtIn) << e.number;
+}

@@ -57,6 +57,11 @@ if [ -e "$bin/KeyCfgTool" ]; then
   check usr/share/applications/org.veltrain712.KeyCfgTool.desktop
   check usr/share/man/man1/KeyCfgTool.1.gz
   check usr/share/metainfo/org.veltrain712.KeyCfgTool.metainfo.xml
+  # The unpacked tree's own packs, chosen by the locale, with no user pack in the way.
+  language="$(XDG_CONFIG_HOME="$work/config" LANGUAGE= LC_ALL=de_DE.UTF-8 "$bin/KeyCfgTool" --language-file)"
+  [ "$language" = "$tree/usr/share/veltrain712/lang/German-1031.lng" ] ||
+    fail "KeyCfgTool under a German locale takes '$language', not the unpacked tree's German pack"
+  echo "German locale: $language"
 fi
 
 for f in usr/share/veltrain712/VT712.htm usr/share/veltrain712/skin/skin.ini usr/share/veltrain712/skin/popskin.ini \
@@ -64,7 +69,9 @@ for f in usr/share/veltrain712/VT712.htm usr/share/veltrain712/skin/skin.ini usr
          usr/share/applications/V72CmdLoader.desktop usr/share/mime/packages/veltrain712.xml \
          usr/share/icons/hicolor/scalable/apps/veltrain712.svg usr/share/icons/hicolor/48x48/apps/veltrain712.png \
          usr/lib/udev/rules.d/70-veltrain712.rules usr/share/man/man1/V72CmdLoader.1.gz \
-         usr/share/doc/veltrain712/copyright; do
+         usr/share/doc/veltrain712/copyright usr/share/doc/veltrain712/examples/macros.V72 \
+         usr/share/veltrain712/lang/German-1031.lng usr/share/veltrain712/lang/French-1036.lng \
+         usr/share/veltrain712/lang/Japanese-1041.lng; do
   check "$f"
 done
 grep -q "^Exec=/usr/bin/V72CmdLoader" "$tree/usr/share/applications/V72CmdLoader.desktop" ||

@@ -153,9 +153,11 @@ std::u16string SkippedKeyNote(std::u16string_view keyName) {
   return std::u16string(keyName) + u" " + NotSendableText + u"; skipped";
 }
 
-std::u16string EventCountText(std::size_t lineCount) {
+std::u16string EventCountText(std::size_t lineCount, std::u16string_view format) {
   const std::string n = std::to_string((lineCount + 1) / 2);
-  return std::u16string(n.begin(), n.end()) + u" of 16 events";
+  std::u16string text(format);
+  if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos) text.replace(at, 2, std::u16string(n.begin(), n.end()));
+  return text;
 }
 
 StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input) {

@@ -62,8 +62,8 @@ std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list,
 // The note for a key the recording skipped: "F13 cannot be sent by the keypad; skipped".
 std::u16string SkippedKeyNote(std::u16string_view keyName);
 
-// "n of 16 events".
-std::u16string EventCountText(std::size_t lineCount);
+// "n of 16 events", in the words of `format` (its %1 is the count).
+std::u16string EventCountText(std::size_t lineCount, std::u16string_view format = u"%1 of 16 events");
 
 // OK: what the editor asks to store and what became of it.
 struct EditorInput {

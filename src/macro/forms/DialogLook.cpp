@@ -43,11 +43,6 @@ constexpr char BuiltInSheet[] =
     "%1 > QPushButton:hover, %1 > QFrame > QPushButton:hover { background-color: #35506a; }"
     "%1 > QPushButton:disabled, %1 > QFrame > QPushButton:disabled { color: #5a6270; border-color: #2c323d; }";
 
-QFont PixelFont(QFont font) {
-  if (font.pixelSize() <= 0) font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
-  return font;
-}
-
 }  // namespace
 
 void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState& language) {

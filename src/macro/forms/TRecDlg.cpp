@@ -230,7 +230,7 @@ void TRecDlg::ShowLines(int select) {
   SetFittedText(TntLbl_ListNote, notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
   if (select < 0) TntListBox1->clearSelection();
-  SetFittedText(TntLbl_EventCount, QString::fromStdU16String(EventCountText(list.LineCount())));
+  SetFittedText(TntLbl_EventCount, QString::fromStdU16String(EventCountText(list.LineCount(), state_.Text(EventCountFormatText))));
   showing_ = false;
   TntListBox1Click();
 }

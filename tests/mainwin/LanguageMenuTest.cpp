@@ -1,0 +1,134 @@
+// The Language menu changes every open form at once, and English brings the built-in texts back.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "KeyCfgState.h"
+#include "MainTestDoubles.h"
+#include "RecordingPrompt.h"
+#include "TForm1.h"
+#include "TRecDlg.h"
+#include "TRecSingleDlg.h"
+#include "TestApplication.h"
+
+using namespace v72;
+
+namespace {
+
+class LanguageMenu : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    LanguageSources sources;
+    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
+    sources.CurrentDirectory = dir.path().toStdU16String();
+    sources.PackDirectories = {QStringLiteral(V72_LANG_SAMPLES_DIR)};
+    sources.LocaleCode = QStringLiteral("fr");
+    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources, nullptr, {}};
+    env.keepLanguage = [this](std::uint16_t id) { kept.push_back(id); };
+    form = std::make_unique<TForm1>(state, env);
+  }
+
+  QAction* Item(std::uint16_t id) {
+    auto* a = form->findChild<QAction*>(QStringLiteral("LanguageItem%1").arg(id));
+    EXPECT_NE(a, nullptr) << id;
+    return a;
+  }
+  template <typename T>
+  QString Text(QWidget* in, const char* name) {
+    T* w = in->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    if (!w) return {};
+    if constexpr (std::is_same_v<T, QMenu>) return w->title();
+    else if constexpr (std::is_same_v<T, QLineEdit>) return w->placeholderText();
+    else return w->text();
+  }
+  QString KeyLabel1() { return Text<QLabel>(form.get(), "TntLabel1"); }
+
+  void ExpectTexts(const QString& file, const QString& language, const QString& lastSent, const QString& editor,
+                   const QString& ok, const QString& name, const QString& hintStart, const QString& normal) {
+    EXPECT_EQ(Text<QMenu>(form.get(), "File1"), file);
+    EXPECT_EQ(Text<QMenu>(form.get(), "Language1"), language);
+    EXPECT_EQ(Text<QAction>(form.get(), "OpenLastSent1"), lastSent);
+    EXPECT_EQ(form->RecDlg()->windowTitle(), editor);
+    EXPECT_EQ(Text<QPushButton>(form->RecDlg(), "TntBitBtn38"), ok);
+    EXPECT_EQ(Text<QLineEdit>(form->RecDlg(), "TED_RecKeyDes"), name);
+    EXPECT_TRUE(Text<QLabel>(form->RecSingleDlg(), "TntLabelHint").startsWith(hintStart));
+    EXPECT_EQ(KeyLabel1(), normal);
+  }
+
+  QTemporaryDir dir;
+  KeyCfgState state;
+  RecordingPrompt prompt;
+  QueuedChooser chooser;
+  RecordingUrls urls;
+  RecordingNotice notice;
+  std::vector<std::uint16_t> kept;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) {
+  // The locale's pack at start, checked in the menu.
+  EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("&Fichier"));
+  QMenu* menu = form->findChild<QMenu*>(QStringLiteral("Language1"));
+  ASSERT_NE(menu, nullptr);
+  QStringList names;
+  for (QAction* a : menu->actions()) names << a->text();
+  EXPECT_EQ(names, (QStringList{"English", "Fran\u00E7ais", "Deutsch", "\u65E5\u672C\u8A9E"}));
+  EXPECT_TRUE(Item(1036)->isChecked());
+
+  Item(1031)->trigger();
+  ExpectTexts("&Datei", "&Sprache", QString::fromUtf8("&Zuletzt Übertragenes öffnen"), "Makro-Editor", "OK",
+              "Makroname", "Eine Taste", "Normal");
+  EXPECT_TRUE(Item(1031)->isChecked());
+  EXPECT_FALSE(Item(1036)->isChecked());
+
+  Item(1041)->trigger();
+  EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("\u30D5\u30A1\u30A4\u30EB(&F)"));
+  EXPECT_EQ(form->RecDlg()->font().family(), state.Language.UiFont.family());
+
+  Item(1033)->trigger();
+  ExpectTexts("&File", "&Language", "Open &Last Sent", "Macro Editor", "OK", "Macro name", "One key", "Normal");
+  EXPECT_EQ(form->font().family(), QStringLiteral("Arial"));
+  EXPECT_EQ(kept, (std::vector<std::uint16_t>{1031, 1041, 1033}));
+  EXPECT_TRUE(prompt.boxes.empty());
+}
+
+// A UILANG.lng is an explicit file: it stays in use, and the click is answered with its path.
+TEST_F(LanguageMenu, AUserPackWinsOverTheChoiceAndSaysSo) {
+  QDir().mkpath(dir.filePath("bin"));
+  QFile f(dir.filePath("bin/UILANG.lng"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[LNG]\n0=1031\n1=Eigen\n");
+  f.close();
+  form.reset();
+  SetUp();
+  EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("Eigen"));
+  Item(1036)->trigger();
+  EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("Eigen"));
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.endsWith(dir.filePath("bin/UILANG.lng")));
+  EXPECT_TRUE(Item(1031)->isChecked());
+}
+
+// A profile's own key texts are data: only a fresh profile's "Normal" follows the language.
+TEST_F(LanguageMenu, KeyTextsOfAnOpenedProfileStay) {
+  Item(1041)->trigger();
+  const QString japanese = KeyLabel1();
+  EXPECT_EQ(japanese.toStdU16String(), state.Text(49));
+  EXPECT_NE(japanese, QStringLiteral("Normal"));
+  state.OpenFileName = u"/somewhere/profile.V72";
+  Item(1033)->trigger();
+  EXPECT_EQ(KeyLabel1(), japanese);
+}
+
+}  // namespace
