@@ -68,13 +68,6 @@ constexpr TextNumber Numbers[] = {
     {102, u"Version"},
 };
 
-// Texts of our own, numbered above the table's: 400-409 key names, 410-419 capture on
-// Wayland. A pack may carry them; one that does not shows the built-in text.
-constexpr TextNumber OwnNumbers[] = {
-    {KeyboardLayoutText, u"Keyboard layout: %1"},
-    {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
-};
-
 constexpr auto C = TextTarget::Caption;
 constexpr auto H = TextTarget::Hint;
 constexpr auto F = TextTarget::FormCaption;
@@ -181,6 +174,8 @@ constexpr TextNumber OwnNumbers[] = {
     {221, u"The keypad cannot be read back: what is sent now is what its keys will do. Download anyway?"},
     {222, u"Download anyway"},
     {223, u"This language file is used instead of the language chosen; remove it to use the choice:"},
+    {400, u"Keyboard layout: %1"},
+    {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
 };
 
 constexpr auto P = TextTarget::Placeholder;
@@ -234,8 +229,6 @@ std::u16string_view BuiltInText(int number) {
   const auto it = std::lower_bound(std::begin(Numbers), std::end(Numbers), number,
                                    [](const TextNumber& t, int n) { return t.number < n; });
   if (it != std::end(Numbers) && it->number == number) return it->builtIn;
-  for (const TextNumber& own : OwnNumbers)
-    if (own.number == number) return own.builtIn;
   return {};
 }
 

@@ -37,7 +37,7 @@ struct FormText {
 // Every number in use (1 to 102 without the unused ones), ascending.
 std::span<const TextNumber> TextNumbers();
 
-// Numbers of our own texts: the macro editor's "Keyboard layout: %1" (the layout's name).
+// The macro editor's "Keyboard layout: %1" (the layout's name), one of our own texts below.
 inline constexpr int KeyboardLayoutText = 400;
 
 // The built-in text of `number`, ours included; empty for a number that is not in use.
@@ -60,9 +60,10 @@ inline constexpr std::array<int, MessageTextCount> MessageNumbers = {
 int MessageSlotOf(int number);
 
 // Our own texts, beyond the numbers above: what the program shows besides the original
-// windows' texts (menus, hints, questions, messages), numbered from 200.
+// windows' texts (menus, hints, questions, messages), numbered from 200: 400-409 key names,
+// 410-419 capture.
 inline constexpr int FirstOwnTextNumber = 200;
-inline constexpr int LastOwnTextNumber = 399;
+inline constexpr int LastOwnTextNumber = 419;
 std::span<const TextNumber> OwnTextNumbers();
 
 // The own texts that the form's controls take, after its FormTexts.
