@@ -12,7 +12,11 @@ for pack in "" "$root/resources/lang/German-1031.lng" "$root/resources/lang/Japa
   xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
     "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" ${pack:+"$pack"}
 done
-xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
-  "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" de
+# The editor recorded under a keyboard layout, with and without that language's pack.
+for shot in "de" "$root/resources/lang/German-1031.lng de" "$root/resources/lang/Japanese-1041.lng jp"; do
+  # shellcheck disable=SC2086
+  xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
+    "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" $shot
+done
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/question_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72"

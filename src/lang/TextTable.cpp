@@ -184,8 +184,14 @@ constexpr FormText OwnForm1Texts[] = {
     {201, "OpenLastSent1"sv, C, u"Open &Last Sent"},
     {202, "Language1"sv, C, u"&Language"},
 };
+// The editor's own buttons: its edit buttons are not the ones the table names, and Cancel is new.
 constexpr FormText OwnRecDlgTexts[] = {
     {203, "TED_RecKeyDes"sv, P, u"Macro name"},
+    {26, "bsSkinButton1"sv, C, u"Up"},          {26, "bsSkinButton1"sv, H, u"Up"},
+    {27, "bsSkinButton2"sv, C, u"Down"},        {27, "bsSkinButton2"sv, H, u"Down"},
+    {29, "bsSkinButton3"sv, C, u"Insert"},      {29, "bsSkinButton3"sv, H, u"Insert"},
+    {28, "bsSkinButton4"sv, C, u"Delete"},      {28, "bsSkinButton4"sv, H, u"Delete"},
+    {24, "TntBitBtnCancel"sv, C, u"Cancel"},
 };
 constexpr FormText OwnRecSingleDlgTexts[] = {
     {204, "TntEdit1"sv, P, u"the key's name"},

@@ -55,12 +55,16 @@ class LanguageMenu : public ::testing::Test {
   QString KeyLabel1() { return Text<QLabel>(form.get(), "TntLabel1"); }
 
   void ExpectTexts(const QString& file, const QString& language, const QString& lastSent, const QString& editor,
-                   const QString& ok, const QString& name, const QString& hintStart, const QString& normal) {
+                   const QString& ok, const QString& up, const QString& cancel, const QString& name,
+                   const QString& hintStart, const QString& normal) {
     EXPECT_EQ(Text<QMenu>(form.get(), "File1"), file);
     EXPECT_EQ(Text<QMenu>(form.get(), "Language1"), language);
     EXPECT_EQ(Text<QAction>(form.get(), "OpenLastSent1"), lastSent);
     EXPECT_EQ(form->RecDlg()->windowTitle(), editor);
     EXPECT_EQ(Text<QPushButton>(form->RecDlg(), "TntBitBtn38"), ok);
+    EXPECT_EQ(Text<QPushButton>(form->RecDlg(), "bsSkinButton1"), up);
+    EXPECT_EQ(form->RecDlg()->findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))->toolTip(), up);
+    EXPECT_EQ(Text<QPushButton>(form->RecDlg(), "TntBitBtnCancel"), cancel);
     EXPECT_EQ(Text<QLineEdit>(form->RecDlg(), "TED_RecKeyDes"), name);
     EXPECT_TRUE(Text<QLabel>(form->RecSingleDlg(), "TntLabelHint").startsWith(hintStart));
     EXPECT_EQ(KeyLabel1(), normal);
@@ -88,7 +92,7 @@ TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) 
 
   Item(1031)->trigger();
   ExpectTexts("&Datei", "&Sprache", QString::fromUtf8("&Zuletzt Übertragenes öffnen"), "Makro-Editor", "OK",
-              "Makroname", "Eine Taste", "Normal");
+              "Auf", "Abbrechen", "Makroname", "Eine Taste", "Normal");
   EXPECT_TRUE(Item(1031)->isChecked());
   EXPECT_FALSE(Item(1036)->isChecked());
 
@@ -97,7 +101,8 @@ TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) 
   EXPECT_EQ(form->RecDlg()->font().family(), state.Language.UiFont.family());
 
   Item(1033)->trigger();
-  ExpectTexts("&File", "&Language", "Open &Last Sent", "Macro Editor", "OK", "Macro name", "One key", "Normal");
+  ExpectTexts("&File", "&Language", "Open &Last Sent", "Macro Editor", "OK", "Up", "Cancel", "Macro name",
+              "One key", "Normal");
   EXPECT_EQ(form->font().family(), QStringLiteral("Arial"));
   EXPECT_EQ(kept, (std::vector<std::uint16_t>{1031, 1041, 1033}));
   EXPECT_TRUE(prompt.boxes.empty());
