@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "RunningTool.h"
+
 namespace xserver {
 
 // Runs xdotool; its output, or a failure.
@@ -45,27 +47,7 @@ inline void Click(const Window& w, int x, int y) {
 
 inline void Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
-// KeyCfgTool on the test's X server with `profile`, its downloads going to the simulated
-// keypad dir/keypad.bin; killed when it goes out of scope.
-struct RunningTool {
-  RunningTool(const QTemporaryDir& dir, const QString& profile) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
-    env.insert("HOME", dir.path());
-    env.insert("XDG_STATE_HOME", dir.filePath("state"));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
-    started = process.waitForStarted(10000);
-  }
-  ~RunningTool() {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  QProcess process;
-  bool started = false;
-};
+using testprog::RunningTool;
 
 // The main window's key label 3 opens the key menu; "New Macro..." opens the macro editor.
 inline Window OpenMacroEditorForKey3(const Window& main) {

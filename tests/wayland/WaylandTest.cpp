@@ -35,6 +35,7 @@
 
 #include "DisplayCheck.h"
 #include "ProfileFixture.h"
+#include "RunningTool.h"
 #include "ScopedEnv.h"
 
 namespace {
@@ -158,31 +159,13 @@ std::string FirstDifference(const QByteArray& got, const QByteArray& want) {
          want.mid(at, 16).toHex(' ').toStdString() + ")";
 }
 
-struct RunningTool {
-  RunningTool(const QTemporaryDir& dir, const QString& profile) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
-    env.insert("HOME", dir.path());
-    env.insert("XDG_STATE_HOME", dir.filePath("state"));
-    env.insert("QT_QPA_PLATFORM", "wayland");
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral(V72_TEST_BIN_DIR "/KeyCfgTool"), {profile});
-    started = process.waitForStarted(10000);
-  }
-  ~RunningTool() {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  QProcess process;
-  bool started = false;
-};
+using testprog::RunningTool;
 
 // KeyCfgTool with an empty profile, key 3's macro editor open, the name typed.
 struct EditorOpen {
   explicit EditorOpen(const QString& name) : profile(dir.filePath(name + ".V72")) {
     EXPECT_TRUE(fixture::ProfileBytes().writeTo(profile));
-    tool = std::make_unique<RunningTool>(dir, profile);
+    tool = std::make_unique<RunningTool>(dir, profile, QStringLiteral("wayland"));
     EXPECT_TRUE(tool->started);
     main = FindWindow("Veltrain 712 - " + name + "\\.V72$");
     if (!main.found) return;
@@ -334,7 +317,7 @@ TEST_F(OnSway, TheSingleKeyDialogHoldsTheShortcutsUntilCancel) {
   QTemporaryDir dir;
   const QString profile = dir.filePath("One.V72");
   ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
-  RunningTool tool(dir, profile);
+  RunningTool tool(dir, profile, QStringLiteral("wayland"));
   ASSERT_TRUE(tool.started);
   const Window main = FindWindow("Veltrain 712 - One\\.V72$");
   ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
