@@ -59,13 +59,7 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
 
   const Window main = FindWindow("Veltrain 712 - start\\.V72$");
   Pause(500);
-  // Key label 3 (bsSkinPanel_Bg1 at 270,76; its label panel at 60,78; the label at 5,5).
-  Click(main, 385, 167);
-  Pause(300);
-  // The key menu: "Single Key...", "New Macro...".
-  Xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
-
-  const Window editor = FindWindow("^Macro Editor$");
+  const Window editor = OpenMacroEditorForKey3(main);
   Pause(300);
   Xdotool({"windowfocus", "--sync", editor.id});
   Xdotool({"type", "--delay", "30", "Walk"});
@@ -113,10 +107,7 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   const Window main = FindWindow("Veltrain 712 - hold\\.V72$");
   ASSERT_FALSE(main.id.isEmpty());
   Pause(500);
-  Click(main, 385, 167);
-  Pause(300);
-  Xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
-  const Window editor = FindWindow("^Macro Editor$");
+  const Window editor = OpenMacroEditorForKey3(main);
   ASSERT_FALSE(editor.id.isEmpty());
   Pause(300);
   Xdotool({"windowfocus", "--sync", editor.id});

@@ -51,6 +51,8 @@ using testprog::RunningTool;
 
 // The main window's key label 3 opens the key menu; "New Macro..." opens the macro editor.
 inline Window OpenMacroEditorForKey3(const Window& main) {
+  // Key label 3 (bsSkinPanel_Bg1 at 270,76; its label panel at 60,78; the label at 5,5), then
+  // the key menu's second item.
   Click(main, 385, 167);
   Pause(300);
   Xdotool({"key", "--delay", "50", "Down", "Down", "Return"});
