@@ -60,8 +60,8 @@ inline constexpr std::array<int, MessageTextCount> MessageNumbers = {
 int MessageSlotOf(int number);
 
 // Our own texts, beyond the numbers above: what the program shows besides the original
-// windows' texts (menus, hints, questions, messages), numbered from 200: 400-409 key names,
-// 410-419 capture.
+// windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
+// of downloads, file reasons, notes and accessible names, 400-409 key names, 410-419 capture.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 419;
 std::span<const TextNumber> OwnTextNumbers();
