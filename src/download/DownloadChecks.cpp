@@ -113,27 +113,16 @@ QString CodeName(std::uint8_t code, const KeyNameSource& names) {
   return QStringLiteral("code %1").arg(code);
 }
 
-QString FindingText(const DownloadFinding& f, const KeyNameSource& names) {
-  const QString where = f.event > 0 ? QStringLiteral("Key %1, event %2 (%3): ").arg(f.key).arg(f.event).arg(EventLabel(f, names))
-                                    : QStringLiteral("Key %1: ").arg(f.key);
+QString FindingText(const DownloadFinding& f, const KeyNameSource& names, const FindingLineWords& w) {
+  const QString where =
+      (f.event > 0 ? w.keyEvent.arg(f.key).arg(f.event).arg(EventLabel(f, names)) : w.key.arg(f.key)) + u' ';
   switch (f.check) {
-    case DownloadCheck::StuckKey:
-      return where + QStringLiteral("%1 is pressed and never released; it would stay down on the computer")
-                         .arg(CodeName(f.code, names));
-    case DownloadCheck::DeletedMacro:
-      return where + QStringLiteral("its macro was deleted; the key does nothing");
-    case DownloadCheck::MissingMacro:
-      return where + QStringLiteral("it is set to macro %1 of the macro list, which the profile does not hold")
-                         .arg(f.macro + 1);
-    case DownloadCheck::ZeroCode:
-      return where + QStringLiteral("key code 0 is no key; the keypad has nothing to send for it");
-    case DownloadCheck::UnsendableCode:
-      return where + QStringLiteral("code %1 is not one the keypad can play here (keys 1-114; mouse buttons "
-                                    "115-117 only as a key's single assignment)")
-                         .arg(f.code);
-    case DownloadCheck::UnknownPlayMode:
-      return where + QStringLiteral("play mode 0x%1 is none the keypad knows (0xa0-0xa3)")
-                         .arg(f.code, 2, 16, QLatin1Char('0'));
+    case DownloadCheck::StuckKey: return where + w.stuck.arg(CodeName(f.code, names));
+    case DownloadCheck::DeletedMacro: return where + w.deleted;
+    case DownloadCheck::MissingMacro: return where + w.missing.arg(f.macro + 1);
+    case DownloadCheck::ZeroCode: return where + w.zero;
+    case DownloadCheck::UnsendableCode: return where + w.unsendable.arg(f.code);
+    case DownloadCheck::UnknownPlayMode: return where + w.playMode.arg(f.code, 2, 16, QLatin1Char('0'));
   }
   return where;
 }
@@ -149,7 +138,7 @@ QString FindingsSummary(const std::vector<DownloadFinding>& findings, int shown,
                         const FindingsWords& words) {
   const int n = static_cast<int>(findings.size());
   QString text = (n == 1 ? words.oneHeading : words.manyHeading.arg(n)) + QStringLiteral("\n\n");
-  for (int i = 0; i < n && i < shown; ++i) text += FindingText(findings[static_cast<std::size_t>(i)], names) + u'\n';
+  for (int i = 0; i < n && i < shown; ++i) text += FindingText(findings[static_cast<std::size_t>(i)], names, words.line) + u'\n';
   if (n > shown) text += words.more.arg(n - shown) + u'\n';
   return text;
 }

@@ -56,8 +56,23 @@ int PlayedEventCount(const KeyAction& action);
 // The key's name as the lists show it ("A", "Num Enter", "left mouse button", "code 200").
 QString CodeName(std::uint8_t code, const KeyNameSource& names = UsKeyNames());
 
+// The words of one finding line; KeyCfgTool passes its language's, V72CmdLoader these.
+struct FindingLineWords {
+  // A pack's values lose their end blanks: the space after these is put in by the line.
+  QString keyEvent = QStringLiteral("Key %1, event %2 (%3):");
+  QString key = QStringLiteral("Key %1:");
+  QString stuck = QStringLiteral("%1 is pressed and never released; it would stay down on the computer");
+  QString deleted = QStringLiteral("its macro was deleted; the key does nothing");
+  QString missing = QStringLiteral("it is set to macro %1 of the macro list, which the profile does not hold");
+  QString zero = QStringLiteral("key code 0 is no key; the keypad has nothing to send for it");
+  QString unsendable = QStringLiteral("code %1 is not one the keypad can play here (keys 1-114; mouse buttons "
+                                      "115-117 only as a key's single assignment)");
+  QString playMode = QStringLiteral("play mode 0x%1 is none the keypad knows (0xa0-0xa3)");
+};
+
 // One line for the user, naming the key and the event: "Key 3, event 2 (A  press): ...".
-QString FindingText(const DownloadFinding& finding, const KeyNameSource& names = UsKeyNames());
+QString FindingText(const DownloadFinding& finding, const KeyNameSource& names = UsKeyNames(),
+                    const FindingLineWords& words = {});
 QStringList FindingTexts(const std::vector<DownloadFinding>& findings, const KeyNameSource& names = UsKeyNames());
 
 // The question before a download with findings, answered "Download anyway" or "Cancel".
@@ -71,6 +86,7 @@ struct FindingsWords {
   QString more = QStringLiteral("... and %1 more");
   QString question = QStringLiteral("The keypad cannot be read back: what is sent now is what its keys will do. "
                                     "Download anyway?");
+  FindingLineWords line;
 };
 QString FindingsQuestion(const std::vector<DownloadFinding>& findings, int shown = 12,
                          const KeyNameSource& names = UsKeyNames(), const FindingsWords& words = {});

@@ -1,5 +1,7 @@
 #include "DownloadSession.h"
 
+#include <utility>
+
 namespace v72 {
 
 DownloadSession::DownloadSession(const TransferFunctions& transfer, QObject* parent)
@@ -32,6 +34,17 @@ bool DownloadSession::RegisterTransfer(QString& error, void* window) {
 
 QString DownloadSession::Target() const { return QString::fromLocal8Bit(transfer_.TransferTarget()); }
 
+QString DownloadSession::ShownTarget() const {
+  const QString target = Target();
+  // Longest beginning first: "simulated keypad " before "keypad ".
+  const std::pair<QLatin1String, const QString*> kinds[] = {{QLatin1String("simulated keypad "), &words_.simulatedKeypad},
+                                                            {QLatin1String("report log "), &words_.reportLog},
+                                                            {QLatin1String("keypad "), &words_.keypad}};
+  for (const auto& [english, format] : kinds)
+    if (target.startsWith(english)) return format->arg(target.mid(english.size()));
+  return target;
+}
+
 bool DownloadSession::StartDownload(const KeyProfile& profile) {
   if (driver_.Running()) driver_.Stop();
   completed_ = false;
@@ -41,8 +54,7 @@ bool DownloadSession::StartDownload(const KeyProfile& profile) {
     const int r = transfer_.LockTransferTarget();
     if (r != 1) {
       targetBusy_ = r == 0;
-      startError_ = targetBusy_ ? QStringLiteral("Another download to the %1 is running; nothing was written").arg(Target())
-                                : QString::fromLocal8Bit(transfer_.TransferError());
+      startError_ = targetBusy_ ? words_.busy.arg(ShownTarget()) : QString::fromLocal8Bit(transfer_.TransferError());
       return false;
     }
     locked_ = true;
@@ -66,22 +78,17 @@ void DownloadSession::ReleaseTarget() {
 
 QString DownloadSession::EndMessage() const {
   if (!completed_)
-    return QStringLiteral("The download was stopped after %1 of %2 reports; the keypad holds an incomplete profile")
-        .arg(Download.ReportsSent)
-        .arg(DownloadReportCount);
+    return words_.stopped.arg(Download.ReportsSent).arg(DownloadReportCount);
   if (Download.ReportsLost > 0)
-    return QStringLiteral("%1 of %2 reports were not delivered to the keypad")
-        .arg(Download.ReportsLost)
-        .arg(DownloadReportCount);
+    return words_.lost.arg(Download.ReportsLost).arg(DownloadReportCount);
   return {};
 }
 
 QString DownloadSession::CompletionMessage() const {
   if (QString end = EndMessage(); !end.isEmpty()) return end;
-  const QString target = Target();
-  QString text = QStringLiteral("The profile was written to the %1.").arg(target);
-  if (target.startsWith(QLatin1String("simulated ")))
-    text += QStringLiteral(" No real keypad was written: this one is simulated.");
+  QString text = words_.written.arg(ShownTarget());
+  if (Target().startsWith(QLatin1String("simulated ")))
+    text += u' ' + words_.simulated;
   return text;
 }
 

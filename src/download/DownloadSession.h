@@ -27,6 +27,19 @@ struct TransferFunctions {
 inline constexpr unsigned TransferMessage = 1124;
 inline constexpr unsigned TransferParameter = 0xFF00;
 
+// The session's messages; KeyCfgTool passes its language's, V72CmdLoader keeps these.
+struct SessionWords {
+  QString busy = QStringLiteral("Another download to the %1 is running; nothing was written");
+  QString stopped = QStringLiteral("The download was stopped after %1 of %2 reports; the keypad holds an incomplete profile");
+  QString lost = QStringLiteral("%1 of %2 reports were not delivered to the keypad");
+  QString written = QStringLiteral("The profile was written to the %1.");
+  QString simulated = QStringLiteral("No real keypad was written: this one is simulated.");
+  // The targets the transfer library names ("keypad PATH", ...), by their English beginning.
+  QString keypad = QStringLiteral("keypad %1");
+  QString simulatedKeypad = QStringLiteral("simulated keypad %1");
+  QString reportLog = QStringLiteral("report log %1");
+};
+
 class DownloadSession : public QObject {
   Q_OBJECT
 
@@ -40,8 +53,11 @@ class DownloadSession : public QObject {
   // Opens the transport for `window` (the session itself when null); false with `error` set
   // when it cannot be opened.
   bool RegisterTransfer(QString& error, void* window = nullptr);
-  // "keypad /dev/hidraw3", "simulated keypad PATH", ...
+  // "keypad /dev/hidraw3", "simulated keypad PATH", ... as the library names it (the record
+  // of what was sent keys on it), and in the session's words for the user.
   QString Target() const;
+  QString ShownTarget() const;
+  void SetWords(const SessionWords& words) { words_ = words; }
 
   // Reserves the target, builds the device image of `profile` and starts the timed download.
   // False, with nothing sent, when the target cannot be reserved; StartError() says why and
@@ -76,6 +92,7 @@ class DownloadSession : public QObject {
   bool locked_ = false;
   bool targetBusy_ = false;
   QString startError_;
+  SessionWords words_;
 };
 
 }  // namespace v72

@@ -96,12 +96,10 @@ SentRecord::SentRecord(QString folder) : folder_(std::move(folder)) {
 QString SentRecord::DefaultFolder() { return SentRecord().Folder(); }
 
 bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target,
-                      const QString& sourcePath, const QDateTime& time, QString& message) const {
+                      const QString& sourcePath, const QDateTime& time, QString& message,
+                      const SentRecordWords& words) const {
   const auto fail = [&](const QString& why) {
-    message = folder_.isEmpty()
-                  ? QStringLiteral("The download is complete, but the copy of what was sent could not be kept: %1").arg(why)
-                  : QStringLiteral("The download is complete, but the copy of what was sent could not be kept in %1: %2")
-                        .arg(folder_, why);
+    message = folder_.isEmpty() ? words.notKept.arg(why) : words.notKeptIn.arg(folder_, why);
     return false;
   };
   if (!unusable_.isEmpty()) return fail(unusable_);

@@ -35,6 +35,12 @@ struct DamagedSentCopy {
   QString reason;
 };
 
+// The messages of a copy that could not be kept; KeyCfgTool passes its language's.
+struct SentRecordWords {
+  QString notKept = QStringLiteral("The download is complete, but the copy of what was sent could not be kept: %1");
+  QString notKeptIn = QStringLiteral("The download is complete, but the copy of what was sent could not be kept in %1: %2");
+};
+
 class SentRecord {
  public:
   static constexpr int KeptCopies = 50;
@@ -52,7 +58,7 @@ class SentRecord {
   // Keeps a copy of what was sent and drops the oldest beyond KeptCopies. Never fails the
   // download: on failure false, and `message` says what the user should be told.
   bool Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target, const QString& sourcePath,
-            const QDateTime& time, QString& message) const;
+            const QDateTime& time, QString& message, const SentRecordWords& words = {}) const;
 
   // Every kept copy whose note and profile are both there, newest first. Notes that cannot
   // be read, or name no copy, are added to `damaged` when it is given.

@@ -84,7 +84,11 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  SetFittedText(TargetLabel, QString::fromStdU16String(OwnTextOf(language_, WritingToText)).arg(session_->Target()));
+  const auto text = [this](int number) { return QString::fromStdU16String(OwnTextOf(language_, number)); };
+  session_->SetWords({text(DownloadBusyText), text(DownloadStoppedText), text(DownloadLostText), text(DownloadWrittenText),
+                      text(DownloadSimulatedText), text(TargetKeypadText), text(TargetSimulatedText),
+                      text(TargetReportLogText)});
+  SetFittedText(TargetLabel, text(WritingToText).arg(session_->ShownTarget()));
   bsSkinGauge1->setValue(0);
   ListBox1->clear();
   if (!session_->StartDownload(profile)) {

@@ -53,6 +53,11 @@ void KeyCfgReporter::ReportProfileFailure(ProfileFailure failure, const QString&
   prompt_.Message(owner_, state_.QText(WarningTitle), pack.empty() ? text : Q(pack));
 }
 
+ProfileReasonWords KeyCfgReporter::ReasonWords() const {
+  return {state_.QText(ReasonEndsAfterText), state_.QText(ReasonNotV72Text), state_.QText(ReasonNotRegularText),
+          state_.QText(ReasonTooManyMacrosText)};
+}
+
 void KeyCfgReporter::ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
                                        const QString& reason) {
   const std::u16string pack = state_.Text(TextNumberOf(failure));

@@ -26,6 +26,7 @@ class KeyCfgReporter : public ProfileReporter {
   KeyCfgReporter(const KeyCfgState& state, Prompt& prompt, QWidget* owner = nullptr)
       : state_(state), prompt_(prompt), owner_(owner) {}
   void ReportProfileFailure(ProfileFailure failure, const QString& text) override;
+  ProfileReasonWords ReasonWords() const override;
   // The pack's line when it has one, then ours: the file and the reason.
   void ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
                          const QString& reason) override;

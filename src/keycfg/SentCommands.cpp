@@ -23,8 +23,12 @@ bool ConfirmDownload(const KeyCfgState& state, Prompt& prompt, QWidget* owner) {
   options.macroCount = state.Profile.Library.Count();
   const std::vector<DownloadFinding> findings = CheckDownload(state.Profile.Profile, options);
   if (findings.empty()) return true;
+  const FindingLineWords line{state.QText(FindingKeyEventText), state.QText(FindingKeyText),
+                              state.QText(FindingStuckText),    state.QText(FindingDeletedText),
+                              state.QText(FindingMissingText),  state.QText(FindingZeroText),
+                              state.QText(FindingUnsendableText), state.QText(FindingPlayModeText)};
   const FindingsWords words{state.QText(FindingsOneText), state.QText(FindingsManyText), state.QText(FindingsMoreText),
-                            state.QText(FindingsQuestionText)};
+                            state.QText(FindingsQuestionText), line};
   return prompt.Choose(owner, state.QText(WarningTitle), FindingsQuestion(findings, 12, state.Names(), words),
                        state.QText(DownloadAnywayAnswerText), state.QText(CancelAnswerText));
 }
@@ -34,7 +38,8 @@ void KeepSentCopy(const KeyCfgState& state, const QString& target, const SentRec
   const ProfileState& p = state.Profile;
   QString message;
   if (!record.Keep(p.Profile, p.Library, target, QString::fromStdU16String(p.ProfileFileName),
-                   QDateTime::currentDateTimeUtc(), message))
+                   QDateTime::currentDateTimeUtc(), message,
+                   {state.QText(SentCopyNotKeptText), state.QText(SentCopyNotKeptInText)}))
     prompt.Message(owner, state.QText(WarningTitle), message);
 }
 
@@ -56,13 +61,12 @@ bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecor
   std::optional<SentProfile> last = record.ReadLast(damaged);
   if (!record.Unusable().isEmpty()) {
     prompt.Message(owner, state.QText(WarningTitle),
-                   QStringLiteral("There is no record of what was sent: %1").arg(record.Unusable()));
+                   state.QText(NoSentRecordText).arg(record.Unusable()));
     return false;
   }
   if (!last) {
     prompt.Message(owner, state.QText(WarningTitle),
-                   (damaged.empty() ? QStringLiteral("Nothing has been sent to the keypad yet (the record is kept in %1).")
-                                    : QStringLiteral("No copy of what was sent could be read (the record is kept in %1):"))
+                   state.QText(damaged.empty() ? NothingSentYetText : NoSentCopyReadText)
                            .arg(DisplayPath(record.Folder())) +
                        DamagedLines(damaged));
     return false;
@@ -80,7 +84,7 @@ bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecor
   // Newer copies that could not be read are said, so the user knows this is an older one.
   if (!damaged.empty())
     prompt.Message(owner, state.QText(WarningTitle),
-                   QStringLiteral("Opened the copy sent on %1 to the %2; newer copies could not be read:")
+                   state.QText(OpenedOlderSentText)
                            .arg(last->copy.time.toLocalTime().toString(Qt::ISODate), last->copy.target) +
                        DamagedLines(damaged));
   return true;

@@ -200,7 +200,7 @@ std::optional<LanguagePack> ReadLanguagePack(const QString& path, QString& why) 
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return std::nullopt;
   if (!info.isFile()) {
-    why = info.exists() ? QStringLiteral("it is not a regular file") : QStringLiteral("it is a broken link");
+    why = info.exists() ? PackReasonWords().notRegular : PackReasonWords().brokenLink;
     return std::nullopt;
   }
   QFile file(path);
@@ -210,7 +210,7 @@ std::optional<LanguagePack> ReadLanguagePack(const QString& path, QString& why) 
   }
   // Checked before anything is read; the read is capped too, for a file that grows meanwhile.
   const auto tooLarge = [&why] {
-    why = QStringLiteral("it is larger than %1 MiB").arg(MaxPackFileBytes / (1024 * 1024));
+    why = PackReasonWords().tooLarge.arg(MaxPackFileBytes / (1024 * 1024));
     return std::nullopt;
   };
   if (file.size() > MaxPackFileBytes) return tooLarge();
@@ -222,7 +222,7 @@ std::optional<LanguagePack> ReadLanguagePack(const QString& path, QString& why) 
   if (bytes.size() > MaxPackFileBytes) return tooLarge();
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   std::optional<LanguagePack> pack = ParseLanguagePack(std::span(data, static_cast<std::size_t>(bytes.size())));
-  if (!pack) why = QStringLiteral("it is not text in UTF-16, UTF-8 or its language's code page");
+  if (!pack) why = PackReasonWords().notText;
   return pack;
 }
 

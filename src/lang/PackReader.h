@@ -23,6 +23,16 @@ inline constexpr std::int64_t MaxTextNumber = 999'999'999;
 // Far above any real pack; keeps a stray huge file from being read into memory.
 inline constexpr std::int64_t MaxPackFileBytes = 16 * 1024 * 1024;
 
+// Packs are searched before any language is known, so their reasons are worded in English
+// and put in the language's words when shown (PackReasonText).
+struct PackReasonWords {
+  QString notRegular = QStringLiteral("it is not a regular file");
+  QString brokenLink = QStringLiteral("it is a broken link");
+  QString tooLarge = QStringLiteral("it is larger than %1 MiB");
+  QString notText = QStringLiteral("it is not text in UTF-16, UTF-8 or its language's code page");
+  QString noLanguageId = QStringLiteral("it has no language id (key 0 of section LNG)");
+};
+
 class LanguagePack {
  public:
   // The text of `number`; null when the pack has none. An empty value counts as none.

@@ -80,6 +80,19 @@ QString NativeLanguageName(std::uint16_t languageId, const LanguagePack* pack) {
   return name.left(1).toUpper() + name.mid(1);
 }
 
+QString PackReasonText(const QString& why, const PackReasonWords& words) {
+  const PackReasonWords english;
+  const QString tooLarge = english.tooLarge.arg(MaxPackFileBytes / (1024 * 1024));
+  const std::pair<const QString*, QString> known[] = {{&english.notRegular, words.notRegular},
+                                                      {&english.brokenLink, words.brokenLink},
+                                                      {&tooLarge, words.tooLarge.arg(MaxPackFileBytes / (1024 * 1024))},
+                                                      {&english.notText, words.notText},
+                                                      {&english.noLanguageId, words.noLanguageId}};
+  for (const auto& [from, to] : known)
+    if (why == *from) return to;
+  return why;
+}
+
 std::vector<InstalledPack> ListInstalledPacks(const QStringList& folders, std::vector<PackProblem>& problems) {
   std::vector<InstalledPack> packs;
   for (const QString& folder : folders) {
@@ -97,7 +110,7 @@ std::vector<InstalledPack> ListInstalledPacks(const QStringList& folders, std::v
       const std::u16string* idText = pack->Find(LanguageIdNumber);
       const std::uint16_t id = idText ? ParseLanguageId(*idText) : 0;
       if (id == 0) {
-        problems.push_back({path, QStringLiteral("it has no language id (key 0 of section LNG)")});
+        problems.push_back({path, PackReasonWords().noLanguageId});
         continue;
       }
       if (std::any_of(packs.begin(), packs.end(), [id](const InstalledPack& p) { return p.languageId == id; }))

@@ -24,6 +24,9 @@ struct PackProblem {
   bool operator==(const PackProblem&) const = default;
 };
 
+// A reason of the search or the reader in `words`; the system's own words stay as they are.
+QString PackReasonText(const QString& why, const PackReasonWords& words);
+
 // The user's locale variables, in the order they are consulted.
 struct LocaleVariables {
   QString language;      // LANGUAGE: a colon list, its first entry counts

@@ -60,8 +60,8 @@ inline constexpr std::array<int, MessageTextCount> MessageNumbers = {
 int MessageSlotOf(int number);
 
 // Our own texts, beyond the numbers above: what the program shows besides the original
-// windows' texts (menus, hints, questions, messages), numbered from 200: 400-409 key names,
-// 410-419 capture.
+// windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
+// of downloads, file reasons, notes and accessible names, 400-409 key names, 410-419 capture.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 419;
 std::span<const TextNumber> OwnTextNumbers();
@@ -95,6 +95,43 @@ enum OwnText : int {
   FindingsQuestionText = 221,
   DownloadAnywayAnswerText = 222,
   PackFileWinsText = 223,          // the file follows
+  FindingKeyEventText = 224,       // %1 key, %2 event, %3 what it is
+  FindingKeyText = 225,
+  FindingStuckText = 226,
+  FindingDeletedText = 227,
+  FindingMissingText = 228,
+  FindingZeroText = 229,
+  FindingUnsendableText = 230,
+  FindingPlayModeText = 231,
+  DownloadBusyText = 232,          // %1: the target
+  DownloadStoppedText = 233,
+  DownloadLostText = 234,
+  DownloadWrittenText = 235,       // %1: the target
+  DownloadSimulatedText = 236,
+  TargetKeypadText = 237,          // %1: the device
+  TargetSimulatedText = 238,       // %1: the file
+  TargetReportLogText = 239,       // %1: the file
+  ReasonEndsAfterText = 240,
+  ReasonNotV72Text = 241,
+  ReasonNotRegularText = 242,
+  ReasonTooManyMacrosText = 243,
+  SkippedKeyNoteText = 244,        // %1: the key's name
+  NotSendableMessageText = 245,    // %1: the key's name
+  NotSendableLabelText = 246,      // %1: the key's name
+  KeyAccessibleText = 247,         // %1: the key's number
+  KeyTextAccessibleText = 248,     // %1: the key's number, %2: its text
+  KeypadAccessibleText = 249,
+  SentCopyNotKeptText = 250,       // %1: why
+  SentCopyNotKeptInText = 251,     // %1: the folder, %2: why
+  NoSentRecordText = 252,          // %1: why
+  NothingSentYetText = 253,        // %1: the folder
+  NoSentCopyReadText = 254,        // %1: the folder; the copies and why follow
+  OpenedOlderSentText = 255,       // %1: the time, %2: the target; the copies and why follow
+  PackNotRegularText = 256,
+  PackBrokenLinkText = 257,
+  PackTooLargeText = 258,          // %1: the limit in MiB
+  PackNotTextText = 259,
+  PackNoLanguageIdText = 260,        // %1: the key's name
 };
 
 }  // namespace v72

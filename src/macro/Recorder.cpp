@@ -169,10 +169,13 @@ bool SingleKeyCaptured(const CaptureState& s) { return s.LastKeyEvent.usage != 0
 
 bool SingleKeySendable(const CaptureState& s) { return SingleKeyCaptured(s) && s.LastKeyEvent.code != 0; }
 
-std::u16string SingleKeyLabel(const CaptureState& s) {
+std::u16string SingleKeyLabel(const CaptureState& s, std::u16string_view notSendableFormat) {
   if (!SingleKeyCaptured(s)) return {};
   if (SingleKeySendable(s)) return s.LastKeyEvent.name;
-  return s.LastKeyEvent.name + u" (" + NotSendableText + u")";
+  if (notSendableFormat.empty()) return s.LastKeyEvent.name + u" (" + NotSendableText + u")";
+  std::u16string text(notSendableFormat);
+  if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos) text.replace(at, 2, s.LastKeyEvent.name);
+  return text;
 }
 
 KeyAction SingleKeyActionOf(const CaptureState& s, std::uint8_t interval) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "CaptureState.h"
 #include "KeyCodes.h"
@@ -51,7 +52,7 @@ bool SingleKeyCaptured(const CaptureState& state);
 bool SingleKeySendable(const CaptureState& state);
 // What the single key dialog shows: the key's name, with "cannot be sent by the keypad" for
 // a key without a device code; empty before a key is captured.
-std::u16string SingleKeyLabel(const CaptureState& state);
+std::u16string SingleKeyLabel(const CaptureState& state, std::u16string_view notSendableFormat = {});
 
 // The single key as the key's own action: press, then release marked last, kind SingleKeyKind,
 // `interval` kept in byte 33.

@@ -138,8 +138,14 @@ void KeyMapView::ShowTexts(const KeyProfile& profile) {
     QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
     SetFittedText(label, text);
     label->setToolTip(PlainToolTip(text));
-    label->setAccessibleName(QStringLiteral("Key %1: %2").arg(i + 1).arg(text));
+    label->setAccessibleName(accessibleWords_.keyText.arg(i + 1).arg(text));
   }
+}
+
+void KeyMapView::SetAccessibleWords(const AccessibleWords& words) {
+  accessibleWords_ = words;
+  TntImage_BtnPos->setAccessibleName(words.keypad);
+  for (int i = 0; i < KeyCount; ++i) keyButtons_[static_cast<std::size_t>(i)]->setAccessibleName(words.key.arg(i + 1));
 }
 
 void KeyMapView::ShowText(const QString& text) {

@@ -38,6 +38,13 @@ class KeyMapView : public QObject {
   // The labels show the display texts of mode 0.
   void ShowTexts(const KeyProfile& profile);
   void ShowText(const QString& text);   // every label the same, before a profile is there
+  // The names screen readers say, in the language's words ("Key %1", "Key %1: %2").
+  struct AccessibleWords {
+    QString keypad = QStringLiteral("Keypad");
+    QString key = QStringLiteral("Key %1");
+    QString keyText = QStringLiteral("Key %1: %2");
+  };
+  void SetAccessibleWords(const AccessibleWords& words);
   void SetLabelFont(const QFont& font);
 
   void ShowKeyPicture(int keyNumber);
@@ -56,6 +63,7 @@ class KeyMapView : public QObject {
   static void ShowLabelFocus(QLabel* label, bool focused);
 
   QString skinDirectory_;
+  AccessibleWords accessibleWords_;
   QLabel* TntImage_BtnPos = nullptr;
   QFrame* bsSkinPanel_Bg1 = nullptr;
   std::array<QPushButton*, KeyCount> keyButtons_{};

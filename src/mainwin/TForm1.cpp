@@ -328,6 +328,8 @@ void TForm1::FormCreate() {
     b->setAccessibleName(hint);
   }
   setFont(PixelFont(language.UiFont));
+  keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
+                               state_.QText(KeyTextAccessibleText)});
   // A pack without text 49 still gives the keys a name.
   state_.Profile.Profile.Reset(state_.Text(49));
   RefreshKeyLabels();
@@ -392,9 +394,12 @@ void TForm1::ReportMissingFiles() {
 void TForm1::ReportPackProblems() {
   const std::vector<PackProblem> problems = std::exchange(state_.Language.PackProblems, {});
   if (problems.empty()) return;
+  const PackReasonWords words{state_.QText(PackNotRegularText), state_.QText(PackBrokenLinkText),
+                              state_.QText(PackTooLargeText), state_.QText(PackNotTextText),
+                              state_.QText(PackNoLanguageIdText)};
   QStringList lines;
   for (const PackProblem& p : problems)
-    lines << state_.QText(PackUnusableText) + u'\n' + p.path + QStringLiteral("\n(") + p.why + u')';
+    lines << state_.QText(PackUnusableText) + u'\n' + p.path + QStringLiteral("\n(") + PackReasonText(p.why, words) + u')';
   env_.prompt.Message(this, state_.QText(WarningTitle), lines.join(QStringLiteral("\n\n")));
 }
 
@@ -447,6 +452,8 @@ void TForm1::ApplyLanguage() {
     const QString hint = HintText(given.isValid() ? given.toString() : b->toolTip());
     b->setAccessibleName(hint);
   }
+  keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
+                               state_.QText(KeyTextAccessibleText)});
   if (language.LanguageLoaded) {
     ApplyLabelFonts();
   } else {

@@ -21,7 +21,7 @@ namespace {
 
 QString NotRegular(mode_t mode) {
   if (S_ISDIR(mode)) return SystemReason(EISDIR);
-  return QStringLiteral("not a regular file");
+  return QString::fromLatin1(NotRegularFileReason);
 }
 
 bool WriteAll(int fd, const char* p, qint64 left) {
@@ -113,7 +113,7 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Chu
   bool exists = ::stat(target.constData(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
   if (exists && !S_ISREG(st.st_mode)) {
-    reason = QStringLiteral("not a regular file");
+    reason = QString::fromLatin1(NotRegularFileReason);
     return false;
   }
   // Through a link: replace the file it names, not the link.

@@ -14,6 +14,9 @@ namespace v72 {
 
 // The system's words for an errno value ("No such file or directory", ...).
 QString SystemReason(int errnum);
+// The reason given for a path that names no regular file (a FIFO, a device, ...); a program
+// with a language shows its own words for it.
+inline constexpr char NotRegularFileReason[] = "not a regular file";
 
 class RegularFileReader {
  public:

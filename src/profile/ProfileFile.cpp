@@ -209,14 +209,13 @@ QString FileFailureText(const QString& text, const QString& path, const QString&
   return text + u'\n' + DisplayPath(path) + QStringLiteral(": ") + reason;
 }
 
-QString WhyNotAProfile(std::span<const std::uint8_t> bytes) {
+QString WhyNotAProfile(std::span<const std::uint8_t> bytes, const ProfileReasonWords& words) {
   const std::size_t head = std::min(bytes.size(), sizeof ProfileMagic);
   if (head > 0 && std::memcmp(bytes.data(), ProfileMagic, head) != 0)
-    return QStringLiteral("it does not begin with \".V72\"");
+    return words.notV72;
   const std::optional<std::size_t> size = AnnouncedSize(bytes);
   if (!size || bytes.size() < *size)
-    return QStringLiteral("the file ends after %1 bytes (a profile has %2)")
-        .arg(bytes.size())
+    return words.endsAfter.arg(bytes.size())
         .arg(size ? *size : FixedPartSize);
   return {};
 }
@@ -254,20 +253,19 @@ bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
 }
 
 std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
-                                              std::vector<MacroEntry>* macros) {
+                                              std::vector<MacroEntry>* macros, const ProfileReasonWords& words) {
   ChunkedInput in(file);
   const auto unreadable = [&]() { return ProfileReadFailure{ProfileFailure::OpenForRead, file.Error()}; };
-  const auto endsAfter = [](std::size_t read, std::size_t size) {
-    return ProfileReadFailure{ProfileFailure::Unsupported,
-                              QStringLiteral("the file ends after %1 bytes (a profile has %2)").arg(read).arg(size)};
+  const auto endsAfter = [&words](std::size_t read, std::size_t size) {
+    return ProfileReadFailure{ProfileFailure::Unsupported, words.endsAfter.arg(read).arg(size)};
   };
   const std::uint8_t* header = in.Next(HeaderSize);
   if (!header) {
     if (in.Failed()) return unreadable();
-    return ProfileReadFailure{ProfileFailure::Unsupported, WhyNotAProfile(in.Left())};
+    return ProfileReadFailure{ProfileFailure::Unsupported, WhyNotAProfile(in.Left(), words)};
   }
   if (std::memcmp(header, ProfileMagic, sizeof ProfileMagic) != 0)
-    return ProfileReadFailure{ProfileFailure::Unsupported, WhyNotAProfile({header, HeaderSize})};
+    return ProfileReadFailure{ProfileFailure::Unsupported, WhyNotAProfile({header, HeaderSize}, words)};
   // The header is copied: the buffer moves under it as records come in.
   std::array<std::uint8_t, HeaderSize> head{};
   std::copy_n(header, HeaderSize, head.begin());
@@ -282,15 +280,17 @@ std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfil
 
 bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library,
                      ProfileProgram program, ProfileReporter& reporter) {
+  const ProfileReasonWords words = reporter.ReasonWords();
   auto fail = [&](ProfileFailure f, const QString& reason) {
-    reporter.ReportFileFailure(f, ProfileFailureText(f, program), path, reason);
+    reporter.ReportFileFailure(f, ProfileFailureText(f, program), path,
+                               reason == QLatin1String(NotRegularFileReason) ? words.notRegular : reason);
     return false;
   };
 
   RegularFileReader file;
   if (!file.Open(path)) return fail(ProfileFailure::OpenForRead, file.Error());
   std::vector<MacroEntry> macros;
-  if (const std::optional<ProfileReadFailure> failed = ReadProfile(file, profile, library ? &macros : nullptr))
+  if (const std::optional<ProfileReadFailure> failed = ReadProfile(file, profile, library ? &macros : nullptr, words))
     return fail(failed->failure, failed->reason);
   if (library) library->AppendAll(std::move(macros));
   return true;
@@ -306,7 +306,7 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
   // The count field has 16 bits; more macros would be silently dropped from the file.
   if (library.Count() > MaxMacroCount) {
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path,
-                               QStringLiteral("the profile has more macros than a file holds (%1)").arg(MaxMacroCount));
+                               reporter.ReasonWords().tooManyMacros.arg(MaxMacroCount));
     return false;
   }
   // So has each key's code: a cut code would read back as another action.
@@ -326,6 +326,7 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
   QString reason;
   const auto produce = [&](const ChunkWriter& write) { return StreamProfile(profile, library, write); };
   if (!WriteFileAtomically(path, produce, reason)) {
+    if (reason == QLatin1String(NotRegularFileReason)) reason = reporter.ReasonWords().notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
     return false;
   }

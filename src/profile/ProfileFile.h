@@ -39,10 +39,20 @@ enum class ProfileProgram { KeyCfgTool, Loader };
 
 QString ProfileFailureText(ProfileFailure failure, ProfileProgram program);
 
+// The reasons the reader and writer give themselves; KeyCfgTool's reporter gives its
+// language's, the loader keeps these.
+struct ProfileReasonWords {
+  QString endsAfter = QStringLiteral("the file ends after %1 bytes (a profile has %2)");
+  QString notV72 = QStringLiteral("it does not begin with \".V72\"");
+  QString notRegular = QStringLiteral("not a regular file");
+  QString tooManyMacros = QStringLiteral("the profile has more macros than a file holds (%1)");
+};
+
 // Failures reach the user through this; the core never shows a box itself.
 class ProfileReporter {
  public:
   virtual ~ProfileReporter() = default;
+  virtual ProfileReasonWords ReasonWords() const { return {}; }
   virtual void ReportProfileFailure(ProfileFailure failure, const QString& text) = 0;
   // A failure of one file: `text` is the program's line (ProfileFailureText), `reason` why
   // (the system's words, or what is wrong with the bytes). By default the two lines of
@@ -71,7 +81,7 @@ QByteArray SerializeProfile(const KeyProfile& profile, const MacroLibrary& libra
 
 // Why `bytes` are not a complete profile file (empty when they are): not beginning with
 // ".V72", or ending before the records its header announces.
-QString WhyNotAProfile(std::span<const std::uint8_t> bytes);
+QString WhyNotAProfile(std::span<const std::uint8_t> bytes, const ProfileReasonWords& words = {});
 
 // Parses a whole file. Nothing in `profile` or `macros` changes unless the bytes are a
 // complete profile file. With `macros` null the macro records are checked for length only.
@@ -87,7 +97,7 @@ struct ProfileReadFailure {
 // profile and the buffer is ever held. Only what the header announces is read; a file that
 // ends early, or shrinks while read, is refused. On failure nothing changes.
 std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
-                                              std::vector<MacroEntry>* macros);
+                                              std::vector<MacroEntry>* macros, const ProfileReasonWords& words = {});
 
 // Reads the file at `path` into `profile` and appends its macros to `library` (skipped when
 // `library` is null, as the loader does). All or nothing: on failure it reports and changes

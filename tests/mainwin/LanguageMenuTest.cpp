@@ -11,7 +11,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileCommands.h"
 #include "KeyCfgState.h"
+#include "MacroEditing.h"
+#include "ProfileFile.h"
+#include "SentCommands.h"
+#include "TLoadingDlg.h"
 #include "MainTestDoubles.h"
 #include "RecordingPrompt.h"
 #include "TForm1.h"
@@ -137,3 +147,59 @@ TEST_F(LanguageMenu, KeyTextsOfAnOpenedProfileStay) {
 }
 
 }  // namespace
+
+// What KeyCfgTool words itself besides the forms follows the pack: a download finding, a
+// download's message, a file's reason and the editor's skipped-key note.
+TEST_F(LanguageMenu, TheProgramsOwnMessagesFollowThePack) {
+  Item(1031)->trigger();
+  prompt.boxes.clear();
+
+  // Key 5 left on a deleted macro.
+  state.Profile.Profile.Slot(0, 4).displayText = u"Macro Disappear";
+  prompt.answers.push_back(false);
+  EXPECT_FALSE(ConfirmDownload(state, prompt, form.get()));
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.contains(QString::fromUtf8("\nTaste 5: ihr Makro wurde gelöscht; die Taste tut nichts\n")))
+      << prompt.boxes[0].text.toStdString();
+
+  // Another program holds the keypad: the target and the refusal are both German.
+  const QString keypad = dir.filePath("keypad.bin");
+  const int other = ::open(keypad.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  qputenv("V72_KEYPAD", ("sim:" + keypad).toLocal8Bit());
+  {
+    TLoadingDlg loading(state.Language, prompt);
+    EXPECT_FALSE(loading.RunDownload(KeyProfile{}));
+  }
+  qunsetenv("V72_KEYPAD");
+  ::close(other);
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(prompt.boxes[1].text, QString::fromUtf8("Eine andere Übertragung auf simuliertes Tastenfeld ") + keypad +
+                                      QString::fromUtf8(" läuft; nichts wurde geschrieben"));
+
+  // A file that stops after the magic, and a FIFO: the reader's own reasons in German.
+  QFile shortFile(dir.filePath("short.V72"));
+  ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+  shortFile.write(QByteArray(".\0V\0" "7\0" "2\0", 8));   // the magic in UTF-16, then nothing
+  shortFile.close();
+  ASSERT_EQ(::mkfifo(dir.filePath("fifo.V72").toLocal8Bit().constData(), 0600), 0);
+  KeyCfgReporter reporter(state, prompt, form.get());
+  KeyProfile profile;
+  MacroLibrary library;
+  EXPECT_FALSE(ReadProfileFile(dir.filePath("short.V72"), profile, &library, ProfileProgram::KeyCfgTool, reporter));
+  EXPECT_FALSE(ReadProfileFile(dir.filePath("fifo.V72"), profile, &library, ProfileProgram::KeyCfgTool, reporter));
+  ASSERT_EQ(prompt.boxes.size(), 4u);
+  EXPECT_TRUE(prompt.boxes[2].text.endsWith(": die Datei endet nach 8 Bytes (ein Profil hat 24698)"))
+      << prompt.boxes[2].text.toStdString();
+  EXPECT_TRUE(prompt.boxes[3].text.endsWith(QString::fromUtf8(": keine reguläre Datei"))) << prompt.boxes[3].text.toStdString();
+
+  // The editor's note on a key it skipped, and what screen readers say for a key.
+  EXPECT_EQ(QString::fromStdU16String(SkippedKeyNote(u"F13", state.Text(SkippedKeyNoteText))),
+            QString::fromUtf8("F13 kann vom Tastenfeld nicht gesendet werden; übersprungen"));
+  EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("bsSkinButton3"))->accessibleName(), "Taste 3");
+
+  // English again: the built-in words.
+  Item(1033)->trigger();
+  EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("bsSkinButton3"))->accessibleName(), "Key 3");
+}

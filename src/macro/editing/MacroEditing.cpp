@@ -149,8 +149,11 @@ std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list, const
   return out;
 }
 
-std::u16string SkippedKeyNote(std::u16string_view keyName) {
-  return std::u16string(keyName) + u" " + NotSendableText + u"; skipped";
+std::u16string SkippedKeyNote(std::u16string_view keyName, std::u16string_view format) {
+  if (format.empty()) return std::u16string(keyName) + u" " + NotSendableText + u"; skipped";
+  std::u16string text(format);
+  if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos) text.replace(at, 2, keyName);
+  return text;
 }
 
 std::u16string EventCountText(std::size_t lineCount, std::u16string_view format) {

@@ -60,7 +60,8 @@ std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list,
                                               const KeyNameSource& names = UsKeyNames());
 
 // The note for a key the recording skipped: "F13 cannot be sent by the keypad; skipped".
-std::u16string SkippedKeyNote(std::u16string_view keyName);
+// `format` is the language's ("%1" the key name); empty gives the English one.
+std::u16string SkippedKeyNote(std::u16string_view keyName, std::u16string_view format = {});
 
 // "n of 16 events", in the words of `format` (its %1 is the count).
 std::u16string EventCountText(std::size_t lineCount, std::u16string_view format = u"%1 of 16 events");

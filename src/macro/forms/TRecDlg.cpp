@@ -295,8 +295,7 @@ void TRecDlg::TntBitBtn4Click() {
       break;
     case InsertOutcome::NotSendable:
       prompt_.Message(this, state_.QText(WarningTitle),
-                      QStringLiteral("%1 %2.").arg(QString::fromStdU16String(state_.Capture.LastKeyEvent.name),
-                                                   QString::fromStdU16String(NotSendableText)));
+                      state_.QText(NotSendableMessageText).arg(QString::fromStdU16String(state_.Capture.LastKeyEvent.name)));
       break;
     case InsertOutcome::NoSelection:
     case InsertOutcome::NothingCaptured:
@@ -344,7 +343,7 @@ void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std:
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
   const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_), state_.Names());
   if (outcome.skippedNotSendable) {
-    skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName));
+    skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName, state_.Text(SkippedKeyNoteText)));
     ShowLines(-1);
   }
   if (outcome.linesAdded == 0) return;
