@@ -58,9 +58,9 @@ void CheckKey(int key, const KeyAction& action, std::vector<DownloadFinding>& ou
   out.insert(out.end(), stuck.begin(), stuck.end());
 }
 
-QString EventLabel(const DownloadFinding& f, const KeyNameSource& names) {
+QString EventLabel(const DownloadFinding& f, const KeyNameSource& names, const FindingLineWords& w) {
   return QString::fromStdU16String(
-      EventLineText(CodeName(f.code, names).toStdU16String(), f.release ? ReleaseBit : EventFlags{0}));
+      EventLineText(CodeName(f.code, names, w).toStdU16String(), f.release ? ReleaseBit : EventFlags{0}, w.event));
 }
 
 }  // namespace
@@ -103,21 +103,21 @@ std::vector<DownloadFinding> CheckDownload(const KeyProfile& profile, const Down
   return out;
 }
 
-QString CodeName(std::uint8_t code, const KeyNameSource& names) {
+QString CodeName(std::uint8_t code, const KeyNameSource& names, const FindingLineWords& w) {
   switch (code) {
-    case LeftMouseCode: return QStringLiteral("left mouse button");
-    case MiddleMouseCode: return QStringLiteral("middle mouse button");
-    case RightMouseCode: return QStringLiteral("right mouse button");
+    case LeftMouseCode: return w.leftMouse;
+    case MiddleMouseCode: return w.middleMouse;
+    case RightMouseCode: return w.rightMouse;
   }
   if (const std::optional<std::u16string> name = KeyNameOfCode(code, names)) return QString::fromStdU16String(*name);
-  return QStringLiteral("code %1").arg(code);
+  return w.codeN.arg(code);
 }
 
 QString FindingText(const DownloadFinding& f, const KeyNameSource& names, const FindingLineWords& w) {
   const QString where =
-      (f.event > 0 ? w.keyEvent.arg(f.key).arg(f.event).arg(EventLabel(f, names)) : w.key.arg(f.key)) + u' ';
+      (f.event > 0 ? w.keyEvent.arg(f.key).arg(f.event).arg(EventLabel(f, names, w)) : w.key.arg(f.key)) + u' ';
   switch (f.check) {
-    case DownloadCheck::StuckKey: return where + w.stuck.arg(CodeName(f.code, names));
+    case DownloadCheck::StuckKey: return where + w.stuck.arg(CodeName(f.code, names, w));
     case DownloadCheck::DeletedMacro: return where + w.deleted;
     case DownloadCheck::MissingMacro: return where + w.missing.arg(f.macro + 1);
     case DownloadCheck::ZeroCode: return where + w.zero;

@@ -13,6 +13,7 @@
 
 #include "KeyNames.h"
 #include "KeyProfile.h"
+#include "MacroEncoding.h"
 
 namespace v72 {
 
@@ -53,9 +54,6 @@ std::vector<DownloadFinding> CheckKeyAction(int key, const KeyAction& action);
 // bit, or without one up to the last slot that is not all zero.
 int PlayedEventCount(const KeyAction& action);
 
-// The key's name as the lists show it ("A", "Num Enter", "left mouse button", "code 200").
-QString CodeName(std::uint8_t code, const KeyNameSource& names = UsKeyNames());
-
 // The words of one finding line; KeyCfgTool passes its language's, V72CmdLoader these.
 struct FindingLineWords {
   // A pack's values lose their end blanks: the space after these is put in by the line.
@@ -68,7 +66,15 @@ struct FindingLineWords {
   QString unsendable = QStringLiteral("code %1 is not one the keypad can play here (keys 1-114; mouse buttons "
                                       "115-117 only as a key's single assignment)");
   QString playMode = QStringLiteral("play mode 0x%1 is none the keypad knows (0xa0-0xa3)");
+  QString leftMouse = QStringLiteral("left mouse button");
+  QString middleMouse = QStringLiteral("middle mouse button");
+  QString rightMouse = QStringLiteral("right mouse button");
+  QString codeN = QStringLiteral("code %1");
+  EventWords event;   // "press", "release" after the key's name
 };
+
+// The key's name as the lists show it ("A", "Num Enter", "left mouse button", "code 200").
+QString CodeName(std::uint8_t code, const KeyNameSource& names = UsKeyNames(), const FindingLineWords& words = {});
 
 // One line for the user, naming the key and the event: "Key 3, event 2 (A  press): ...".
 QString FindingText(const DownloadFinding& finding, const KeyNameSource& names = UsKeyNames(),

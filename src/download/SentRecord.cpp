@@ -38,7 +38,8 @@ QStringList NoteNamesOldestFirst(const QDir& dir) {
   return names;
 }
 
-std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::vector<DamagedSentCopy>* damaged) {
+std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::vector<DamagedSentCopy>* damaged,
+                                 const SentRecordWords& words) {
   const QString notePath = dir.filePath(noteName);
   const auto skip = [&](const QString& path, const QString& reason) -> std::optional<SentCopy> {
     if (damaged) damaged->push_back({path, reason});
@@ -47,9 +48,13 @@ std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::
   // Never waits: a FIFO (or a link to one) among the notes is refused, not opened blocking.
   QByteArray bytes;
   QString reason;
-  if (!ReadRegularFile(notePath, MaxNoteSize, bytes, reason)) return skip(notePath, reason);
+  if (!ReadRegularFile(notePath, MaxNoteSize, bytes, reason)) {
+    if (reason == QLatin1String(NotRegularFileReason)) reason = words.notRegular;
+    if (reason == QString::fromLatin1(LargerThanReason).arg(MaxNoteSize)) reason = words.largerThan.arg(MaxNoteSize);
+    return skip(notePath, reason);
+  }
   const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-  if (!doc.isObject()) return skip(notePath, QStringLiteral("not a note of this record"));
+  if (!doc.isObject()) return skip(notePath, words.notANote);
   const QJsonObject o = doc.object();
   SentCopy copy;
   copy.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
@@ -58,10 +63,10 @@ std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::
   const QString profile = o.value(QStringLiteral("profile")).toString();
   // Only a file of this folder: a note never points elsewhere.
   if (!copy.time.isValid() || profile.isEmpty() || profile.contains(u'/') || profile.startsWith(u'.'))
-    return skip(notePath, QStringLiteral("not a note of this record"));
+    return skip(notePath, words.notANote);
   copy.profilePath = dir.filePath(profile);
   if (const QFileInfo info(copy.profilePath); !info.isFile())
-    return skip(copy.profilePath, info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("the copy is missing"));
+    return skip(copy.profilePath, info.exists() ? words.notRegular : words.copyMissing);
   copy.time = copy.time.toUTC();
   return copy;
 }
@@ -69,14 +74,20 @@ std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::
 // Gathers the failure of one copy's read instead of showing it.
 class DamageCollector : public ProfileReporter {
  public:
+  explicit DamageCollector(const ProfileReasonWords& words) : words_(words) {}
+  ProfileReasonWords ReasonWords() const override { return words_; }
   void ReportProfileFailure(ProfileFailure, const QString& text) override { reason = text; }
   void ReportFileFailure(ProfileFailure, const QString&, const QString&, const QString& why) override { reason = why; }
   QString reason;
+
+ private:
+  const ProfileReasonWords& words_;
 };
 
-std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSentCopy>& damaged) {
+std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSentCopy>& damaged,
+                                    const SentRecordWords& words) {
   SentProfile read{copy, {}, {}};
-  DamageCollector collector;
+  DamageCollector collector(words.profile);
   if (ReadProfileFile(copy.profilePath, read.profile, &read.library, ProfileProgram::Loader, collector)) return read;
   damaged.push_back({copy.profilePath, collector.reason});
   return std::nullopt;
@@ -96,16 +107,16 @@ SentRecord::SentRecord(QString folder) : folder_(std::move(folder)) {
 QString SentRecord::DefaultFolder() { return SentRecord().Folder(); }
 
 bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target,
-                      const QString& sourcePath, const QDateTime& time, QString& message,
-                      const SentRecordWords& words) const {
+                      const QString& sourcePath, const QDateTime& time, QString& message) const {
+  const SentRecordWords& words = words_;
   const auto fail = [&](const QString& why) {
     message = folder_.isEmpty() ? words.notKept.arg(why) : words.notKeptIn.arg(folder_, why);
     return false;
   };
   if (!unusable_.isEmpty()) return fail(unusable_);
-  if (library.Count() > MaxMacroCount) return fail(QStringLiteral("the profile has more macros than a file holds"));
+  if (library.Count() > MaxMacroCount) return fail(words.tooManyMacros);
   QDir dir(folder_);
-  if (!dir.mkpath(QStringLiteral("."))) return fail(QStringLiteral("the folder cannot be created"));
+  if (!dir.mkpath(QStringLiteral("."))) return fail(words.folderNotCreated);
 
   const QDateTime utc = time.toUTC();
   QString base = utc.toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'")) + QStringLiteral("-%1").arg(::getpid());
@@ -142,7 +153,7 @@ std::vector<SentCopy> SentRecord::All(std::vector<DamagedSentCopy>* damaged) con
   std::vector<SentCopy> copies;
   const QStringList notes = NoteNamesOldestFirst(dir);
   for (auto it = notes.crbegin(); it != notes.crend(); ++it)
-    if (std::optional<SentCopy> copy = ReadNote(dir, *it, damaged)) copies.push_back(std::move(*copy));
+    if (std::optional<SentCopy> copy = ReadNote(dir, *it, damaged, words_)) copies.push_back(std::move(*copy));
   // Name order is time order for the notes we write; a clock set back still sorts by time.
   std::stable_sort(copies.begin(), copies.end(), [](const SentCopy& a, const SentCopy& b) { return a.time > b.time; });
   return copies;
@@ -178,7 +189,7 @@ std::vector<SentProfile> SentRecord::ReadLastPerTarget(std::vector<DamagedSentCo
   std::vector<SentProfile> out;
   for (const SentCopy& c : All(&notes)) {
     if (std::any_of(out.begin(), out.end(), [&](const SentProfile& o) { return o.copy.target == c.target; })) continue;
-    if (std::optional<SentProfile> read = ReadCopy(c, copies)) out.push_back(std::move(*read));
+    if (std::optional<SentProfile> read = ReadCopy(c, copies, words_)) out.push_back(std::move(*read));
   }
   if (!out.empty()) KeepNewerThan(notes, out.back().copy.profilePath);
   damaged.insert(damaged.end(), notes.begin(), notes.end());
@@ -191,7 +202,7 @@ std::optional<SentProfile> SentRecord::ReadLast(std::vector<DamagedSentCopy>& da
   std::vector<DamagedSentCopy> copies;
   std::optional<SentProfile> last;
   for (const SentCopy& c : All(&notes))
-    if ((last = ReadCopy(c, copies))) break;
+    if ((last = ReadCopy(c, copies, words_))) break;
   if (last) KeepNewerThan(notes, last->copy.profilePath);
   damaged.insert(damaged.end(), notes.begin(), notes.end());
   damaged.insert(damaged.end(), copies.begin(), copies.end());

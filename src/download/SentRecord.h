@@ -12,6 +12,8 @@
 
 #include "KeyProfile.h"
 #include "MacroLibrary.h"
+#include "ProfileFile.h"
+#include "SafeFile.h"
 
 namespace v72 {
 
@@ -39,6 +41,14 @@ struct DamagedSentCopy {
 struct SentRecordWords {
   QString notKept = QStringLiteral("The download is complete, but the copy of what was sent could not be kept: %1");
   QString notKeptIn = QStringLiteral("The download is complete, but the copy of what was sent could not be kept in %1: %2");
+  // Why a copy was not kept or is skipped.
+  QString tooManyMacros = QStringLiteral("the profile has more macros than a file holds");
+  QString folderNotCreated = QStringLiteral("the folder cannot be created");
+  QString notANote = QStringLiteral("not a note of this record");
+  QString copyMissing = QStringLiteral("the copy is missing");
+  QString notRegular = QString::fromLatin1(NotRegularFileReason);
+  QString largerThan = QString::fromLatin1(LargerThanReason);
+  ProfileReasonWords profile;   // why a kept copy does not read as a profile
 };
 
 class SentRecord {
@@ -58,7 +68,10 @@ class SentRecord {
   // Keeps a copy of what was sent and drops the oldest beyond KeptCopies. Never fails the
   // download: on failure false, and `message` says what the user should be told.
   bool Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target, const QString& sourcePath,
-            const QDateTime& time, QString& message, const SentRecordWords& words = {}) const;
+            const QDateTime& time, QString& message) const;
+
+  // The words of its messages and reasons; English unless set.
+  void SetWords(SentRecordWords words) { words_ = std::move(words); }
 
   // Every kept copy whose note and profile are both there, newest first. Notes that cannot
   // be read, or name no copy, are added to `damaged` when it is given.
@@ -77,6 +90,7 @@ class SentRecord {
  private:
   QString folder_;
   QString unusable_;
+  SentRecordWords words_;
 };
 
 }  // namespace v72

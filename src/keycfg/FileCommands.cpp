@@ -55,7 +55,8 @@ void KeyCfgReporter::ReportProfileFailure(ProfileFailure failure, const QString&
 
 ProfileReasonWords KeyCfgReporter::ReasonWords() const {
   return {state_.QText(ReasonEndsAfterText), state_.QText(ReasonNotV72Text), state_.QText(ReasonNotRegularText),
-          state_.QText(ReasonTooManyMacrosText)};
+          state_.QText(ReasonTooManyMacrosText), state_.QText(CodeBeyondFileText), state_.QText(MacroNumberText),
+          state_.QText(CodeNumberText)};
 }
 
 void KeyCfgReporter::ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,

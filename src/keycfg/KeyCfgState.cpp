@@ -13,4 +13,14 @@ std::u16string MessageTextOrBuiltIn(const LanguageState& language, int number) {
 
 std::u16string KeyCfgState::Text(int number) const { return MessageTextOrBuiltIn(Language, number); }
 
+EventWords KeyCfgState::EditorWords() const {
+  constexpr int PressWord = 56;
+  constexpr int ReleaseWord = 57;
+  EventWords words;
+  if (!Language.LanguageLoaded) return words;
+  words.press = Text(PressWord);
+  words.release = Text(ReleaseWord);
+  return words;
+}
+
 }  // namespace v72

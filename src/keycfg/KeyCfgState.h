@@ -8,6 +8,7 @@
 
 #include "CaptureState.h"
 #include "Language.h"
+#include "MacroEncoding.h"
 #include "ProfileState.h"
 #include "XkbKeyNames.h"
 
@@ -52,6 +53,8 @@ struct KeyCfgState {
   // The text code shows for a message number: the pack's text, or the built-in text when there
   // is no pack or the pack lacks it (an empty question or label helps nobody).
   std::u16string Text(int number) const;
+  // The words after a key's name in event lines: texts 56 and 57 with a pack.
+  EventWords EditorWords() const;
   QString QText(int number) const { return QString::fromStdU16String(Text(number)); }
 };
 

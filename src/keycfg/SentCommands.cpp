@@ -26,20 +26,37 @@ bool ConfirmDownload(const KeyCfgState& state, Prompt& prompt, QWidget* owner) {
   const FindingLineWords line{state.QText(FindingKeyEventText), state.QText(FindingKeyText),
                               state.QText(FindingStuckText),    state.QText(FindingDeletedText),
                               state.QText(FindingMissingText),  state.QText(FindingZeroText),
-                              state.QText(FindingUnsendableText), state.QText(FindingPlayModeText)};
+                              state.QText(FindingUnsendableText), state.QText(FindingPlayModeText),
+                              state.QText(FindingLeftMouseText), state.QText(FindingMiddleMouseText),
+                              state.QText(FindingRightMouseText), state.QText(CodeNumberText),
+                              state.EditorWords()};
   const FindingsWords words{state.QText(FindingsOneText), state.QText(FindingsManyText), state.QText(FindingsMoreText),
                             state.QText(FindingsQuestionText), line};
   return prompt.Choose(owner, state.QText(WarningTitle), FindingsQuestion(findings, 12, state.Names(), words),
                        state.QText(DownloadAnywayAnswerText), state.QText(CancelAnswerText));
 }
 
+namespace {
+
+// The record with the words of the program's language.
+SentRecord WordedRecord(const KeyCfgState& state, const SentRecord& record, Prompt& prompt, QWidget* owner) {
+  SentRecord worded = record;
+  worded.SetWords({state.QText(SentCopyNotKeptText), state.QText(SentCopyNotKeptInText),
+                   state.QText(SentTooManyMacrosText), state.QText(SentFolderNotCreatedText),
+                   state.QText(SentNotANoteText), state.QText(SentCopyMissingText), state.QText(ReasonNotRegularText),
+                   state.QText(LargerThanText), KeyCfgReporter(state, prompt, owner).ReasonWords()});
+  return worded;
+}
+
+}  // namespace
+
 void KeepSentCopy(const KeyCfgState& state, const QString& target, const SentRecord& record, Prompt& prompt,
                   QWidget* owner) {
   const ProfileState& p = state.Profile;
   QString message;
-  if (!record.Keep(p.Profile, p.Library, target, QString::fromStdU16String(p.ProfileFileName),
-                   QDateTime::currentDateTimeUtc(), message,
-                   {state.QText(SentCopyNotKeptText), state.QText(SentCopyNotKeptInText)}))
+  if (!WordedRecord(state, record, prompt, owner)
+           .Keep(p.Profile, p.Library, target, QString::fromStdU16String(p.ProfileFileName),
+                 QDateTime::currentDateTimeUtc(), message))
     prompt.Message(owner, state.QText(WarningTitle), message);
 }
 
@@ -58,7 +75,7 @@ QString DamagedLines(const std::vector<DamagedSentCopy>& damaged) {
 bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecord& record, Prompt& prompt,
                   QWidget* owner) {
   std::vector<DamagedSentCopy> damaged;
-  std::optional<SentProfile> last = record.ReadLast(damaged);
+  std::optional<SentProfile> last = WordedRecord(state, record, prompt, owner).ReadLast(damaged);
   if (!record.Unusable().isEmpty()) {
     prompt.Message(owner, state.QText(WarningTitle),
                    state.QText(NoSentRecordText).arg(record.Unusable()));

@@ -131,7 +131,18 @@ enum OwnText : int {
   PackBrokenLinkText = 257,
   PackTooLargeText = 258,          // %1: the limit in MiB
   PackNotTextText = 259,
-  PackNoLanguageIdText = 260,        // %1: the key's name
+  PackNoLanguageIdText = 260,
+  FindingLeftMouseText = 261,
+  FindingMiddleMouseText = 262,
+  FindingRightMouseText = 263,
+  CodeNumberText = 264,            // %1: the code
+  SentNotANoteText = 265,
+  SentCopyMissingText = 266,
+  SentTooManyMacrosText = 267,
+  SentFolderNotCreatedText = 268,
+  LargerThanText = 269,            // %1: the limit in bytes
+  CodeBeyondFileText = 270,        // %1: the key, %2: the mode, %3: the macro or code, %4: the most macros
+  MacroNumberText = 271,           // %1: the macro's number
 };
 
 }  // namespace v72

@@ -95,7 +95,7 @@ bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QStri
     return false;
   }
   if (bytes.size() > limit) {
-    reason = QStringLiteral("larger than %1 bytes").arg(limit);
+    reason = QString::fromLatin1(LargerThanReason).arg(limit);
     bytes.clear();
     return false;
   }

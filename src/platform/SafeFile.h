@@ -17,6 +17,8 @@ QString SystemReason(int errnum);
 // The reason given for a path that names no regular file (a FIFO, a device, ...); a program
 // with a language shows its own words for it.
 inline constexpr char NotRegularFileReason[] = "not a regular file";
+// %1: the limit in bytes.
+inline constexpr char LargerThanReason[] = "larger than %1 bytes";
 
 class RegularFileReader {
  public:

@@ -311,12 +311,10 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
   }
   // So has each key's code: a cut code would read back as another action.
   if (const std::optional<CodeThatDoesNotFit> bad = FindCodeThatDoesNotFit(profile)) {
-    const QString what = bad->code >= AssignMacroBase
-                             ? QStringLiteral("macro %1").arg(bad->code - AssignMacroBase + 1)
-                             : QStringLiteral("code %1").arg(bad->code);
-    return fail(QStringLiteral("Key %1 of mode %2 uses %3, more than a profile file can name (%4 macros at most); "
-                               "nothing was saved")
-                    .arg(bad->key + 1)
+    const ProfileReasonWords words = reporter.ReasonWords();
+    const QString what = bad->code >= AssignMacroBase ? words.macroN.arg(bad->code - AssignMacroBase + 1)
+                                                      : words.codeN.arg(bad->code);
+    return fail(words.codeBeyondFile.arg(bad->key + 1)
                     .arg(QChar(u'A' + bad->mode))
                     .arg(what)
                     .arg(0xFFFF - AssignMacroBase + 1));

@@ -46,6 +46,10 @@ struct ProfileReasonWords {
   QString notV72 = QStringLiteral("it does not begin with \".V72\"");
   QString notRegular = QStringLiteral("not a regular file");
   QString tooManyMacros = QStringLiteral("the profile has more macros than a file holds (%1)");
+  QString codeBeyondFile = QStringLiteral("Key %1 of mode %2 uses %3, more than a profile file can name (%4 macros at "
+                                          "most); nothing was saved");
+  QString macroN = QStringLiteral("macro %1");
+  QString codeN = QStringLiteral("code %1");
 };
 
 // Failures reach the user through this; the core never shows a box itself.

@@ -199,6 +199,17 @@ TEST_F(LanguageMenu, TheProgramsOwnMessagesFollowThePack) {
             QString::fromUtf8("F13 kann vom Tastenfeld nicht gesendet werden; übersprungen"));
   EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("bsSkinButton3"))->accessibleName(), "Taste 3");
 
+  // Open Last Sent past a note that is not one: the skipped note's reason in German.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sent")));
+  QFile note(dir.filePath("sent/20260101T000000000Z-1.json"));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("[]");
+  note.close();
+  EXPECT_FALSE(OpenLastSent(state, *form, SentRecord(dir.filePath("sent")), prompt, form.get()));
+  ASSERT_EQ(prompt.boxes.size(), 5u);
+  EXPECT_TRUE(prompt.boxes[4].text.endsWith(QString::fromUtf8(": keine Notiz dieser Aufzeichnung")))
+      << prompt.boxes[4].text.toStdString();
+
   // English again: the built-in words.
   Item(1033)->trigger();
   EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("bsSkinButton3"))->accessibleName(), "Key 3");

@@ -13,8 +13,6 @@ namespace v72 {
 
 namespace {
 
-constexpr int PressWord = 56;
-constexpr int ReleaseWord = 57;
 
 KeyAction BodyOf(const EventArea& events, int radio, double interval) {
   KeyAction body{};
@@ -25,14 +23,6 @@ KeyAction BodyOf(const EventArea& events, int radio, double interval) {
 }
 
 }  // namespace
-
-EventWords EditorWords(const KeyCfgState& state) {
-  EventWords words;
-  if (!state.Language.LanguageLoaded) return words;
-  words.press = state.Text(PressWord);
-  words.release = state.Text(ReleaseWord);
-  return words;
-}
 
 std::u16string StoredEventName(std::uint8_t code, const KeyNameSource& names) {
   if (std::optional<std::u16string> name = KeyNameOfCode(code, names)) return *name;
@@ -72,7 +62,7 @@ EditorStart BeginEditing(KeyCfgState& state) {
   MacroEventList& list = state.Capture.EventList;
   list.Clear();
   EditorStart start;
-  const EventWords words = EditorWords(state);
+  const EventWords words = state.EditorWords();
   switch (state.MacroEditPurpose) {
     case EditForCurrentKey: {
       // A single key, a mouse button or a default key is no macro: loaded, its lone press
@@ -111,7 +101,7 @@ InsertOutcome InsertCapturedKey(KeyCfgState& state, int selected) {
   if (!SingleKeyCaptured(capture)) return InsertOutcome::NothingCaptured;
   const std::uint8_t code = capture.LastKeyEvent.code;
   const std::u16string& name = capture.LastKeyEvent.name;
-  const EventWords words = EditorWords(state);
+  const EventWords words = state.EditorWords();
   MacroEventList& list = state.Capture.EventList;
   if (list.Empty()) {
     if (code == 0) return InsertOutcome::NotSendable;

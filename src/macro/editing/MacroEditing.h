@@ -20,9 +20,6 @@ struct KeyCfgState;
 // The name edit holds what a DisplayText holds.
 inline constexpr int MacroNameMaxUnits = 255;
 
-// The words after a key's name in the event lines: texts 56 and 57 with a pack.
-EventWords EditorWords(const KeyCfgState& state);
-
 // The name an event line gives a stored code: the key's name, the mouse button's name, or
 // "Code n" for a code that names no key. Stored events are never dropped from the list.
 std::u16string StoredEventName(std::uint8_t code, const KeyNameSource& names = UsKeyNames());

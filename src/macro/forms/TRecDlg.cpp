@@ -315,7 +315,7 @@ void TRecDlg::RefreshRecCaption() {
 void TRecDlg::StopCapture() {
   if (!state_.Capture.CaptureOn) return;
   EndCapture(state_);
-  StopRecording(state_.Capture, EditorWords(state_));
+  StopRecording(state_.Capture, state_.EditorWords());
 }
 
 void TRecDlg::TntBitBtn37Click() {
@@ -341,7 +341,7 @@ void TRecDlg::TntBitBtn37Click() {
 
 void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_), state_.Names());
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(), state_.Names());
   if (outcome.skippedNotSendable) {
     skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName, state_.Text(SkippedKeyNoteText)));
     ShowLines(-1);

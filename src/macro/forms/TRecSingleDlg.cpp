@@ -117,7 +117,7 @@ void TRecSingleDlg::TntBitBtn1Click() {
 }
 
 void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, EditorWords(state_), state_.Names());
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(), state_.Names());
   if (!outcome.decoded) return;
   SetFittedText(TntLabel1, QString::fromStdU16String(SingleKeyLabel(state_.Capture, state_.Text(NotSendableLabelText))));
   // OK offered at the last Stop goes while the key captured since cannot be stored.
