@@ -49,13 +49,8 @@ TEST(KeyNamesX11, TheKeyThatTypesYUnderTheGermanLayout) {
   const Window main = FindWindow("Veltrain 712 - layout\\.V72$");
   ASSERT_FALSE(main.id.isEmpty());
   Pause(500);
-  const Window editor = OpenMacroEditorForKey3(main);
+  const Window editor = RecordInNewMacro(main, QStringLiteral("Keys"));
   ASSERT_FALSE(editor.id.isEmpty());
-  Pause(300);
-  Xdotool({"windowfocus", "--sync", editor.id});
-  Xdotool({"type", "--delay", "30", "Keys"});
-  Click(editor, 83, 468);   // Rec
-  Pause(500);
   Xdotool({"key", "y"});
   Pause(500);
   Click(editor, 83, 468);   // Stop

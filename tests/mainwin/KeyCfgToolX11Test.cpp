@@ -59,12 +59,8 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
 
   const Window main = FindWindow("Veltrain 712 - start\\.V72$");
   Pause(500);
-  const Window editor = OpenMacroEditorForKey3(main);
-  Pause(300);
-  Xdotool({"windowfocus", "--sync", editor.id});
-  Xdotool({"type", "--delay", "30", "Walk"});
-  Click(editor, 83, 468);   // Rec
-  Pause(500);
+  const Window editor = RecordInNewMacro(main, QStringLiteral("Walk"));
+  ASSERT_FALSE(editor.id.isEmpty());
   Xdotool({"key", "--delay", "0", "w", "a"});
   Pause(500);
   StopStoreAndSave(editor, main);
@@ -107,13 +103,8 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   const Window main = FindWindow("Veltrain 712 - hold\\.V72$");
   ASSERT_FALSE(main.id.isEmpty());
   Pause(500);
-  const Window editor = OpenMacroEditorForKey3(main);
+  const Window editor = RecordInNewMacro(main, QStringLiteral("Hold"));
   ASSERT_FALSE(editor.id.isEmpty());
-  Pause(300);
-  Xdotool({"windowfocus", "--sync", editor.id});
-  Xdotool({"type", "--delay", "30", "Hold"});
-  Click(editor, 83, 468);   // Rec
-  Pause(500);
   constexpr int Holds = 3;
   for (int i = 0; i < Holds; ++i) {
     Xdotool({"keydown", "w"});

@@ -59,4 +59,17 @@ inline Window OpenMacroEditorForKey3(const Window& main) {
   return FindWindow("^Macro Editor$");
 }
 
+// The macro editor for key 3 with `name` typed in, recording; its window (empty id when it
+// did not open).
+inline Window RecordInNewMacro(const Window& main, const QString& name) {
+  const Window editor = OpenMacroEditorForKey3(main);
+  if (editor.id.isEmpty()) return editor;
+  Pause(300);
+  Xdotool({"windowfocus", "--sync", editor.id});
+  Xdotool({"type", "--delay", "30", name});
+  Click(editor, 83, 468);   // Rec
+  Pause(500);
+  return editor;
+}
+
 }  // namespace xserver
