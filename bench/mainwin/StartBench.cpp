@@ -10,6 +10,7 @@
 // The programs run on the platform QT_QPA_PLATFORM names (offscreen when unset).
 //
 //   build/bin/mainwin_bench [rounds]
+//   build/bin/mainwin_bench --write-profile FILE   (only writes the 65,535-macro profile, for profilers)
 
 #include <algorithm>
 #include <chrono>
@@ -77,11 +78,12 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  const bool writeOnly = argc > 2 && QByteArray(argv[1]) == "--write-profile";
+  const int rounds = argc > 1 && !writeOnly ? std::max(1, atoi(argv[1])) : 15;
   const QString bin = QCoreApplication::applicationDirPath();
 
   QTemporaryDir dir;
-  const QString big = dir.filePath("big.V72");
+  const QString big = writeOnly ? QString::fromLocal8Bit(argv[2]) : dir.filePath("big.V72");
   {
     fixture::ProfileBytes f(0xFFFF);
     for (int i = 0; i < 0xFFFF; ++i) {
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     }
     f.writeTo(big);
   }
+  if (writeOnly) return 0;
 
   std::vector<double> minimal, text, start, open, reader;
   for (int r = 0; r < rounds; ++r) {

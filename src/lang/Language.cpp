@@ -169,6 +169,7 @@ bool SetUpLanguage(LanguageState& state, const LanguageSources& sources) {
   state.Origin = found.origin;
   state.PackProblems = std::move(found.problems);
   state.Pack = std::move(found.pack);
+  state.InstalledPacks = std::move(found.installed);
   state.LanguageFilePath = found.path.toStdU16String();
   state.LanguageLoaded = !state.LanguageFilePath.empty();
 

@@ -92,6 +92,9 @@ struct LanguageState {
   QFont HintFont;                      // the application's tool-tip font
   std::array<std::u16string, MessageTextCount> MessageTexts;
   LanguagePack Pack;                   // read once; lookups never touch the disk
+  // The installed packs as the set-up listed them; empty when a pack of the user's or beside
+  // the program won before the search reached them.
+  std::optional<std::vector<InstalledPack>> InstalledPacks;
 };
 
 // <programDirectory>/UILANG.lng, or the file of that name in another case when only such a

@@ -139,7 +139,8 @@ PackFound FindLanguagePack(const PackPlaces& places) {
   if (tryFile(places.userFile, PackOrigin::UserFolder)) return found;
   if (tryFile(places.programFile, PackOrigin::ProgramFolder)) return found;
 
-  const std::vector<InstalledPack> installed = ListInstalledPacks(places.installedFolders, found.problems);
+  found.installed = ListInstalledPacks(places.installedFolders, found.problems);
+  const std::vector<InstalledPack>& installed = *found.installed;
   const auto tryInstalled = [&](auto matches, PackOrigin origin) {
     const auto it = std::find_if(installed.begin(), installed.end(), matches);
     return it != installed.end() && tryFile(it->path, origin);

@@ -73,6 +73,8 @@ struct PackFound {
   QString path;                             // empty for the built-in texts
   LanguagePack pack;
   std::vector<PackProblem> problems;        // in search order
+  // The installed packs, when the search came as far as listing them.
+  std::optional<std::vector<InstalledPack>> installed;
 };
 
 // Walks the places in order; the first usable pack wins.

@@ -415,8 +415,13 @@ void TForm1::BuildLanguageMenu() {
     connect(a, &QAction::triggered, this, [this, id] { Language1Click(id); });
   };
   add(EnglishLanguageId, QString::fromStdU16String(std::u16string(BuiltInText(LanguageNameText))), "LanguageItem");
-  std::vector<PackProblem> ignored;   // said once, by the set-up
-  for (const InstalledPack& pack : ListInstalledPacks(env_.languageSources.PackDirectories, ignored)) {
+  // Every pack is read whole to learn its name: list them once, not again for the menu.
+  std::optional<std::vector<InstalledPack>>& installed = state_.Language.InstalledPacks;
+  if (!installed) {
+    std::vector<PackProblem> ignored;   // said once, by the set-up
+    installed = ListInstalledPacks(env_.languageSources.PackDirectories, ignored);
+  }
+  for (const InstalledPack& pack : *installed) {
     if (pack.languageId != EnglishLanguageId) add(pack.languageId, pack.name, "LanguageItem");
   }
 }
