@@ -1,5 +1,7 @@
 #include "KeyMapView.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -72,6 +74,12 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     panel->setProperty(SkinDataNameProperty, QStringLiteral("panel_labbg"));
     panel->setGeometry(place.panelX, place.panelY, 110, 26);
 
+    // The panel holds the key's keyboard focus for its label: a label that takes focus
+    // itself lays its text out through a rich text document, 15 of them at every start.
+    panel->setFocusPolicy(Qt::StrongFocus);
+    panel->installEventFilter(this);
+    keyPanels_[static_cast<std::size_t>(i)] = panel;
+
     auto* label = new QLabel(QString::fromStdU16String(NormalText), panel);
     label->setObjectName(QStringLiteral("TntLabel%1").arg(k));
     label->setProperty("keyLabel", true);
@@ -82,7 +90,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     label->setFont(ArialPixels(11));
     ShowLabelFocus(label, false);
     label->setMouseTracking(true);
-    label->setFocusPolicy(Qt::StrongFocus);
+    label->setFocusProxy(panel);
     label->installEventFilter(this);
     keyLabels_[static_cast<std::size_t>(i)] = label;
   }
@@ -106,7 +114,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     keyButtons_[static_cast<std::size_t>(i)] = button;
   }
   // Tab goes from key to key in key order.
-  for (int i = 0; i + 1 < KeyCount; ++i) QWidget::setTabOrder(keyLabels_[static_cast<std::size_t>(i)], keyLabels_[static_cast<std::size_t>(i + 1)]);
+  for (int i = 0; i + 1 < KeyCount; ++i) QWidget::setTabOrder(keyPanels_[static_cast<std::size_t>(i)], keyPanels_[static_cast<std::size_t>(i + 1)]);
 }
 
 QStringList KeyMapView::LoadPictures() {
@@ -138,7 +146,9 @@ void KeyMapView::ShowTexts(const KeyProfile& profile) {
     QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
     SetFittedText(label, text);
     label->setToolTip(PlainToolTip(text));
-    label->setAccessibleName(accessibleWords_.keyText.arg(i + 1).arg(text));
+    const QString name = accessibleWords_.keyText.arg(i + 1).arg(text);
+    label->setAccessibleName(name);
+    keyPanels_[static_cast<std::size_t>(i)]->setAccessibleName(name);   // what has the focus is said
   }
 }
 
@@ -157,9 +167,17 @@ void KeyMapView::SetLabelFont(const QFont& font) {
 }
 
 bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
-  const int k = KeyNumberOf(watched->objectName());
-  if (k == 0) return QObject::eventFilter(watched, e);
+  int k = KeyNumberOf(watched->objectName());
   auto* label = qobject_cast<QLabel*>(watched);
+  if (k == 0) {
+    // A key's panel: only the keyboard comes to it, on its label's behalf.
+    const auto panel = std::find(keyPanels_.begin(), keyPanels_.end(), watched);
+    const QEvent::Type type = e->type();
+    if (panel == keyPanels_.end() || (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::FocusOut))
+      return QObject::eventFilter(watched, e);
+    k = static_cast<int>(panel - keyPanels_.begin()) + 1;
+    label = keyLabels_[static_cast<std::size_t>(k - 1)];
+  }
   switch (e->type()) {
     case QEvent::MouseMove:
     case QEvent::Enter:

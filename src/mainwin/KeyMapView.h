@@ -1,6 +1,6 @@
 #pragma once
 // The main window's keypad view: the keypad picture, the 15 key buttons with their labels,
-// the key pointed at or focused lit in the picture, and the labels reached with Tab. It builds
+// the key pointed at or focused lit in the picture, and the keys reached with Tab. It builds
 // its controls on the main window (their names and places are the window's) and tells the
 // window which key was chosen and when a key's menu is wanted.
 
@@ -67,6 +67,7 @@ class KeyMapView : public QObject {
   QLabel* TntImage_BtnPos = nullptr;
   QFrame* bsSkinPanel_Bg1 = nullptr;
   std::array<QPushButton*, KeyCount> keyButtons_{};
+  std::array<QFrame*, KeyCount> keyPanels_{};   // a label's panel holds its keyboard focus
   std::array<QLabel*, KeyCount> keyLabels_{};
   QPixmap keypadPicture_;
   std::vector<QPixmap> ImageList_BtnPos;

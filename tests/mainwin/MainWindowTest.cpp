@@ -286,18 +286,28 @@ TEST_F(MainWindow, HoverShowsTheKeysPictureAndKeepsIt) {
 
 TEST_F(MainWindow, KeyboardReachesTheKeysAndOpensTheMenu) {
   Create();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // The label's panel holds its focus, so the keys go where the keyboard's focus is.
+  QWidget* holder = KeyLabel(5)->focusProxy();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
   for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Menu}) {
     KeyLabel(5)->setFocus();
-    EXPECT_EQ(KeyLabel(5)->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
-    QTest::keyClick(KeyLabel(5), static_cast<Qt::Key>(key));
+    EXPECT_TRUE(KeyLabel(5)->hasFocus());
+    QTest::keyClick(holder, static_cast<Qt::Key>(key));
     EXPECT_EQ(state.Profile.CurrentKey, 4);
     EXPECT_TRUE(form->KeyMenu()->isVisible()) << key;
     form->KeyMenu()->hide();
   }
+  // Focus shows in the label's colour; a plain label lays out no text document.
+  const QColor focused = KeyLabel(5)->palette().color(QPalette::WindowText);
+  EXPECT_NE(focused, KeyLabel(6)->palette().color(QPalette::WindowText));
+  EXPECT_EQ(KeyLabel(5)->focusPolicy(), Qt::NoFocus);
   // Tab goes on to the next key.
-  QWidget* next = KeyLabel(5)->nextInFocusChain();
+  QWidget* next = holder->nextInFocusChain();
   while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
-  EXPECT_EQ(next, KeyLabel(6));
+  EXPECT_EQ(next, KeyLabel(6)->focusProxy());
 }
 
 TEST_F(MainWindow, DefaultAndMacroOffChangeTheKeyAndMarkTheCaptionOnce) {
