@@ -3,6 +3,7 @@
 //   text        the same with one line of text (font set-up included; for comparison)
 //   start       KeyCfgTool without a profile
 //   open65535   KeyCfgTool on a profile with 65,535 macros (35.8 MB), to the frame that shows it
+//               (also against reader + the window with text: a window that shows a profile shows text)
 //   reader      the profile reader alone on that file, in this process
 // The runs are interleaved, `rounds` times (default 15); the medians and the two goals are
 // printed: start <= 1.2 x the minimal window with text (font set-up is a cost every window
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   std::printf("  minimal window with text   %8.1f\n", tx);
   std::printf("  KeyCfgTool start           %8.1f   %.2f x with text (goal <= 1.2), %.2f x minimal\n", s, s / tx, s / m);
   std::printf("  reader alone, 65,535       %8.1f\n", rd);
-  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal) (goal <= 1.2)\n", o, o / (rd + m));
+  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal) (goal <= 1.2), %.2f x (reader + with text)\n",
+              o, o / (rd + m), o / (rd + tx));
   return 0;
 }

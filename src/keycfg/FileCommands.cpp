@@ -1,5 +1,9 @@
 #include "FileCommands.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "FileChooser.h"
 #include "KeyCfgState.h"
 #include "LocalPath.h"
@@ -170,19 +174,33 @@ bool FileCommands::FormCloseQuery() {
   return true;
 }
 
-void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
-  if (commandLine.size() < 2) return;
+QString CommandLineProfilePath(const QStringList& commandLine) {
+  if (commandLine.size() < 2) return {};
   // A desktop entry may hand over a URL (file:///p or file://localhost/p); main has decoded
   // argv already, byte for byte, and decoding again changes nothing.
-  const QString path = PathFromArgument(PathBytes(commandLine.last()));
+  return PathFromArgument(PathBytes(commandLine.last()));
+}
+
+void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
+  if (commandLine.size() < 2) return;
+  const QString path = CommandLineProfilePath(commandLine);
   ProfileState& p = state_.Profile;
+  const std::shared_ptr<ProfileReadAhead> readAhead = std::exchange(p.ReadAhead, nullptr);
   p.ProfileFileName = path.toStdU16String();
   p.ModifiedLevel = NotModified;
   p.ModifiedMarkShown = false;
   state_.OpenFileName = p.ProfileFileName;
   state_.SaveFileName = p.ProfileFileName;
   p.Library.Clear();
-  if (ReadProfileFile(p, reporter_)) {
+  bool read = false;
+  if (std::optional<ProfileRead> early = readAhead ? readAhead->Take(path) : std::nullopt) {
+    p.Profile = std::move(early->profile);
+    p.Library = std::move(early->library);
+    read = true;
+  } else {
+    read = ReadProfileFile(p, reporter_);
+  }
+  if (read) {
     window_.RebuildMacroMenu();
     window_.RefreshKeyLabels();
   } else {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QIcon>
@@ -13,11 +14,13 @@
 #include "DisplayKeyNames.h"
 #include "KeyCfgState.h"
 #include "DisplayCheck.h"
+#include "FileCommands.h"
 #include "FileIcon.h"
 #include "LocalPath.h"
 #include "Language.h"
 #include "MainOptions.h"
 #include "OpenProfileEvent.h"
+#include "ProfileReadAhead.h"
 #include "Prompt.h"
 #include "QtChooser.h"
 #include "SystemPaths.h"
@@ -94,6 +97,11 @@ int main(int argc, char** argv) {
     return v72::MainExitNoDisplay;
   }
 
+  // The profile is read on the second core while the window is built.
+  const QStringList commandLine = QStringList{arguments.first()} + options.files;
+  const QString profilePath = v72::CommandLineProfilePath(commandLine);
+  auto readAhead = profilePath.isEmpty() ? nullptr : std::make_shared<v72::ProfileReadAhead>(profilePath);
+
   QApplication app(argc, argv);
   // Not the display name: Qt would append it to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
 
   try {
     v72::KeyCfgState state;
+    state.Profile.ReadAhead = std::move(readAhead);
     state.KeyNames = v72::ProgramKeyNames();
     v72::QtPrompt prompt;
     v72::QtFileChooser chooser;
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("V72_BENCH_FIRST_FRAME")) probe = std::make_unique<FirstFrameProbe>(form);
     form.show();
     // Read from the event loop, once every window exists: program first, then the files.
-    QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
+    QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(commandLine));
     return app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, QStringLiteral("KeyCfgTool"), QString::fromLocal8Bit(e.what()));

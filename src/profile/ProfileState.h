@@ -3,11 +3,13 @@
 // One per program; tests build a fresh one.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "KeyProfile.h"
 #include "MacroLibrary.h"
+#include "ProfileReadAhead.h"
 
 namespace v72 {
 
@@ -28,6 +30,8 @@ class ProfileState {
   std::int32_t ModifiedLevel = NotModified;
   bool ModifiedMarkShown = false;
   std::u16string ProfileFileName;
+  // The command line's profile while it is read ahead of the window; taken by the first open.
+  std::shared_ptr<ProfileReadAhead> ReadAhead;
 
   bool IsModified() const { return ModifiedLevel > 1; }
 
