@@ -717,7 +717,7 @@ TEST_F(Dialogs, SingleKeyForTheCurrentKey) {
 // single key's display text; the stored codes are the positions whatever the layout.
 TEST_F(Dialogs, KeyNamesFollowTheProgramsLayout) {
   state.KeyNames = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "de", "", ""}));
-  ASSERT_EQ(state.KeyNames.layoutName, u"German");
+  ASSERT_EQ(state.KeyNames.LayoutName(), u"German");
   state.MacroEditPurpose = EditNewFromMenu;
   rec.show();
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: German");

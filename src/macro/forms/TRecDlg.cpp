@@ -189,6 +189,14 @@ void TRecDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
+namespace {
+void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
+  const QString layout = state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(state.KeyNames.LayoutName()));
+  label->setText(layout);
+  label->setToolTip(layout);
+}
+}  // namespace
+
 void TRecDlg::FormShow() {
   showing_ = true;
   skippedNote_.clear();
@@ -198,9 +206,8 @@ void TRecDlg::FormShow() {
   SetEditing(true);
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
-  const QString layout = state_.QText(KeyboardLayoutText).arg(QString::fromStdU16String(state_.KeyNames.layoutName));
-  TntLbl_KeyLayout->setText(layout);
-  TntLbl_KeyLayout->setToolTip(layout);
+  state_.KeyNames.Update();   // the keyboard may have changed since the last showing
+  ShowKeyLayout(state_, TntLbl_KeyLayout);
   TED_RecKeyDes->setFocus();
   bsSkinSpinEdit1->setValue(0.0);
   bsSkinSpinEdit1->setEnabled(false);
@@ -329,6 +336,8 @@ void TRecDlg::TntBitBtn37Click() {
   } else {
     TntListBox1->setEnabled(false);
     skippedNote_.clear();
+    // Names of the keyboard the user records with, also when it came after the editor opened.
+    if (state_.KeyNames.Update()) ShowKeyLayout(state_, TntLbl_KeyLayout);
     StartRecording(state_.Capture);
     ShowLines(-1);
     SetEditing(false);
