@@ -167,7 +167,9 @@ TEST(XkbKeyNames, KeymapFileSizesAreNotTrusted) {
     ASSERT_EQ(::write(fd, KeymapText, size), static_cast<ssize_t>(size));
     const std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfKeymapFd(fd, claimed);
     EXPECT_EQ(names != nullptr, claimed == size || claimed == size - 1) << claimed;
-    if (names) EXPECT_EQ(Utf8(names->KeyName(0x2C, false)), "Y");
+    if (names) {
+      EXPECT_EQ(Utf8(names->KeyName(0x2C, false)), "Y");
+    }
     EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << claimed << ": the descriptor was left open";
   }
   EXPECT_FALSE(KeyNamesOfKeymapFd(-1, size));
