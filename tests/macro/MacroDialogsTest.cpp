@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -749,6 +750,18 @@ TEST_F(Dialogs, KeyNamesFollowTheProgramsLayout) {
   Click(single, "TntBitBtn2");
   EXPECT_EQ(state.Profile.Profile.keySlots[4].displayText, u"Y");
   EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({26, 0x00, 26, 0xC0}, 0xA3));
+}
+
+// Under a German pack the layout is named as the system's xkeyboard-config catalogue has it.
+TEST_F(Dialogs, TheLayoutNameInThePacksLanguage) {
+  if (!QFile::exists("/usr/share/locale/de/LC_MESSAGES/xkeyboard-config.mo"))
+    GTEST_SKIP() << "xkb-data's German catalogue is not installed";
+  state.KeyNames = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "de", "", ""}));
+  state.Language.LanguageId = 1031;
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: Deutsch");
+  Click(rec, "TntBitBtnCancel");
 }
 
 TEST_F(Dialogs, MouseButtonStoresTheChoiceAndKeepsItForTheNextOpening) {

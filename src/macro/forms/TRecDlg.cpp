@@ -14,9 +14,11 @@
 #include "EventListDelegate.h"
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
+#include "LayoutNameTranslation.h"
 #include "LibraryOperations.h"
 #include "MacroEditing.h"
 #include "MainWindowService.h"
+#include "PackSearch.h"
 #include "Prompt.h"
 #include "Recorder.h"
 #include "TextFit.h"
@@ -191,7 +193,9 @@ void TRecDlg::showEvent(QShowEvent* e) {
 
 namespace {
 void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
-  const QString layout = state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(state.KeyNames.LayoutName()));
+  // The layout as the pack's language calls it ("Deutsch" under the German pack).
+  const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
+  const QString layout = state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
   label->setText(layout);
   label->setToolTip(layout);
 }
