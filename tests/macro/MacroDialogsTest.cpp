@@ -752,6 +752,24 @@ TEST_F(Dialogs, KeyNamesFollowTheProgramsLayout) {
   EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({26, 0x00, 26, 0xC0}, 0xA3));
 }
 
+// A layout that came after the names were chosen names the lines the editor loads on opening.
+TEST_F(Dialogs, TheEditorTakesANewerLayoutWhenItOpens) {
+  std::unique_ptr<XkbKeyNameSource> newer;
+  state.KeyNames = KeyNameChoice([] { return UsKeyNaming(); }, [&]() -> std::optional<KeyNaming> {
+    if (!newer) return std::nullopt;
+    return ChooseKeyNames(std::move(newer));
+  });
+  ASSERT_EQ(state.KeyNames.LayoutName(), u"English (US)");
+  newer = KeyNamesOfLayout({"evdev", "pc105", "de", "", ""});
+  state.Profile.Profile.keySlots[4].action = Action({26, 0x00, 26, 0xC0}, 0xA0);
+  state.Profile.CurrentKey = 4;
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  EXPECT_EQ(ListLines(), (Lines{u"Y  press", u"0.0", u"Y  release", u"0.0"}));
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: German");
+  Click(rec, "TntBitBtnCancel");
+}
+
 // Under a German pack the layout is named as the system's xkeyboard-config catalogue has it.
 TEST_F(Dialogs, TheLayoutNameInThePacksLanguage) {
   if (!QFile::exists("/usr/share/locale/de/LC_MESSAGES/xkeyboard-config.mo"))

@@ -202,6 +202,8 @@ void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
 }  // namespace
 
 void TRecDlg::FormShow() {
+  // The keyboard may have changed since the last showing; the loaded lines are named by it.
+  state_.KeyNames.Update();
   showing_ = true;
   skippedNote_.clear();
   EndCapture(state_);
@@ -210,7 +212,6 @@ void TRecDlg::FormShow() {
   SetEditing(true);
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
-  state_.KeyNames.Update();   // the keyboard may have changed since the last showing
   ShowKeyLayout(state_, TntLbl_KeyLayout);
   TED_RecKeyDes->setFocus();
   bsSkinSpinEdit1->setValue(0.0);
