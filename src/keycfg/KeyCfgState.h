@@ -45,10 +45,10 @@ struct KeyCfgState {
   CaptureState Capture;
   // Rec was clicked in this showing of the macro editor.
   bool MacroRecorded = false;
-  // Where key names come from, chosen once at start (the display's or the system's layout);
-  // without one, the US names.
-  KeyNaming KeyNames = UsKeyNaming();
-  const KeyNameSource& Names() const { return KeyNames.source ? *KeyNames.source : UsKeyNames(); }
+  // Where key names come from, chosen on first use (the display's or the system's layout) and
+  // following the display's when it changes; without one, the US names.
+  KeyNameChoice KeyNames;
+  const KeyNameSource& Names() const { return KeyNames.Source(); }
 
   // The text code shows for a message number: the pack's text, or the built-in text when there
   // is no pack or the pack lacks it (an empty question or label helps nobody).

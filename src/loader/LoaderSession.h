@@ -29,9 +29,9 @@ class LoaderSession : public DownloadSession {
   // Kept only for the checks before the download and the copy of what was sent.
   MacroLibrary Library;
   std::u16string ProfileFileName;
-  // Names for the keys the checks find, chosen once: the display's or the system's layout.
-  KeyNaming KeyNames = UsKeyNaming();
-  const KeyNameSource& Names() const { return KeyNames.source ? *KeyNames.source : UsKeyNames(); }
+  // Names for the keys the checks find, chosen on first use: the display's or the system's layout.
+  KeyNameChoice KeyNames;
+  const KeyNameSource& Names() const { return KeyNames.Source(); }
 
   // One loader per user at a time. False when another one holds the lock, or when this user
   // has no folder of its own to keep it in; InstanceLockError() says which. A loader that was

@@ -1,5 +1,11 @@
 #include "XkbKeyNames.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -139,8 +145,61 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) 
 
 std::unique_ptr<XkbKeyNameSource> SystemKeyNames() { return KeyNamesOfLayout({}); }
 
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size) {
+  if (!text || size == 0) return nullptr;
+  // xkbcommon wants the text without its closing NUL, if any, and none inside.
+  const void* nul = std::memchr(text, '\0', size);
+  const std::size_t used = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
+  if (used == 0) return nullptr;
+  std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES));
+  if (!context) return nullptr;
+  xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
+  std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
+      xkb_keymap_new_from_buffer(context.get(), text, used, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+  if (!keymap) return nullptr;
+  return std::make_unique<XkbKeyNameSource>(keymap.get());
+}
+
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size) {
+  // Real keymaps are some tens of kilobytes; a size far beyond that is a fault, not a keymap.
+  constexpr std::uint32_t MaxKeymapSize = 16u << 20;
+  std::unique_ptr<XkbKeyNameSource> names;
+  struct stat info {};
+  if (fd >= 0 && size > 0 && size <= MaxKeymapSize && ::fstat(fd, &info) == 0 &&
+      info.st_size >= static_cast<off_t>(size)) {   // a page past the file's end would fault
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      names = KeyNamesOfKeymapText(static_cast<const char*>(map), size);
+      ::munmap(map, size);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return names;
+}
+
 KeyNaming UsKeyNaming() {
   return {std::shared_ptr<const KeyNameSource>(&UsKeyNames(), [](const KeyNameSource*) {}), u"English (US)"};
+}
+
+const KeyNaming& KeyNameChoice::Get() const {
+  if (!naming_) naming_ = choose_ ? choose_() : UsKeyNaming();
+  return *naming_;
+}
+
+const KeyNameSource& KeyNameChoice::Source() const {
+  const KeyNaming& naming = Get();
+  return naming.source ? *naming.source : UsKeyNames();
+}
+
+bool KeyNameChoice::Update() {
+  if (!naming_) {
+    Get();
+    return true;
+  }
+  std::optional<KeyNaming> newer = update_ ? update_() : std::nullopt;
+  if (!newer) return false;
+  naming_ = std::move(newer);
+  return true;
 }
 
 KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display) {

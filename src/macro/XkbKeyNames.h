@@ -3,7 +3,10 @@
 // shift level, upper-cased; the US names for keys that type no character and for the keypad.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "KeyNames.h"
@@ -36,6 +39,14 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names);
 // The system's configured layout: xkbcommon's defaults. Null when it does not compile.
 std::unique_ptr<XkbKeyNameSource> SystemKeyNames();
 
+// Names from a keymap in the XKB text format as a compositor sends it (`size` bytes, with or
+// without a closing NUL). Null when it does not compile.
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size);
+
+// The same from a keymap file descriptor (mapped read-only, private); the descriptor is closed
+// in every case. A size of 0, one beyond what the file holds or beyond any real keymap gives null.
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size);
+
 // The names a program shows, chosen once: the display's layout when there is one, else the
 // system's, else the built-in US names.
 struct KeyNaming {
@@ -45,6 +56,33 @@ struct KeyNaming {
 KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display);
 // The built-in US names.
 KeyNaming UsKeyNaming();
+
+// A program's key names, chosen on first use rather than at start (choosing compiles a keymap
+// and may ask the display; the first frame shows no key name) and kept until the display
+// offers a newer layout.
+class KeyNameChoice {
+ public:
+  using Chooser = std::function<KeyNaming()>;
+  // A newer layout than the one chosen, when the display has one to offer.
+  using Updater = std::function<std::optional<KeyNaming>()>;
+
+  KeyNameChoice() : KeyNameChoice(UsKeyNaming()) {}
+  KeyNameChoice(KeyNaming fixed) : naming_(std::move(fixed)) {}   // NOLINT: a fixed choice converts
+  explicit KeyNameChoice(Chooser choose, Updater update = {})
+      : choose_(std::move(choose)), update_(std::move(update)) {}
+
+  const KeyNaming& Get() const;
+  const KeyNameSource& Source() const;
+  const std::u16string& LayoutName() const { return Get().layoutName; }
+  // Takes a newer layout when there is one; true when the names changed. Chooses first when
+  // nothing was chosen yet.
+  bool Update();
+
+ private:
+  Chooser choose_;
+  Updater update_;
+  mutable std::optional<KeyNaming> naming_;
+};
 
 // The character name of a keysym at the first shift level, or empty for a key that types no
 // character (dead keys get the accent they put on the next letter).

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -717,7 +718,7 @@ TEST_F(Dialogs, SingleKeyForTheCurrentKey) {
 // single key's display text; the stored codes are the positions whatever the layout.
 TEST_F(Dialogs, KeyNamesFollowTheProgramsLayout) {
   state.KeyNames = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "de", "", ""}));
-  ASSERT_EQ(state.KeyNames.layoutName, u"German");
+  ASSERT_EQ(state.KeyNames.LayoutName(), u"German");
   state.MacroEditPurpose = EditNewFromMenu;
   rec.show();
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: German");
@@ -749,6 +750,36 @@ TEST_F(Dialogs, KeyNamesFollowTheProgramsLayout) {
   Click(single, "TntBitBtn2");
   EXPECT_EQ(state.Profile.Profile.keySlots[4].displayText, u"Y");
   EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({26, 0x00, 26, 0xC0}, 0xA3));
+}
+
+// A layout that came after the names were chosen names the lines the editor loads on opening.
+TEST_F(Dialogs, TheEditorTakesANewerLayoutWhenItOpens) {
+  std::unique_ptr<XkbKeyNameSource> newer;
+  state.KeyNames = KeyNameChoice([] { return UsKeyNaming(); }, [&]() -> std::optional<KeyNaming> {
+    if (!newer) return std::nullopt;
+    return ChooseKeyNames(std::move(newer));
+  });
+  ASSERT_EQ(state.KeyNames.LayoutName(), u"English (US)");
+  newer = KeyNamesOfLayout({"evdev", "pc105", "de", "", ""});
+  state.Profile.Profile.keySlots[4].action = Action({26, 0x00, 26, 0xC0}, 0xA0);
+  state.Profile.CurrentKey = 4;
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  EXPECT_EQ(ListLines(), (Lines{u"Y  press", u"0.0", u"Y  release", u"0.0"}));
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: German");
+  Click(rec, "TntBitBtnCancel");
+}
+
+// Under a German pack the layout is named as the system's xkeyboard-config catalogue has it.
+TEST_F(Dialogs, TheLayoutNameInThePacksLanguage) {
+  if (!QFile::exists("/usr/share/locale/de/LC_MESSAGES/xkeyboard-config.mo"))
+    GTEST_SKIP() << "xkb-data's German catalogue is not installed";
+  state.KeyNames = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "de", "", ""}));
+  state.Language.LanguageId = 1031;
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), "Keyboard layout: Deutsch");
+  Click(rec, "TntBitBtnCancel");
 }
 
 TEST_F(Dialogs, MouseButtonStoresTheChoiceAndKeepsItForTheNextOpening) {

@@ -1,8 +1,14 @@
 // Key names under layouts pinned by their XKB rule names, the choice of the names a program
-// shows, and the same stored codes named by the layout.
+// shows, and the same stored codes named by the layout; names from a keymap as a Wayland
+// compositor hands it over (text in a file descriptor), and the choice made on first use.
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include <QString>
@@ -113,6 +119,98 @@ TEST(XkbKeyNames, ChoiceFallsBackFromDisplayToSystemToTheUsTable) {
     ScopedEnv layout("XKB_DEFAULT_LAYOUT", "de");
     EXPECT_EQ(ChooseKeyNames(nullptr).source.get(), &UsKeyNames());
   }
+}
+
+// A whole keymap in the text format, written out by hand: the keys at evdev 44 and 21 type
+// "y" and "z" (German positions), in a layout named "German".
+const char KeymapText[] =
+    "xkb_keymap {\n"
+    "xkb_keycodes \"k\" { minimum = 8; maximum = 255; <AB01> = 52; <AD06> = 29; };\n"
+    "xkb_types \"t\" { type \"ONE_LEVEL\" { modifiers = none; level_name[Level1] = \"Any\"; }; };\n"
+    "xkb_compat \"c\" { };\n"
+    "xkb_symbols \"s\" { name[Group1] = \"German\"; key <AB01> { [ y ] }; key <AD06> { [ z ] }; };\n"
+    "};\n";
+
+TEST(XkbKeyNames, KeymapTextWithOrWithoutItsNul) {
+  struct Case {
+    std::string text;
+    bool compiles;
+  };
+  const std::string keymap(KeymapText);
+  const Case cases[] = {
+      {keymap + '\0', true},   // as compositors send it
+      {keymap, true},
+      {keymap + '\0' + "trailing bytes", true},
+      {keymap.substr(0, keymap.size() / 2), false},
+      {"", false},
+      {std::string(1, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfKeymapText(c.text.data(), c.text.size());
+    ASSERT_EQ(names != nullptr, c.compiles) << c.text.size() << " bytes";
+    if (!names) continue;
+    EXPECT_EQ(Utf8(names->LayoutName()), "German");
+    EXPECT_EQ(Utf8(names->KeyName(0x2C, false)), "Y");
+    EXPECT_EQ(Utf8(names->KeyName(0x15, false)), "Z");
+    EXPECT_EQ(Utf8(names->KeyName(0x1E, false)), "A");   // not in the keymap: the US name
+  }
+}
+
+// The size comes from the sender: none, more than the file holds or far beyond any keymap is
+// refused without reading; the descriptor is closed in every case.
+TEST(XkbKeyNames, KeymapFileSizesAreNotTrusted) {
+  const std::uint32_t size = sizeof KeymapText;   // with its NUL
+  const std::uint32_t sizes[] = {size, size - 1, 0, size + 1, size + 5000, 0xFFFFFFFFu};
+  for (const std::uint32_t claimed : sizes) {
+    const int fd = ::memfd_create("keymap", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, KeymapText, size), static_cast<ssize_t>(size));
+    const std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfKeymapFd(fd, claimed);
+    EXPECT_EQ(names != nullptr, claimed == size || claimed == size - 1) << claimed;
+    if (names) {
+      EXPECT_EQ(Utf8(names->KeyName(0x2C, false)), "Y");
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << claimed << ": the descriptor was left open";
+  }
+  EXPECT_FALSE(KeyNamesOfKeymapFd(-1, size));
+}
+
+// Nothing is chosen before the names are used; an update replaces them only with newer ones.
+TEST(XkbKeyNames, ChosenOnFirstUseAndUpdatedWhenNewerCome) {
+  int chosen = 0;
+  std::unique_ptr<XkbKeyNameSource> newer;
+  KeyNameChoice choice(
+      [&] {
+        ++chosen;
+        return UsKeyNaming();
+      },
+      [&]() -> std::optional<KeyNaming> {
+        if (!newer) return std::nullopt;
+        return ChooseKeyNames(std::move(newer));
+      });
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(Utf8(choice.Source().KeyName(0x2C, false)), "Z");
+  EXPECT_EQ(Utf8(choice.LayoutName()), "English (US)");
+  EXPECT_EQ(chosen, 1);
+  EXPECT_FALSE(choice.Update());
+  EXPECT_EQ(Utf8(choice.Source().KeyName(0x2C, false)), "Z");
+
+  newer = KeyNamesOfKeymapText(KeymapText, sizeof KeymapText);
+  ASSERT_TRUE(newer);
+  EXPECT_TRUE(choice.Update());
+  EXPECT_EQ(Utf8(choice.Source().KeyName(0x2C, false)), "Y");
+  EXPECT_EQ(Utf8(choice.LayoutName()), "German");
+  EXPECT_FALSE(choice.Update());   // nothing newer: kept
+  EXPECT_EQ(Utf8(choice.LayoutName()), "German");
+  EXPECT_EQ(chosen, 1);
+
+  // An update before any use is the first choice.
+  KeyNameChoice unused([&] {
+    ++chosen;
+    return UsKeyNaming();
+  });
+  EXPECT_TRUE(unused.Update());
+  EXPECT_EQ(chosen, 2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // - The loader's dialog shows and downloads into the simulated keypad.
 // - A compositor shortcut (Super+Return, bound in sway) typed while recording reaches the
 //   macro editor, not sway; after Stop it reaches sway again.
+// - Key names follow the keymap of the seat's keyboard (a German one of our own), also when
+//   that keyboard comes after the program started.
 //
 // wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
 // of the command line. Keysyms are listed first as lone releases so that each key gets its
@@ -161,9 +163,10 @@ std::string FirstDifference(const QByteArray& got, const QByteArray& want) {
 
 using testprog::RunningTool;
 
-// KeyCfgTool with an empty profile, key 3's macro editor open, the name typed.
+// KeyCfgTool with an empty profile, key 3's macro editor open, the name typed (by wtype) when
+// `typeName`.
 struct EditorOpen {
-  explicit EditorOpen(const QString& name) : profile(dir.filePath(name + ".V72")) {
+  explicit EditorOpen(const QString& name, bool typeName = true) : profile(dir.filePath(name + ".V72")) {
     EXPECT_TRUE(fixture::ProfileBytes().writeTo(profile));
     tool = std::make_unique<RunningTool>(dir, profile, QStringLiteral("wayland"));
     EXPECT_TRUE(tool->started);
@@ -175,7 +178,7 @@ struct EditorOpen {
     // popup closes when a new (virtual) keyboard appears.
     Click(main, 385 + 30, 167 + 42);
     editor = FindWindow("^Macro Editor$");
-    if (editor.found) Wtype({name});
+    if (editor.found && typeName) Wtype({name});
   }
   // Stop, OK, then Ctrl+S in the main window.
   void StopStoreAndSave() {
@@ -192,6 +195,76 @@ struct EditorOpen {
 };
 
 bool Exists(const QString& path) { return QFile::exists(path); }
+
+// A keyboard of an XKB layout plugged into the seat (wayland_virtual_keyboard); each keystroke
+// has reached the compositor when Send returns.
+class LayoutKeyboard {
+ public:
+  explicit LayoutKeyboard(const char* layout) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(V72_TEST_BIN_DIR "/wayland_virtual_keyboard"), {QString::fromLatin1(layout)});
+    ready = Answered();
+    // A lone release makes it the seat's keyboard, whose keymap every client then receives.
+    if (ready) ready = Send("release 183");
+  }
+  ~LayoutKeyboard() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) process_.kill();
+  }
+  bool Send(const char* command) {
+    process_.write(QByteArray(command) + '\n');
+    return Answered();
+  }
+  // Keys with Left Shift held.
+  bool Shifted(const char* command) { return Send("press 42") && Send(command) && Send("release 42"); }
+  bool ready = false;
+
+ private:
+  bool Answered() {
+    const QDeadlineTimer deadline(5000);
+    while (!process_.canReadLine() && !deadline.hasExpired()) process_.waitForReadyRead(100);
+    return process_.readLine().trimmed() == "ok";
+  }
+  QProcess process_;
+};
+
+// Key 3's single key dialog records the key at evdev `code` and stores it with OK.
+void StoreSingleKey(const Window& main, LayoutKeyboard& keyboard, int code) {
+  Click(main, 385, 167);   // key label 3
+  Pause(1000);
+  Click(main, 385 + 30, 167 + 20);   // "Single Key..."
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_TRUE(single.found) << "the single key dialog never appeared";
+  Click(single, 54, 154);   // RECORDING
+  Pause(1000);
+  ASSERT_TRUE(keyboard.Send(("tap " + std::to_string(code)).c_str()));
+  Pause(500);
+  Click(single, 54, 154);   // Stop
+  Pause(300);
+  Click(single, 150, 154);   // OK
+  Pause(500);
+}
+
+// The saved profile once its size and key 3's code are `size` and `code`, else what it holds.
+QByteArray SavedProfile(const QString& path, qsizetype size, char code) {
+  QByteArray saved;
+  WaitFor([&] {
+    saved = fixture::readAll(path);
+    return saved.size() == size && saved[36] == code;
+  }, 10000);
+  return saved;
+}
+
+// Key 3's display text as UTF-16 code units up to its terminator.
+std::u16string DisplayTextOfKey3(const QByteArray& saved) {
+  std::u16string text;
+  for (qsizetype at = static_cast<qsizetype>(fixture::ProfileBytes::textAt(2)); at + 1 < saved.size(); at += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<std::uint8_t>(saved[at]) | static_cast<std::uint8_t>(saved[at + 1]) << 8);
+    if (unit == 0) break;
+    text += unit;
+  }
+  return text;
+}
 
 class OnSway : public ::testing::Test {
  protected:
@@ -408,6 +481,64 @@ TEST_F(OnSway, TheLoadersDialogShowsAndDownloads) {
     for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
   }
   EXPECT_EQ(fixture::readAll(dir.filePath("keypad.bin")).toHex(' ').toStdString(), memory.toHex(' ').toStdString());
+}
+
+// The X server test's key: under the German layout the key left of X types "y". It is stored
+// by its place (code 26, the US "Z" position) and named "Y".
+TEST_F(OnSway, TheKeyThatTypesYUnderTheGermanLayout) {
+  LayoutKeyboard german("de");
+  ASSERT_TRUE(german.ready) << "the German keyboard did not plug in";
+  EditorOpen run("Keys", false);   // no wtype: its keymap would become the seat's
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  // "Keys" typed on the German keyboard: its "y" is the key at evdev 44.
+  ASSERT_TRUE(german.Shifted("tap 37") && german.Send("tap 18") && german.Send("tap 44") && german.Send("tap 31"));
+  Click(run.editor, 83, 468);   // Rec
+  Pause(1000);
+  ASSERT_TRUE(german.Send("tap 44"));
+  Pause(500);
+  Click(run.editor, 83, 468);   // Stop
+  Pause(300);
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR")) {
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-macro-editor-layout-de.png")});
+  }
+  Click(run.editor, 242, 468);   // OK
+  Pause(1000);
+  // The macro's key stored again as a single key, under the name the dialog proposes.
+  StoreSingleKey(run.main, german, 44);
+  ASSERT_TRUE(german.Send("press 29") && german.Send("tap 31") && german.Send("release 29"));   // Ctrl+S
+
+  const QByteArray saved = SavedProfile(run.profile, 24698 + 546, 1);
+  ASSERT_EQ(saved.size(), 24698 + 546) << "the profile was not saved with the macro and the single key";
+  const qsizetype body = 24698 + 512;
+  EXPECT_EQ(saved.mid(body, 4).toHex(' ').toStdString(), "1a 00 1a c0");
+  EXPECT_EQ(saved.mid(128 + 546 * 2, 1).toHex().toStdString(), "1a");
+  EXPECT_EQ(DisplayTextOfKey3(saved), u"Y");
+}
+
+// Names chosen before a German keyboard came give way to the keymap the compositor sends for it.
+TEST_F(OnSway, AKeyboardThatComesAfterStartNamesTheKeys) {
+  auto us = std::make_unique<LayoutKeyboard>("us");
+  ASSERT_TRUE(us->ready) << "the US keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("Later.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile, QStringLiteral("wayland"));
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - Later\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+  // Names are chosen while the US keyboard is the seat's.
+  StoreSingleKey(main, *us, 44);
+
+  LayoutKeyboard german("de");
+  ASSERT_TRUE(german.ready) << "the German keyboard did not plug in";
+  us.reset();
+  StoreSingleKey(main, german, 44);
+  ASSERT_TRUE(german.Send("press 29") && german.Send("tap 31") && german.Send("release 29"));   // Ctrl+S
+
+  const QByteArray saved = SavedProfile(profile, 24698, 1);
+  ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
+  EXPECT_EQ(saved.mid(128 + 546 * 2, 1).toHex().toStdString(), "1a");
+  EXPECT_EQ(DisplayTextOfKey3(saved), u"Y");
 }
 
 }  // namespace

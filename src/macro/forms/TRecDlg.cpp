@@ -14,9 +14,11 @@
 #include "EventListDelegate.h"
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
+#include "LayoutNameTranslation.h"
 #include "LibraryOperations.h"
 #include "MacroEditing.h"
 #include "MainWindowService.h"
+#include "PackSearch.h"
 #include "Prompt.h"
 #include "Recorder.h"
 #include "TextFit.h"
@@ -189,7 +191,19 @@ void TRecDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
+namespace {
+void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
+  // The layout as the pack's language calls it ("Deutsch" under the German pack).
+  const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
+  const QString layout = state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
+  label->setText(layout);
+  label->setToolTip(layout);
+}
+}  // namespace
+
 void TRecDlg::FormShow() {
+  // The keyboard may have changed since the last showing; the loaded lines are named by it.
+  state_.KeyNames.Update();
   showing_ = true;
   skippedNote_.clear();
   EndCapture(state_);
@@ -198,9 +212,7 @@ void TRecDlg::FormShow() {
   SetEditing(true);
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
-  const QString layout = state_.QText(KeyboardLayoutText).arg(QString::fromStdU16String(state_.KeyNames.layoutName));
-  TntLbl_KeyLayout->setText(layout);
-  TntLbl_KeyLayout->setToolTip(layout);
+  ShowKeyLayout(state_, TntLbl_KeyLayout);
   TED_RecKeyDes->setFocus();
   bsSkinSpinEdit1->setValue(0.0);
   bsSkinSpinEdit1->setEnabled(false);
@@ -329,6 +341,8 @@ void TRecDlg::TntBitBtn37Click() {
   } else {
     TntListBox1->setEnabled(false);
     skippedNote_.clear();
+    // Names of the keyboard the user records with, also when it came after the editor opened.
+    if (state_.KeyNames.Update()) ShowKeyLayout(state_, TntLbl_KeyLayout);
     StartRecording(state_.Capture);
     ShowLines(-1);
     SetEditing(false);

@@ -83,6 +83,7 @@ void TRecSingleDlg::showEvent(QShowEvent* e) {
 }
 
 void TRecSingleDlg::FormShow() {
+  state_.KeyNames.Update();   // the keyboard may have changed since the last showing
   ClearSingleKey(state_.Capture);
   EndCapture(state_);
   TntEdit1->clear();
@@ -106,6 +107,7 @@ void TRecSingleDlg::TntBitBtn1Click() {
     EndCapture(state_);
     TntEdit1->setEnabled(true);
   } else {
+    state_.KeyNames.Update();
     BeginCapture(state_, this);
     TntEdit1->setEnabled(false);
   }

@@ -2,6 +2,10 @@
 
 #include <QGuiApplication>
 
+#include <wayland-client.h>
+
+#include "WaylandGlobals.h"
+
 #if QT_CONFIG(xcb)
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -9,7 +13,25 @@
 
 namespace v72 {
 
+namespace {
+
+// The keymap the compositor sent since it was last taken, read from what already arrived.
+std::unique_ptr<XkbKeyNameSource> NewerWaylandKeymap() {
+  WaylandGlobals* g = BindWaylandGlobals(QtWaylandDisplay());
+  if (!g) return nullptr;
+  wl_display_dispatch_queue_pending(g->display, g->queue);
+  return std::move(g->keymap);
+}
+
+}  // namespace
+
 std::unique_ptr<XkbKeyNameSource> DisplayKeyNames() {
+  if (WaylandGlobals* g = BindWaylandGlobals(QtWaylandDisplay())) {
+    // The seat's keyboard, asked for while binding, answers with its keymap; a seat with no
+    // keyboard sends none.
+    wl_display_roundtrip_queue(g->display, g->queue);
+    return std::move(g->keymap);
+  }
 #if QT_CONFIG(xcb)
   // The loader's terminal mode runs a plain QCoreApplication: no display to ask.
   auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -41,6 +63,13 @@ std::unique_ptr<XkbKeyNameSource> DisplayKeyNames() {
 #endif
 }
 
-KeyNaming ProgramKeyNames() { return ChooseKeyNames(DisplayKeyNames()); }
+KeyNameChoice ProgramKeyNames() {
+  return KeyNameChoice([] { return ChooseKeyNames(DisplayKeyNames()); },
+                       []() -> std::optional<KeyNaming> {
+                         std::unique_ptr<XkbKeyNameSource> newer = NewerWaylandKeymap();
+                         if (!newer) return std::nullopt;
+                         return ChooseKeyNames(std::move(newer));
+                       });
+}
 
 }  // namespace v72

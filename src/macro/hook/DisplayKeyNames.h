@@ -7,13 +7,14 @@
 
 namespace v72 {
 
-// Names from the X server's keymap (its core keyboard, the layout in use); null when the
-// application is not on X11 or the server has no XKB. Wayland compositors hand their keymap
-// only to a window with keyboard focus, so there the system's layout stands in.
+// Names from the display's keymap: the X server's (its core keyboard, the layout in use) or
+// the one the Wayland compositor sends for its seat's keyboard. Null when the application runs
+// on neither, the X server has no XKB or the seat has no keyboard.
 std::unique_ptr<XkbKeyNameSource> DisplayKeyNames();
 
-// What a program shows, chosen once at start: the display's layout, else the system's, else
-// the US names.
-KeyNaming ProgramKeyNames();
+// What a program shows, chosen on first use: the display's layout, else the system's, else
+// the US names. On Wayland it follows the keymap the compositor sends when the seat's
+// keyboard changes, taken when a form asks for an update.
+KeyNameChoice ProgramKeyNames();
 
 }  // namespace v72
