@@ -770,6 +770,15 @@ TEST_F(Dialogs, TheEditorTakesANewerLayoutWhenItOpens) {
   Click(rec, "TntBitBtnCancel");
 }
 
+// A keymap that names no layout (a virtual keyboard's) leaves the line empty, not "Keyboard layout: ".
+TEST_F(Dialogs, ALayoutWithoutANameShowsNoLayoutLine) {
+  state.KeyNames = KeyNaming{UsKeyNaming().source, u""};
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), QString());
+  Click(rec, "TntBitBtnCancel");
+}
+
 // Under a German pack the layout is named as the system's xkeyboard-config catalogue has it.
 TEST_F(Dialogs, TheLayoutNameInThePacksLanguage) {
   if (!QFile::exists("/usr/share/locale/de/LC_MESSAGES/xkeyboard-config.mo"))

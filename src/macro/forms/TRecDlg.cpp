@@ -195,7 +195,8 @@ namespace {
 void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
   // The layout as the pack's language calls it ("Deutsch" under the German pack).
   const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
-  const QString layout = state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
+  // A keymap may name no layout (a virtual keyboard's): better no line than "Keyboard layout: ".
+  const QString layout = name.empty() ? QString() : state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
   label->setText(layout);
   label->setToolTip(layout);
 }
