@@ -139,6 +139,9 @@ PackFound FindLanguagePack(const PackPlaces& places) {
   if (tryFile(places.userFile, PackOrigin::UserFolder)) return found;
   if (tryFile(places.programFile, PackOrigin::ProgramFolder)) return found;
 
+  // Reading every installed pack costs start-up time: only when one is asked for.
+  const bool wanted = places.chosenId ? *places.chosenId != EnglishLanguageId : !places.localeCode.isEmpty();
+  if (!wanted) return found;
   found.installed = ListInstalledPacks(places.installedFolders, found.problems);
   const std::vector<InstalledPack>& installed = *found.installed;
   const auto tryInstalled = [&](auto matches, PackOrigin origin) {

@@ -47,10 +47,12 @@ TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory
   setAutoFillBackground(true);
   setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: transparent; }"));
 
+  // Each line a few pixels taller than its font, centred where it was: a face that stands in
+  // for Arial (URW's Nimbus Sans, a language's own) may draw taller lines.
   ProductName = AboutLabel(this, "ProductName", QStringLiteral("Norvex Gaming Keyboard Veltrain 712"),
-                           QRect(70, 57, 310, 16), 13);
-  Version = AboutLabel(this, "Version", QStringLiteral("Version"), QRect(132, 101, 166, 13), 11);
-  Label1 = AboutLabel(this, "Label1", ProgramVersion(), QRect(128, 123, 177, 16), 11);
+                           QRect(70, 55, 310, 20), 13);
+  Version = AboutLabel(this, "Version", QStringLiteral("Version"), QRect(132, 98, 166, 19), 11);
+  Label1 = AboutLabel(this, "Label1", ProgramVersion(), QRect(128, 121, 177, 20), 11);
   Comments = AboutLabel(this, "Comments", QStringLiteral("Keypad configuration for Linux"), QRect(70, 155, 310, 32), 11);
   Comments->setWordWrap(true);
   Comments->hide();

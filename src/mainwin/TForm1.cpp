@@ -212,6 +212,7 @@ void TForm1::BuildMenus() {
   Language1 = help->addMenu(QStringLiteral("&Language"));
   Language1->setObjectName(QStringLiteral("Language1"));
   Language1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
+  connect(Language1, &QMenu::aboutToShow, this, &TForm1::LanguageMenu);
 
   // The key menu: the macro section goes between Marco1 and N3.
   TntPopupMenu1 = new QMenu(this);
@@ -415,7 +416,8 @@ void TForm1::BuildLanguageMenu() {
     connect(a, &QAction::triggered, this, [this, id] { Language1Click(id); });
   };
   add(EnglishLanguageId, QString::fromStdU16String(std::u16string(BuiltInText(LanguageNameText))), "LanguageItem");
-  // Every pack is read whole to learn its name: list them once, not again for the menu.
+  if (!packsListed_) return;   // English alone until the menu is opened
+  // The set-up's listing when it made one; else listed here, once.
   std::optional<std::vector<InstalledPack>>& installed = state_.Language.InstalledPacks;
   if (!installed) {
     std::vector<PackProblem> ignored;   // said once, by the set-up
@@ -424,6 +426,14 @@ void TForm1::BuildLanguageMenu() {
   for (const InstalledPack& pack : *installed) {
     if (pack.languageId != EnglishLanguageId) add(pack.languageId, pack.name, "LanguageItem");
   }
+}
+
+QMenu* TForm1::LanguageMenu() {
+  if (!packsListed_) {
+    packsListed_ = true;
+    BuildLanguageMenu();
+  }
+  return Language1;
 }
 
 void TForm1::Language1Click(std::uint16_t languageId) {

@@ -102,6 +102,9 @@ class TForm1 : public QWidget, public MainWindowService {
   void ShowMacroManagerForAssign();
   // The Language menu: 1033 for the built-in English, else an installed pack's language id.
   void Language1Click(std::uint16_t languageId);
+  // The Language menu with every installed pack: each pack is read whole to learn its name,
+  // so they are listed when the menu is first opened, not before the first frame.
+  QMenu* LanguageMenu();
 
   // The key menu of a key label opens at the label's bottom-left corner.
   void OpenKeyMenu(QLabel* label);
@@ -160,6 +163,7 @@ class TForm1 : public QWidget, public MainWindowService {
   QAction* MouseButton1 = nullptr;
   QAction* Default1 = nullptr;
   QMenu* Language1 = nullptr;
+  bool packsListed_ = false;
   QTranslator* qtTranslator_ = nullptr;
   std::vector<QAction*> macroMenuItems_;   // the section BuildMacroMenu made, separator first
   bool macroMenuStale_ = false;            // the library changed since it was made

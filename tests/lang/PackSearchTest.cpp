@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"broken_user_said_program_used", Program, User, std::nullopt, "", P, "program", 1},
         SearchCase{"broken_user_and_program_locale_used", Installed, User | Program, std::nullopt, "de", L, "Datei",
                    2},
-        SearchCase{"broken_installed_said_english_used", 0, Installed, std::nullopt, "de", E, "", 1}));
+        SearchCase{"broken_installed_said_english_used", 0, Installed, std::nullopt, "de", E, "", 1},
+        // Nothing asks for an installed pack: none is read, so none is complained of.
+        SearchCase{"c_locale_reads_no_installed_pack", 0, Installed, std::nullopt, "", E, "", 0},
+        SearchCase{"chosen_english_reads_no_installed_pack", 0, Installed, EnglishLanguageId, "de", E, "", 0}));
 
 TEST(InstalledPacks, NamedInTheirOwnLanguageFirstFolderWins) {
   QTemporaryDir a, b;

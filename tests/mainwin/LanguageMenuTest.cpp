@@ -48,7 +48,9 @@ class LanguageMenu : public ::testing::Test {
     form = std::make_unique<TForm1>(state, env);
   }
 
+  // As the user does: open the menu, then pick.
   QAction* Item(std::uint16_t id) {
+    form->LanguageMenu();
     auto* a = form->findChild<QAction*>(QStringLiteral("LanguageItem%1").arg(id));
     EXPECT_NE(a, nullptr) << id;
     return a;
@@ -95,9 +97,15 @@ TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) 
   EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("&Fichier"));
   QMenu* menu = form->findChild<QMenu*>(QStringLiteral("Language1"));
   ASSERT_NE(menu, nullptr);
-  QStringList names;
-  for (QAction* a : menu->actions()) names << a->text();
-  EXPECT_EQ(names, (QStringList{"English", "Fran\u00E7ais", "Deutsch", "\u65E5\u672C\u8A9E"}));
+  const auto names = [menu] {
+    QStringList shown;
+    for (QAction* a : menu->actions()) shown << a->text();
+    return shown;
+  };
+  // The packs are read when the menu opens, not before the first frame.
+  EXPECT_EQ(names(), QStringList{"English"});
+  emit menu->aboutToShow();
+  EXPECT_EQ(names(), (QStringList{"English", "Fran\u00E7ais", "Deutsch", "\u65E5\u672C\u8A9E"}));
   EXPECT_TRUE(Item(1036)->isChecked());
 
   Item(1031)->trigger();
