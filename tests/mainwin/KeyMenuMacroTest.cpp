@@ -23,6 +23,7 @@
 #include "EvdevKeys.h"
 #include "KeyCfgState.h"
 #include "KeyHookEvent.h"
+#include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "ModalWatchdog.h"
 #include "ProfileFixture.h"
@@ -51,17 +52,13 @@ Bytes Action(const Bytes& events, std::uint8_t kind = 0xA0, std::uint8_t interva
 
 void WhenModal(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
 
-class KeyMenu : public ::testing::Test {
+class KeyMenu : public ::testing::Test, protected MainFormParts {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    LanguageSources sources;
-    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
-    sources.CurrentDirectory = dir.path().toStdU16String();
-    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources, nullptr, {}};
-    form = std::make_unique<TForm1>(state, env);
+    form = std::make_unique<TForm1>(state, Environment(Sources()));
     form->show();
     form->RebuildMacroMenu();
   }
@@ -109,13 +106,6 @@ class KeyMenu : public ::testing::Test {
     Click(rec, "TntBitBtn38");
   }
 
-  QTemporaryDir dir;
-  KeyCfgState state;
-  RecordingPrompt prompt;
-  QueuedChooser chooser;
-  RecordingUrls urls;
-  RecordingNotice notice;
-  std::unique_ptr<TForm1> form;
   std::uint32_t tick = 5000;
   ModalWatchdog watchdog;
 };

@@ -22,6 +22,7 @@
 #include "ProfileFile.h"
 #include "SentCommands.h"
 #include "TLoadingDlg.h"
+#include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "RecordingPrompt.h"
 #include "TForm1.h"
@@ -33,17 +34,15 @@ using namespace v72;
 
 namespace {
 
-class LanguageMenu : public ::testing::Test {
+class LanguageMenu : public ::testing::Test, protected MainFormParts {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    LanguageSources sources;
-    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
-    sources.CurrentDirectory = dir.path().toStdU16String();
+    LanguageSources sources = Sources();
     sources.PackDirectories = {QStringLiteral(V72_LANG_SAMPLES_DIR)};
     sources.LocaleCode = QStringLiteral("fr");
-    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources, nullptr, {}};
+    MainEnvironment env = Environment(sources);
     env.keepLanguage = [this](std::uint16_t id) { kept.push_back(id); };
     form = std::make_unique<TForm1>(state, env);
   }
@@ -82,14 +81,7 @@ class LanguageMenu : public ::testing::Test {
     EXPECT_EQ(KeyLabel1(), normal);
   }
 
-  QTemporaryDir dir;
-  KeyCfgState state;
-  RecordingPrompt prompt;
-  QueuedChooser chooser;
-  RecordingUrls urls;
-  RecordingNotice notice;
   std::vector<std::uint16_t> kept;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) {

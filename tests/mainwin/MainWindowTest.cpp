@@ -24,6 +24,7 @@
 #include "FileCommands.h"
 #include "KeyCfgState.h"
 #include "KeyCommands.h"
+#include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "NextMessageBox.h"
 #include "OpenProfileEvent.h"
@@ -70,7 +71,7 @@ void WriteSkin(const QString& folder, const QString& omit = {}) {
   }
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected MainFormParts {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
 
@@ -90,12 +91,7 @@ class MainWindow : public ::testing::Test {
   }
 
   TForm1& Create() {
-    LanguageSources sources;
-    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
-    sources.CurrentDirectory = dir.path().toStdU16String();
-    MainEnvironment env{prompt, chooser, urls, notice, dir.filePath("skin") + "/", dir.filePath("share"), sources, nullptr, {}};
-    env.sentFolder = dir.filePath("sent");
-    form = std::make_unique<TForm1>(state, env);
+    form = std::make_unique<TForm1>(state, Environment(Sources()));
     form->show();
     return *form;
   }
@@ -137,13 +133,6 @@ class MainWindow : public ::testing::Test {
   }
 
   QString omit;
-  QTemporaryDir dir;
-  KeyCfgState state;
-  RecordingPrompt prompt;
-  QueuedChooser chooser;
-  RecordingUrls urls;
-  RecordingNotice notice;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(MainWindow, StartsWithItsFormsTheLayoutAndTheBuiltInTexts) {

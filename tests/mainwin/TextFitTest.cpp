@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "KeyCfgState.h"
+#include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
@@ -33,7 +34,7 @@ namespace {
 const QString SourceDir = QStringLiteral(V72_SOURCE_DIR);
 
 // The main window with `pack` (a file of resources/lang, or none) beside the program.
-class WithPack : public ::testing::TestWithParam<const char*> {
+class WithPack : public ::testing::TestWithParam<const char*>, protected MainFormParts {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
 
@@ -44,12 +45,7 @@ class WithPack : public ::testing::TestWithParam<const char*> {
     if (!pack.isEmpty()) {
       ASSERT_TRUE(QFile::copy(SourceDir + "/resources/lang/" + pack, dir.filePath("bin/UILANG.lng"))) << GetParam();
     }
-    LanguageSources sources;
-    sources.OpenCommand = ("\"" + dir.filePath("bin/KeyCfgTool") + "\" \"%1\"").toStdU16String();
-    sources.CurrentDirectory = dir.path().toStdU16String();
-    MainEnvironment env{prompt, chooser, urls, notice, SourceDir + "/resources/skin/", dir.filePath("share"), sources, nullptr, {}};
-    env.sentFolder = dir.filePath("sent");
-    form = std::make_unique<TForm1>(state, env);
+    form = std::make_unique<TForm1>(state, Environment(Sources(), SourceDir + "/resources/skin/"));
     ASSERT_EQ(state.Language.LanguageLoaded, !pack.isEmpty());
     form->show();
   }
@@ -77,13 +73,6 @@ class WithPack : public ::testing::TestWithParam<const char*> {
     return LookupText(state.Language, number, text) ? QString::fromStdU16String(text) : QString();
   }
 
-  QTemporaryDir dir;
-  KeyCfgState state;
-  RecordingPrompt prompt;
-  QueuedChooser chooser;
-  RecordingUrls urls;
-  RecordingNotice notice;
-  std::unique_ptr<TForm1> form;
 };
 
 std::string Describe(const std::vector<ClippedText>& clipped) {

@@ -13,27 +13,8 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "SeatDevice.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
-
-static struct zwp_virtual_keyboard_manager_v1* manager;
-static struct wl_seat* seat;
-
-static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-  (void)data;
-  (void)version;
-  if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
-    manager = wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
-  else if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
-    seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
-}
-
-static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
-  (void)data;
-  (void)registry;
-  (void)name;
-}
-
-static const struct wl_registry_listener listener = {global, global_remove};
 
 static uint32_t now_ms(void) {
   struct timespec t;
@@ -70,17 +51,10 @@ static void send_key(struct zwp_virtual_keyboard_v1* keyboard, struct xkb_state*
 
 int main(int argc, char** argv) {
   const char* layout = argc > 1 ? argv[1] : "de";
-  struct wl_display* display = wl_display_connect(NULL);
-  if (!display) {
-    fprintf(stderr, "virtual keyboard: cannot connect to the Wayland display\n");
-    return 1;
-  }
-  wl_registry_add_listener(wl_display_get_registry(display), &listener, NULL);
-  wl_display_roundtrip(display);
-  if (!manager || !seat) {
-    fprintf(stderr, "virtual keyboard: the compositor has no zwp_virtual_keyboard_manager_v1 or no seat\n");
-    return 1;
-  }
+  struct seat_device_globals g;
+  struct wl_display* display =
+      seat_device_connect("virtual keyboard", &zwp_virtual_keyboard_manager_v1_interface, &g);
+  if (!display) return 1;
   struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   const struct xkb_rule_names names = {"evdev", "pc105", layout, "", ""};
   struct xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : NULL;
@@ -92,7 +66,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "virtual keyboard: the layout %s does not compile\n", layout);
     return 1;
   }
-  struct zwp_virtual_keyboard_v1* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
+  struct zwp_virtual_keyboard_v1* keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.manager, g.seat);
   zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, size);
   close(fd);
   if (wl_display_roundtrip(display) < 0) {
