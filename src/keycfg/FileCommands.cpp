@@ -8,6 +8,7 @@
 #include "KeyCfgState.h"
 #include "LocalPath.h"
 #include "MainWindowService.h"
+#include "ProfileReadAhead.h"
 #include "Prompt.h"
 
 namespace v72 {

@@ -9,9 +9,10 @@
 
 #include "KeyProfile.h"
 #include "MacroLibrary.h"
-#include "ProfileReadAhead.h"
 
 namespace v72 {
+
+class ProfileReadAhead;
 
 inline constexpr char16_t MacroDisappearText[] = u"Macro Disappear";
 
