@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "FileIcon.h"
 #include "KeyCommands.h"
 #include "PlainText.h"
 #include "SkinApply.h"
+#include "SkinPainted.h"
 #include "TextFit.h"
 
 namespace v72 {
@@ -60,7 +62,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
   TntImage_BtnPos->setGeometry(20, 80, PictureWidth, PictureHeight);
   TntImage_BtnPos->setAccessibleName(QStringLiteral("Keypad"));
 
-  bsSkinPanel_Bg1 = new QFrame(&form);
+  bsSkinPanel_Bg1 = new SkinnedFrame(&form);
   bsSkinPanel_Bg1->setObjectName(QStringLiteral("bsSkinPanel_Bg1"));
   bsSkinPanel_Bg1->setProperty(SkinDataNameProperty, QStringLiteral("panel_bg"));
   bsSkinPanel_Bg1->setGeometry(270, 76, 349, 285);
@@ -69,7 +71,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     const int k = i + 1;
     const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
 
-    auto* panel = new QFrame(bsSkinPanel_Bg1);
+    auto* panel = new SkinnedFrame(bsSkinPanel_Bg1);
     panel->setObjectName(QStringLiteral("bsSkinPanel_Labbg%1").arg(k));
     panel->setProperty(SkinDataNameProperty, QStringLiteral("panel_labbg"));
     panel->setGeometry(place.panelX, place.panelY, 110, 26);
@@ -101,7 +103,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
   for (int i = 0; i < KeyCount; ++i) {
     const int k = i + 1;
     const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
-    auto* button = new QPushButton(&form);
+    auto* button = new SkinnedButton<QPushButton>(&form);
     button->setObjectName(QStringLiteral("bsSkinButton%1").arg(k));
     button->setProperty(SkinDataNameProperty, QStringLiteral("button_k%1").arg(k));
     button->setProperty("keyButton", true);
@@ -120,7 +122,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
 QStringList KeyMapView::LoadPictures() {
   QStringList missing;
   const QString keypad = skinDirectory_ + QStringLiteral("keypad.bmp");
-  keypadPicture_.load(keypad);
+  keypadPicture_ = QPixmap::fromImage(ReadPictureFile(keypad));
   if (keypadPicture_.isNull()) {
     missing << keypad;
     keypadPicture_ = PlainKeypad();
@@ -235,7 +237,7 @@ void KeyMapView::ShowKeyPicture(int k) {
   shownPicture_ = k - 1;
   QPixmap& picture = ImageList_BtnPos[static_cast<std::size_t>(k - 1)];
   if (picture.isNull()) {
-    picture.load(skinDirectory_ + QStringLiteral("P%1.bmp").arg(k));
+    picture = QPixmap::fromImage(ReadPictureFile(skinDirectory_ + QStringLiteral("P%1.bmp").arg(k)));
     // A picture that cannot be read shows the keypad without a highlight.
     if (picture.isNull()) picture = keypadPicture_;
   }

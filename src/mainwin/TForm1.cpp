@@ -34,6 +34,7 @@
 #include "PlainText.h"
 #include "Prompt.h"
 #include "SkinApply.h"
+#include "SkinPainted.h"
 #include "SkinPath.h"
 #include "SystemPaths.h"
 #include "TAboutBox.h"
@@ -122,7 +123,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   connect(keyMap_, &KeyMapView::KeySelected, this, &TForm1::SelectKey);
   connect(keyMap_, &KeyMapView::KeyMenuRequested, this, &TForm1::OpenKeyMenu);
 
-  TSPDBTN_Import = new QPushButton(QStringLiteral("Loading"), this);
+  TSPDBTN_Import = new SkinnedButton<QPushButton>(QStringLiteral("Loading"), this);
   TSPDBTN_Import->setObjectName(QStringLiteral("TSPDBTN_Import"));
   TSPDBTN_Import->setProperty(SkinDataNameProperty, QStringLiteral("button"));
   TSPDBTN_Import->setGeometry(500, 390, 110, 25);
@@ -246,7 +247,7 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BuildToolBar() {
-  bsSkinToolBar1 = new QFrame(this);
+  bsSkinToolBar1 = new SkinnedFrame(this);
   bsSkinToolBar1->setObjectName(QStringLiteral("bsSkinToolBar1"));
   bsSkinToolBar1->setProperty(SkinDataNameProperty, QStringLiteral("toolpanel"));
   bsSkinToolBar1->setGeometry(0, 22, ClientWidth, 40);
@@ -266,7 +267,7 @@ void TForm1::BuildToolBar() {
   };
   int x = 4;
   for (const Tool& t : tools) {
-    auto* b = new QToolButton(bsSkinToolBar1);
+    auto* b = new SkinnedButton<QToolButton>(bsSkinToolBar1);
     b->setObjectName(QLatin1String(t.name));
     b->setProperty(SkinDataNameProperty, QLatin1String(t.skin));
     b->setGeometry(x, 0, 32, 40);

@@ -18,6 +18,7 @@
 #include "FileIcon.h"
 #include "LocalPath.h"
 #include "Language.h"
+#include "LazyIconStyle.h"
 #include "MainOptions.h"
 #include "OpenProfileEvent.h"
 #include "ProfileReadAhead.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(V72_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrain712.KeyCfgTool"));
+  // The style the user chose (or the desktop's), with an icon the menu bar asks for read lazily.
+  QApplication::setStyle(new v72::LazyIconStyle(QApplication::style()->name()));
   // The installed icon theme's, else the picture installed beside the data folder.
   QApplication::setWindowIcon(QIcon::fromTheme(
       QStringLiteral("veltrain712"),

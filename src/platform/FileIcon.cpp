@@ -4,15 +4,17 @@
 
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
 
 namespace v72 {
 
 namespace {
 
-class FileIconEngine : public QIconEngine {
+class LazyIconEngine : public QIconEngine {
  public:
-  explicit FileIconEngine(QString path) : path_(std::move(path)) {}
+  explicit LazyIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -29,10 +31,10 @@ class FileIconEngine : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
     return Icon().availableSizes(mode, state);
   }
-  QString key() const override { return QStringLiteral("v72file"); }
+  QString key() const override { return QStringLiteral("v72lazy"); }
   // Once decoded, copies share the pictures.
   QIconEngine* clone() const override {
-    auto* copy = new FileIconEngine(path_);
+    auto* copy = new LazyIconEngine(make_);
     copy->icon_ = icon_;
     return copy;
   }
@@ -40,18 +42,35 @@ class FileIconEngine : public QIconEngine {
 
  private:
   const QIcon& Icon() {
-    if (!icon_) icon_ = QIcon(path_);
+    if (!icon_) icon_ = make_();
     return *icon_;
   }
 
-  QString path_;
+  std::function<QIcon()> make_;
   std::optional<QIcon> icon_;
 };
 
 }  // namespace
 
+QIcon LazyIcon(std::function<QIcon()> make) { return QIcon(new LazyIconEngine(std::move(make))); }
+
 QIcon FileIcon(const QString& path) {
-  return QFileInfo(path).isFile() ? QIcon(new FileIconEngine(path)) : QIcon();
+  if (!QFileInfo(path).isFile()) return QIcon();
+  return LazyIcon([path] {
+    const QImage picture = ReadPictureFile(path);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+  });
+}
+
+QImage ReadPictureFile(const QString& path) {
+  const QByteArray named = QFileInfo(path).suffix().toLower().toLatin1();
+  if (!named.isEmpty()) {
+    QImageReader reader(path, named);
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (!picture.isNull() || reader.error() == QImageReader::FileNotFoundError) return picture;
+  }
+  return QImageReader(path).read();
 }
 
 }  // namespace v72

@@ -7,10 +7,15 @@
 namespace v72 {
 
 QString SkinData::Value(const QString& name, const QString& key) const {
+  const auto* section = Section(name);
+  if (!section) return {};
+  const auto value = section->find(key.toLower());
+  return value == section->end() ? QString() : value->second;
+}
+
+const std::map<QString, QString>* SkinData::Section(const QString& name) const {
   const auto section = sections_.find(name.toLower());
-  if (section == sections_.end()) return {};
-  const auto value = section->second.find(key.toLower());
-  return value == section->second.end() ? QString() : value->second;
+  return section == sections_.end() ? nullptr : &section->second;
 }
 
 SkinData SkinData::Parse(std::span<const std::uint8_t> bytes, const QString& folder) {
@@ -39,7 +44,8 @@ SkinData SkinData::Parse(std::span<const std::uint8_t> bytes, const QString& fol
 SkinData SkinData::Load(const QString& path) {
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxSkinFileBytes) return {};
-  const QByteArray bytes = file.read(MaxSkinFileBytes);
+  // As much as the file holds: a read of the largest size allowed would allocate all of it.
+  const QByteArray bytes = file.read(file.size());
   return Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
                QFileInfo(path).absolutePath());
 }

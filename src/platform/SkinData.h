@@ -23,6 +23,8 @@ class SkinData {
  public:
   // The value of `key` in section `name`, empty when there is none.
   QString Value(const QString& name, const QString& key) const;
+  // All of section `name` (keys lower case); null when there is none.
+  const std::map<QString, QString>* Section(const QString& name) const;
   bool Has(const QString& name) const { return sections_.count(name.toLower()) != 0; }
   bool Empty() const { return sections_.empty(); }
   // The folder the file came from; image values are relative to it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include "QtPrinters.h"
 #include "SkinApply.h"
 #include "SkinData.h"
+#include "SkinPainted.h"
+#include "FileIcon.h"
 #include "SystemPaths.h"
 #include "TestApplication.h"
 
@@ -164,6 +167,83 @@ TEST(SkinApply, AFormPictureFillsTheBackground) {
   const QBrush brush = form.palette().brush(QPalette::Window);
   ASSERT_FALSE(brush.texture().isNull());
   EXPECT_EQ(brush.texture().toImage().pixelColor(3, 3), QColor(0x12, 0x34, 0x56));
+}
+
+namespace {
+QColor Centre(QWidget* w) {
+  const QImage shot = w->grab().toImage();
+  return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+}
+}  // namespace
+
+TEST(SkinPainted, ControlsPaintTheirSkinInEachStateWithoutAStyleSheet) {
+  EnsureApplication();
+  QWidget form;
+  form.resize(200, 100);
+  auto* key = new SkinnedButton<QPushButton>(&form);
+  key->setProperty(SkinDataNameProperty, "button_k1");
+  key->setGeometry(0, 0, 32, 31);
+  auto* panel = new SkinnedFrame(&form);
+  panel->setProperty(SkinDataNameProperty, "panel_labbg");
+  panel->setGeometry(40, 0, 110, 26);
+  ApplySkin(&form, Parse("[button_k1]\nbackground=#303640\nborder=#4b5362\nhover=#22c8ff\npressed=#0a5a86\n"
+                         "[panel_labbg]\nbackground=#0b0d11\nborder=#2f3642\nradius=4\n"));
+  EXPECT_TRUE(key->styleSheet().isEmpty());
+  EXPECT_TRUE(panel->styleSheet().isEmpty());
+  EXPECT_EQ(Centre(panel), QColor(0x0b, 0x0d, 0x11));
+  EXPECT_EQ(panel->grab().toImage().pixelColor(50, 0), QColor(0x2f, 0x36, 0x42));   // the border
+
+  struct Case {
+    const char* state;
+    std::function<void()> enter;
+    QColor expected;
+  };
+  const Case cases[] = {
+      {"normal", [] {}, QColor(0x30, 0x36, 0x40)},
+      {"hover", [key] { key->setAttribute(Qt::WA_UnderMouse, true); }, QColor(0x22, 0xc8, 0xff)},
+      {"pressed", [key] { key->setDown(true); }, QColor(0x0a, 0x5a, 0x86)},
+  };
+  for (const Case& c : cases) {
+    c.enter();
+    EXPECT_EQ(Centre(key), c.expected) << c.state;
+  }
+}
+
+TEST(SkinPainted, WithoutTheirSectionControlsKeepTheLookOfTheirClass) {
+  EnsureApplication();
+  QWidget form;
+  form.resize(100, 50);
+  // The window's own style sheet, as the main window sets one when there is no skin file.
+  form.setStyleSheet("QPushButton[keyButton=\"true\"] { background: #00ff00; border: none; }");
+  auto* key = new SkinnedButton<QPushButton>(&form);
+  key->setProperty("keyButton", true);
+  key->setProperty(SkinDataNameProperty, "button_k1");
+  key->setGeometry(0, 0, 32, 31);
+  ApplySkin(&form, Parse("[form]\nbackground=#101318\n"));
+  EXPECT_FALSE(key->Look().has_value());
+  EXPECT_EQ(Centre(key), QColor(0x00, 0xff, 0x00));
+  // A value that is not a colour leaves that colour to the control's class.
+  ApplySkin(&form, Parse("[button_k1]\nbackground=red; } * { color: blue\nborder=#4b5362\n"));
+  ASSERT_TRUE(key->Look().has_value());
+  EXPECT_FALSE(key->Look()->background.isValid());
+  EXPECT_EQ(key->Look()->border, QColor(0x4b, 0x53, 0x62));
+}
+
+TEST(PictureFiles, ReadByTheirNameAndStillWhenMisnamed) {
+  EnsureApplication();
+  QTemporaryDir dir;
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(QColor(0x12, 0x34, 0x56));
+  ASSERT_TRUE(picture.save(dir.filePath("plain.png"), "PNG"));
+  ASSERT_TRUE(picture.save(dir.filePath("misnamed.bmp"), "PNG"));   // PNG bytes under a BMP name
+  ASSERT_TRUE(picture.save(dir.filePath("noname"), "BMP"));
+  QFile broken(dir.filePath("broken.png"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("\x89PNG\r\n\x1a\n not a picture");
+  broken.close();
+  for (const char* name : {"plain.png", "misnamed.bmp", "noname"})
+    EXPECT_EQ(ReadPictureFile(dir.filePath(name)).pixelColor(1, 1), QColor(0x12, 0x34, 0x56)) << name;
+  for (const char* name : {"broken.png", "missing.png"}) EXPECT_TRUE(ReadPictureFile(dir.filePath(name)).isNull()) << name;
 }
 
 TEST(SkinFiles, ShippedSkinsNameEverySkinnedControl) {

@@ -1,0 +1,24 @@
+#pragma once
+// The values of one skin section, each checked: a colour that is not a colour, or a radius out
+// of range, is left unset and the control keeps its plain look for it.
+
+#include <QColor>
+#include <QString>
+
+#include "SkinData.h"
+
+namespace v72 {
+
+struct SkinLook {
+  QColor background, background2;   // a second colour: a gradient towards the bottom
+  QColor text, border;
+  QColor hover, hover2, hoverText;
+  QColor pressed, disabledText;
+  QColor bar, bar2;                  // a gauge's bar
+  int radius = -1;                   // pixels, 0..64; -1: none given
+  QString image;                     // a picture file in the skin's folder; empty: none
+};
+
+SkinLook LookOf(const SkinData& skin, const QString& name);
+
+}  // namespace v72
