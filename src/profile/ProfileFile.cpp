@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "HugePages.h"
 #include "LocalPath.h"
 #include "ProfileState.h"
 #include "ProfileText.h"
@@ -161,7 +162,12 @@ bool ParseRecords(const std::uint8_t* header, Next&& next, KeyProfile& profile, 
     std::copy_n(slot, KeyActionSize, s.action.begin());
     s.displayText = ReadTextField(slot + KeyActionSize);
   }
-  std::vector<MacroEntry> entries(macros ? n : 0);
+  std::vector<MacroEntry> entries;
+  if (macros) {
+    entries.reserve(n);
+    PreferHugePages(entries.data(), n * sizeof(MacroEntry));
+    entries.resize(n);
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* name = next(NameRecordSize);
     if (!name) return false;
