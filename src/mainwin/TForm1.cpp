@@ -140,7 +140,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::BuildMenus() {
-  bsSkinMainMenuBar1 = new QMenuBar(this);
+  bsSkinMainMenuBar1 = new SkinnedMenuBar(this);
   bsSkinMainMenuBar1->setObjectName(QStringLiteral("bsSkinMainMenuBar1"));
   bsSkinMainMenuBar1->setProperty(SkinDataNameProperty, QStringLiteral("mainmenubar"));
   // Part of the window's fixed layout, never moved into a desktop's global menu.

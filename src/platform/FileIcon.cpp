@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
@@ -63,14 +65,24 @@ QIcon FileIcon(const QString& path) {
 }
 
 QImage ReadPictureFile(const QString& path) {
+  // Read in one go: a reader on the file itself asks the file's size again for each block.
+  // A picture file larger than any skin needs is not one.
+  constexpr qint64 MaxPictureBytes = 64 << 20;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureBytes) return {};
+  QByteArray bytes = file.read(file.size());
+  file.close();
+  QBuffer data(&bytes);
+  data.open(QIODevice::ReadOnly);
   const QByteArray named = QFileInfo(path).suffix().toLower().toLatin1();
   if (!named.isEmpty()) {
-    QImageReader reader(path, named);
+    QImageReader reader(&data, named);
     reader.setAutoDetectImageFormat(false);
     const QImage picture = reader.read();
-    if (!picture.isNull() || reader.error() == QImageReader::FileNotFoundError) return picture;
+    if (!picture.isNull()) return picture;
+    data.seek(0);
   }
-  return QImageReader(path).read();
+  return QImageReader(&data).read();
 }
 
 }  // namespace v72

@@ -81,6 +81,20 @@ QString SheetFor(QWidget* w, const SkinLook& look, const QString& name) {
   return sheet;
 }
 
+// A menu takes its sheet as it opens: a window builds its menus at start-up, and each sheet
+// there would be parsed and the style sheet machinery set up before the first frame.
+constexpr char PendingSheetProperty[] = "v72PendingSheet";
+
+void SheetWhenOpened(QMenu* menu, const QString& sheet) {
+  const bool hooked = menu->property(PendingSheetProperty).isValid();
+  menu->setProperty(PendingSheetProperty, sheet);
+  if (hooked) return;
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+    const QString wanted = menu->property(PendingSheetProperty).toString();
+    if (menu->styleSheet() != wanted) menu->setStyleSheet(wanted);
+  });
+}
+
 }  // namespace
 
 void ApplySkin(QWidget* form, const SkinData& skin) {
@@ -105,6 +119,8 @@ void ApplySkin(QWidget* form, const SkinData& skin) {
     const SkinLook look = LookOf(skin, name);
     if (auto* painted = dynamic_cast<SkinPainted*>(w)) {
       painted->SetSkinLook(look);
+    } else if (auto* menu = qobject_cast<QMenu*>(w)) {
+      SheetWhenOpened(menu, SheetFor(w, look, name));
     } else {
       const QString sheet = SheetFor(w, look, name);
       if (!sheet.isEmpty()) w->setStyleSheet(sheet);

@@ -1,5 +1,6 @@
 #include "SkinPainted.h"
 
+#include <QAction>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
@@ -124,6 +125,33 @@ void SkinnedFrame::paintEvent(QPaintEvent* e) {
   }
   QPainter painter(this);
   PaintSkinBox(painter, rect(), *Look(), SkinState::Normal);
+}
+
+void SkinnedMenuBar::paintEvent(QPaintEvent* e) {
+  if (!Look()) {
+    QMenuBar::paintEvent(e);
+    return;
+  }
+  const SkinLook& look = *Look();
+  QPainter painter(this);
+  PaintSkinBox(painter, rect(), look, SkinState::Normal);
+  // Items sit on the bar's own background; only the lit one has a box of its own.
+  SkinLook item;
+  item.hover = look.hover;
+  item.hover2 = look.hover2;
+  const bool underline = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this);
+  for (QAction* action : actions()) {
+    const QRect place = actionGeometry(action);
+    if (!action->isVisible() || place.isEmpty()) continue;
+    const bool lit = action == activeAction() && action->isEnabled();
+    if (lit) PaintSkinBox(painter, place, item, SkinState::Hover);
+    QColor text = look.text.isValid() ? look.text : palette().color(QPalette::ButtonText);
+    if (lit && look.hoverText.isValid()) text = look.hoverText;
+    if (!action->isEnabled()) text = look.disabledText.isValid() ? look.disabledText : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    painter.setPen(text);
+    painter.drawText(place, Qt::AlignCenter | Qt::TextSingleLine | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                     action->text());
+  }
 }
 
 }  // namespace v72

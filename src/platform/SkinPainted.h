@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFrame>
+#include <QMenuBar>
 #include <QPaintEvent>
 
 #include "SkinLook.h"
@@ -40,6 +41,16 @@ void PaintSkinnedButton(QAbstractButton& button, const SkinLook& look);
 class SkinnedFrame : public QFrame, public SkinPainted {
  public:
   using QFrame::QFrame;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void SkinChanged() override { update(); }
+};
+
+// The menu bar's background and its items, the one under the pointer or the keyboard lit.
+class SkinnedMenuBar : public QMenuBar, public SkinPainted {
+ public:
+  using QMenuBar::QMenuBar;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

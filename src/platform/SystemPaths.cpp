@@ -6,8 +6,12 @@
 namespace v72::paths {
 
 QString ExecutablePath() {
-  const QFileInfo self(QStringLiteral("/proc/self/exe"));
-  return self.exists() ? self.canonicalFilePath() : QString();
+  // Asked by each part that looks for its files; resolving the link takes a call per folder.
+  static const QString path = [] {
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return self.exists() ? self.canonicalFilePath() : QString();
+  }();
+  return path;
 }
 
 QString FolderOf(const QString& executablePath) {
