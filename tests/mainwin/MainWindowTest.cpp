@@ -188,11 +188,11 @@ TEST_F(MainWindow, StartsWithItsFormsTheLayoutAndTheBuiltInTexts) {
   EXPECT_TRUE(prompt.boxes.empty());
 }
 
-TEST_F(MainWindow, TheKeyAreaAndToolBarPaintTheSkinWithoutStyleSheets) {
+TEST_F(MainWindow, TheKeyAreaToolBarAndMenuBarPaintTheSkinWithoutStyleSheets) {
   // Each style sheet is parsed, matched and cached per control before the first frame.
   QFile ini(dir.filePath("skin/skin.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[form]\nbackground=#202020\n[toolpanel]\nbackground=#232832\n[panel_bg]\nbackground=#191d24\n"
+  ini.write("[form]\nbackground=#202020\n[mainmenubar]\nbackground=#1b1f27\n[toolpanel]\nbackground=#232832\n[panel_bg]\nbackground=#191d24\n"
             "[panel_labbg]\nbackground=#0b0d11\nborder=#2f3642\n[button]\nbackground=#2a303b\n"
             "[button_k3]\nbackground=#3d4451\nborder=#4b5362\n[toolbutton2]\nbackground=#010203\n");
   ini.close();
@@ -200,7 +200,7 @@ TEST_F(MainWindow, TheKeyAreaAndToolBarPaintTheSkinWithoutStyleSheets) {
   const std::pair<const char*, QColor> painted[] = {
       {"bsSkinToolBar1", QColor(0x23, 0x28, 0x32)}, {"bsSkinPanel_Bg1", QColor(0x19, 0x1d, 0x24)},
       {"bsSkinButton3", QColor(0x3d, 0x44, 0x51)},  {"ToolButton5", QColor(0x01, 0x02, 0x03)},
-      {"TSPDBTN_Import", QColor(0x2a, 0x30, 0x3b)},
+      {"TSPDBTN_Import", QColor(0x2a, 0x30, 0x3b)},  {"bsSkinMainMenuBar1", QColor(0x1b, 0x1f, 0x27)},
   };
   for (const auto& [name, colour] : painted) {
     auto* w = Find<QWidget>(name);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -227,6 +228,40 @@ TEST(SkinPainted, WithoutTheirSectionControlsKeepTheLookOfTheirClass) {
   ASSERT_TRUE(key->Look().has_value());
   EXPECT_FALSE(key->Look()->background.isValid());
   EXPECT_EQ(key->Look()->border, QColor(0x4b, 0x53, 0x62));
+}
+
+TEST(SkinPainted, TheMenuBarLightsTheItemUnderThePointerOrTheKeyboard) {
+  EnsureApplication();
+  QWidget form;
+  form.resize(300, 40);
+  auto* bar = new SkinnedMenuBar(&form);
+  bar->setProperty(SkinDataNameProperty, "mainmenubar");
+  bar->setNativeMenuBar(false);
+  bar->setGeometry(0, 0, 300, 22);
+  QAction* file = bar->addAction("File");
+  bar->addAction("Help");
+  ApplySkin(&form, Parse("[mainmenubar]\nbackground=#101318\ntext=#cfd6e0\nhover=#22c8ff\nhovertext=#000000\n"));
+  form.show();
+  EXPECT_TRUE(bar->styleSheet().isEmpty());
+  const QRect item = bar->actionGeometry(file);
+  ASSERT_FALSE(item.isEmpty());
+  EXPECT_EQ(bar->grab().toImage().pixelColor(item.left() + 1, item.top() + 1), QColor(0x10, 0x13, 0x18));
+  bar->setActiveAction(file);
+  EXPECT_EQ(bar->grab().toImage().pixelColor(item.left() + 1, item.top() + 1), QColor(0x22, 0xc8, 0xff));
+  EXPECT_EQ(bar->grab().toImage().pixelColor(200, 11), QColor(0x10, 0x13, 0x18));   // past the items
+}
+
+TEST(SkinApply, AMenuTakesItsSheetWhenItOpens) {
+  EnsureApplication();
+  QWidget form;
+  auto* menu = new QMenu(&form);
+  menu->setProperty(SkinDataNameProperty, "menu");
+  ApplySkin(&form, Parse("[menu]\nhover=#111111\n"));
+  ApplySkin(&form, Parse("[menu]\nhover=#1d6f9a\n"));   // the later skin is the one that counts
+  EXPECT_TRUE(menu->styleSheet().isEmpty());
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  EXPECT_TRUE(menu->styleSheet().contains("QMenu::item:selected { background: #1d6f9a;")) << menu->styleSheet().toStdString();
+  EXPECT_FALSE(menu->styleSheet().contains("#111111"));
 }
 
 TEST(PictureFiles, ReadByTheirNameAndStillWhenMisnamed) {
