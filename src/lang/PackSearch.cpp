@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "Language.h"
 
@@ -32,8 +31,8 @@ constexpr int LanguageNameNumber = 200;
 
 // "de_AT.UTF-8@euro" -> "de"; "C", "POSIX" and "C.UTF-8" -> "".
 QString CodeOf(QString value) {
-  const qsizetype cut = value.indexOf(QRegularExpression(QStringLiteral("[_.@-]")));
-  if (cut >= 0) value.truncate(cut);
+  const auto cut = std::find_if(value.cbegin(), value.cend(), [](QChar c) { return QStringView(u"_.@-").contains(c); });
+  value.truncate(cut - value.cbegin());
   value = value.toLower();
   if (value == QLatin1String("c") || value == QLatin1String("posix")) return {};
   // Norwegian Bokmål is "nb" in packs; older locales say "no".

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace v72 {
@@ -105,17 +104,16 @@ void ApplySkin(QWidget* form, const SkinData& skin) {
     if (look.background.isValid()) p.setColor(QPalette::Window, look.background);
     if (look.text.isValid()) p.setColor(QPalette::WindowText, look.text);
     if (!look.image.isEmpty()) {
-      const QPixmap picture(look.image);
+      const QPixmap picture = QPixmap::fromImage(ReadPictureFile(look.image));
       if (!picture.isNull()) p.setBrush(QPalette::Window, QBrush(picture));
     }
     form->setPalette(p);
     form->setAutoFillBackground(true);
   }
-  static const QRegularExpression wellFormed(QStringLiteral("^[A-Za-z0-9_]+$"));
   const auto children = form->findChildren<QWidget*>();
   for (QWidget* w : children) {
     const QString name = w->property(SkinDataNameProperty).toString();
-    if (name.isEmpty() || !wellFormed.match(name).hasMatch() || !skin.Has(name)) continue;
+    if (!IsPlainSkinWord(name) || !skin.Has(name)) continue;
     const SkinLook look = LookOf(skin, name);
     if (auto* painted = dynamic_cast<SkinPainted*>(w)) {
       painted->SetSkinLook(look);

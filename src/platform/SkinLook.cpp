@@ -1,7 +1,6 @@
 #include "SkinLook.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace v72 {
 
@@ -28,13 +27,22 @@ int Pixels(const Section& section, const char* key) {
 // An image value names a file beside the skin description, never a path elsewhere.
 QString ImagePath(const Section& section, const QString& folder) {
   const QString file = Value(section, "image");
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.-]*$"));
-  if (file.isEmpty() || folder.isEmpty() || !plain.match(file).hasMatch()) return {};
+  if (folder.isEmpty() || !IsPlainSkinWord(file, true)) return {};
   const QString path = folder + QLatin1Char('/') + file;
   return QFileInfo(path).isFile() ? path : QString();
 }
 
 }  // namespace
+
+bool IsPlainSkinWord(QStringView word, bool fileName) {
+  if (word.isEmpty()) return false;
+  for (qsizetype i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i].unicode();
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    if (!plain && !(fileName && i > 0 && (c == u'.' || c == u'-'))) return false;
+  }
+  return true;
+}
 
 SkinLook LookOf(const SkinData& skin, const QString& name) {
   SkinLook look;

@@ -21,4 +21,8 @@ struct SkinLook {
 
 SkinLook LookOf(const SkinData& skin, const QString& name);
 
+// A skin data name: ASCII letters, digits and '_'; a picture's file name may also hold '.' and
+// '-' after its first character. Nothing else reaches a style sheet selector or a path.
+bool IsPlainSkinWord(QStringView word, bool fileName = false);
+
 }  // namespace v72
