@@ -11,7 +11,7 @@
 #include "DownloadWidgets.h"
 #include "FormLanguage.h"
 #include "Language.h"
-#include "LinkedTransfer.h"
+#include "LoadedTransfer.h"
 #include "Prompt.h"
 #include "SkinApply.h"
 #include "SkinPath.h"
@@ -26,7 +26,7 @@ constexpr int kBoxTitleText = 53;
 }  // namespace
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, QWidget* parent)
-    : TLoadingDlg(language, prompt, LinkedTransferFunctions(), parent) {}
+    : TLoadingDlg(language, prompt, LoadedTransferFunctions("libpadlink.so"), parent) {}
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const TransferFunctions& transfer,
                          QWidget* parent)
