@@ -8,12 +8,19 @@
 // The runs are interleaved, `rounds` times (default 15); the medians and the two goals are
 // printed: start <= 1.2 x the minimal window with text (font set-up is a cost every window
 // with text pays), open65535 <= 1.2 x (reader + minimal).
+// The cores of a virtual machine can differ in speed by a third, so the single-threaded runs of
+// a round (minimal, text, start) are all held on one core, the rounds taking the cores in turn;
+// the start goal is judged on the median of the rounds' own ratios. The open runs keep every
+// core, as the program reads the profile on a second thread.
 // The programs run on the platform QT_QPA_PLATFORM names (offscreen when unset).
 //
 //   build/bin/mainwin_bench [rounds]
 //   build/bin/mainwin_bench --write-profile FILE   (only writes the 65,535-macro profile, for profilers)
 
 #include <algorithm>
+#include <map>
+
+#include <sched.h>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -36,9 +43,18 @@ class NoReports : public ProfileReporter {
   void ReportProfileFailure(ProfileFailure, const QString&) override {}
 };
 
-// Milliseconds from starting `program` until it writes "frame"; -1 when it never does.
-double UntilFirstFrame(const QString& program, const QStringList& args) {
+// Milliseconds from starting `program` until it writes "frame"; -1 when it never does. On
+// core `cpu` alone when it is given.
+double UntilFirstFrame(const QString& program, const QStringList& args, int cpu = -1) {
   QProcess p;
+  if (cpu >= 0) {
+    p.setChildProcessModifier([cpu] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      sched_setaffinity(0, sizeof one, &one);
+    });
+  }
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("V72_BENCH_FIRST_FRAME", "1");
@@ -95,13 +111,23 @@ int main(int argc, char** argv) {
   }
   if (writeOnly) return 0;
 
+  std::vector<int> cores;
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+  if (cores.empty()) cores.push_back(-1);
+
   std::vector<double> minimal, text, start, open, reader;
+  std::map<int, std::vector<double>> startRatios;   // start / text of each round, by core
   for (int r = 0; r < rounds; ++r) {
-    minimal.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {}));
-    text.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {"--text"}));
-    start.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {}));
+    const int core = cores[static_cast<std::size_t>(r) % cores.size()];
+    minimal.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {}, core));
+    text.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {"--text"}, core));
+    start.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {}, core));
     open.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {big}));
     reader.push_back(ReaderAlone(big));
+    startRatios[core].push_back(start.back() / text.back());
   }
   for (const auto* v : {&minimal, &text, &start, &open, &reader})
     if (std::find(v->begin(), v->end(), -1.0) != v->end()) {
@@ -114,7 +140,12 @@ int main(int argc, char** argv) {
               qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM").constData() : "offscreen", rounds);
   std::printf("  minimal Qt window          %8.1f\n", m);
   std::printf("  minimal window with text   %8.1f\n", tx);
-  std::printf("  KeyCfgTool start           %8.1f   %.2f x with text (goal <= 1.2), %.2f x minimal\n", s, s / tx, s / m);
+  std::vector<double> ratios;
+  for (const auto& [core, r] : startRatios) ratios.insert(ratios.end(), r.begin(), r.end());
+  std::printf("  KeyCfgTool start           %8.1f   %.2f x with text, %.2f x minimal\n", s, s / tx, s / m);
+  std::printf("    start / with text, same core, median of rounds   %.2f (goal <= 1.2)", Median(ratios));
+  for (const auto& [core, r] : startRatios) std::printf("; core %d: %.2f", core, Median(r));
+  std::printf("\n");
   std::printf("  reader alone, 65,535       %8.1f\n", rd);
   std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal) (goal <= 1.2), %.2f x (reader + with text)\n",
               o, o / (rd + m), o / (rd + tx));
