@@ -20,6 +20,11 @@ QBrush Fill(const QRect& rect, const QColor& top, const QColor& bottom) {
   return g;
 }
 
+// Shortcut letters underlined as the style has them (some only while Alt is held).
+int MnemonicFlag(const QWidget& w) {
+  return w.style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, &w) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+}
+
 SkinState StateOf(const QAbstractButton& b) {
   if (!b.isEnabled()) return SkinState::Disabled;
   if (b.isDown() || b.isChecked()) return SkinState::Pressed;
@@ -107,7 +112,7 @@ void PaintSkinnedButton(QAbstractButton& button, const SkinLook& look) {
   }
   if (!label.isEmpty()) {
     painter.setPen(text);
-    painter.drawText(QRect(x, 0, textWidth, button.height()), Qt::AlignCenter | Qt::TextShowMnemonic, label);
+    painter.drawText(QRect(x, 0, textWidth, button.height()), Qt::AlignCenter | MnemonicFlag(button), label);
   }
   // The keyboard's place, for buttons reached with Tab.
   if (button.hasFocus()) {
@@ -139,7 +144,6 @@ void SkinnedMenuBar::paintEvent(QPaintEvent* e) {
   SkinLook item;
   item.hover = look.hover;
   item.hover2 = look.hover2;
-  const bool underline = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this);
   for (QAction* action : actions()) {
     const QRect place = actionGeometry(action);
     if (!action->isVisible() || place.isEmpty()) continue;
@@ -149,8 +153,7 @@ void SkinnedMenuBar::paintEvent(QPaintEvent* e) {
     if (lit && look.hoverText.isValid()) text = look.hoverText;
     if (!action->isEnabled()) text = look.disabledText.isValid() ? look.disabledText : palette().color(QPalette::Disabled, QPalette::ButtonText);
     painter.setPen(text);
-    painter.drawText(place, Qt::AlignCenter | Qt::TextSingleLine | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
-                     action->text());
+    painter.drawText(place, Qt::AlignCenter | Qt::TextSingleLine | MnemonicFlag(*this), action->text());
   }
 }
 
