@@ -122,7 +122,9 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
 QStringList KeyMapView::LoadPictures() {
   QStringList missing;
   const QString keypad = skinDirectory_ + QStringLiteral("keypad.bmp");
-  keypadPicture_ = QPixmap::fromImage(ReadPictureFile(keypad));
+  // Kept in the file's 256 colours: the painter converts the rows it draws, where a copy in
+  // full colour would take four times the memory, all of it new at start-up.
+  keypadPicture_ = QPixmap::fromImage(ReadPictureFile(keypad), Qt::NoFormatConversion);
   if (keypadPicture_.isNull()) {
     missing << keypad;
     keypadPicture_ = PlainKeypad();
@@ -237,7 +239,7 @@ void KeyMapView::ShowKeyPicture(int k) {
   shownPicture_ = k - 1;
   QPixmap& picture = ImageList_BtnPos[static_cast<std::size_t>(k - 1)];
   if (picture.isNull()) {
-    picture = QPixmap::fromImage(ReadPictureFile(skinDirectory_ + QStringLiteral("P%1.bmp").arg(k)));
+    picture = QPixmap::fromImage(ReadPictureFile(skinDirectory_ + QStringLiteral("P%1.bmp").arg(k)), Qt::NoFormatConversion);
     // A picture that cannot be read shows the keypad without a highlight.
     if (picture.isNull()) picture = keypadPicture_;
   }
