@@ -5,6 +5,10 @@
 
 #include <dlfcn.h>
 
+#include <QFileInfo>
+
+#include "SystemPaths.h"
+
 namespace v72 {
 
 namespace {
@@ -28,9 +32,18 @@ bool Find(void* handle, const char* name, F& into) {
   return into != nullptr;
 }
 
+// The program's own copy, named by its path: a search by name would depend on who calls
+// dlopen (a sanitizer's wrapper, say, has no RUNPATH of ours).
+std::string OwnCopy(const std::string& library) {
+  const QString folder = paths::FolderOf(paths::ExecutablePath());
+  if (folder.isEmpty()) return library;
+  const QString path = folder + QStringLiteral("/../" V72_PRIVATE_LIBDIR "/") + QString::fromStdString(library);
+  return QFileInfo(path).isFile() ? QFileInfo(path).absoluteFilePath().toStdString() : library;
+}
+
 TransferFunctions Load(const std::string& library) {
   const TransferFunctions none{&NoRegister, &NoSend, &NoTarget, &NoError, &NoLock, &NoUnlock};
-  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(OwnCopy(library).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
     LoadFailure() = why ? why : library + ": cannot be loaded";
