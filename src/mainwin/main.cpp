@@ -16,6 +16,7 @@
 #include "DisplayCheck.h"
 #include "FileCommands.h"
 #include "FileIcon.h"
+#include "HugePages.h"
 #include "LocalPath.h"
 #include "Language.h"
 #include "LazyIconStyle.h"
@@ -63,6 +64,8 @@ class FirstFrameProbe : public QObject {
 int main(int argc, char** argv) {
   // A report log may be a FIFO whose reader goes away: that is a lost report, not a crash.
   std::signal(SIGPIPE, SIG_IGN);
+  // The window's widgets, pictures and first frame fit in this; 2 MiB pages spare a fault per 4 KiB.
+  v72::PrepareHeap(std::size_t{8} << 20);
 
   QStringList arguments;
   // Byte for byte: a file name that is not UTF-8 must still name its file; file URLs too.

@@ -1,7 +1,11 @@
 #include "ProfileReadAhead.h"
 
+#include <algorithm>
 #include <utility>
 
+#include <QFileInfo>
+
+#include "HugePages.h"
 #include "ProfileFile.h"
 
 namespace v72 {
@@ -17,6 +21,8 @@ class SilentReporter final : public ProfileReporter {
 };
 
 std::optional<ProfileRead> ReadQuietly(const QString& path) {
+  // The model takes about a fifth of the file (65,535 macros: 35.8 MB of file, 6.8 MB of model).
+  PrepareHeap(static_cast<std::size_t>(std::max<qint64>(QFileInfo(path).size(), 0)) / 4);
   ProfileRead read;
   SilentReporter reporter;
   if (!ReadProfileFile(path, read.profile, &read.library, ProfileProgram::KeyCfgTool, reporter) || reporter.said)
