@@ -21,7 +21,7 @@ class SilentReporter final : public ProfileReporter {
 };
 
 std::optional<ProfileRead> ReadQuietly(const QString& path) {
-  // The model takes about a fifth of the file (65,535 macros: 35.8 MB of file, 6.8 MB of model).
+  // The model takes under a quarter of the file (65,535 macros: 35.8 MB of file, 7.7 MB of model).
   PrepareHeap(static_cast<std::size_t>(std::max<qint64>(QFileInfo(path).size(), 0)) / 4);
   ProfileRead read;
   SilentReporter reporter;
