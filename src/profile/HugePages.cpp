@@ -10,15 +10,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// A sanitizer brings a malloc of its own, which none of this knows.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define V72_OWN_ALLOCATOR 0
+#define V72_GLIBC_MALLOC 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define V72_OWN_ALLOCATOR 0
+#define V72_GLIBC_MALLOC 0
 #endif
 #endif
-#ifndef V72_OWN_ALLOCATOR
-#define V72_OWN_ALLOCATOR 1
+#if !defined(V72_GLIBC_MALLOC) && defined(__GLIBC__)
+#define V72_GLIBC_MALLOC 1
+#elif !defined(V72_GLIBC_MALLOC)
+#define V72_GLIBC_MALLOC 0
 #endif
 
 namespace v72 {
@@ -33,7 +36,7 @@ bool AdviseHuge(std::uintptr_t from, std::uintptr_t to) {
   return to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
 }
 
-#if defined(__GLIBC__) && V72_OWN_ALLOCATOR
+#if V72_GLIBC_MALLOC
 // glibc's heaps are made writable only as far as they are used, a page at a time, and a 2 MiB
 // page needs its whole range writable: so the heap is grown by `bytes` in one step.
 void Grow(std::size_t bytes) {
@@ -62,7 +65,7 @@ void PreferHugePages(void* data, std::size_t bytes) {
 }
 
 bool PrepareHeap(std::size_t bytes) {
-#if defined(__GLIBC__) && V72_OWN_ALLOCATOR
+#if V72_GLIBC_MALLOC
   constexpr std::size_t ThreadHeap = std::size_t{64} << 20;   // glibc's reservation per thread heap
   bytes = std::min(bytes, std::size_t{24} << 20);
   if (bytes == 0) return false;
