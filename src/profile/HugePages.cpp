@@ -29,6 +29,8 @@ namespace v72 {
 namespace {
 
 constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+constexpr std::size_t MaxPreparedHeap = std::size_t{16} << 20;
+constexpr std::size_t HeapBlockLimit = std::size_t{32} << 20;   // the most glibc takes for either setting below
 
 std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
@@ -37,21 +39,12 @@ bool AdviseHuge(std::uintptr_t from, std::uintptr_t to) {
 }
 
 #if V72_GLIBC_MALLOC
-// glibc's heaps are made writable only as far as they are used, a page at a time, and a 2 MiB
-// page needs its whole range writable: so the heap is grown by `bytes` in one step.
-void Grow(std::size_t bytes) {
-  void* room = std::malloc(bytes);
-  asm volatile("" : : "r"(room) : "memory");   // the block is wanted, not its bytes
-  std::free(room);
-}
-
 // Blocks that move a heap's next block to a 2 MiB boundary: never touched beyond their header,
 // so they cost address space only, and never freed, as that would move the boundary back.
 std::mutex fillersLock;
 std::vector<void*> fillers;
 
 void KeepFiller(void* filler) {
-  if (!filler) return;
   const std::lock_guard lock(fillersLock);
   fillers.push_back(filler);
 }
@@ -66,35 +59,33 @@ void PreferHugePages(void* data, std::size_t bytes) {
 
 bool PrepareHeap(std::size_t bytes) {
 #if V72_GLIBC_MALLOC
-  constexpr std::size_t ThreadHeap = std::size_t{64} << 20;   // glibc's reservation per thread heap
-  bytes = std::min(bytes, std::size_t{24} << 20);
-  if (bytes == 0) return false;
-  // What is freed stays in the heap for the next block rather than going back to the kernel.
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(ThreadHeap / 2));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(ThreadHeap));
+  if (bytes < 2 * Huge) return false;
+  bytes = std::min(bytes, MaxPreparedHeap);
+  // Blocks below 32 MiB come from the heaps, and up to 32 MiB of free space stays in them: the
+  // prepared part must neither be handed back nor bypassed by a mapping of its own.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(HeapBlockLimit));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(HeapBlockLimit));
   void* probe = std::malloc(1);
   if (!probe) return false;
-  bool advised = false;
+  // Where the heap's free end begins. The program heap's (below the break) says it; in a thread's
+  // heap the probe was just cut from it, a 32-byte block whose header is 16 bytes before it.
   const std::uintptr_t brk = Address(sbrk(0));
-  if (Address(probe) > brk) {
-    // A thread's heap: a reservation aligned to its size. Its first 2 MiB already hold the
-    // heap's own header in a 4 KiB page, so blocks start after them; as below, nothing may
-    // touch the next 2 MiB before they are writable as a whole.
-    const std::uintptr_t base = Address(probe) & ~(ThreadHeap - 1);
-    advised = AdviseHuge(base, base + ThreadHeap);
-    void* filler = Address(probe) + 64 < base + Huge ? std::malloc(base + Huge - Address(probe) - 64) : nullptr;
-    Grow(bytes);
+  const std::uintptr_t freeStart = Address(probe) < brk ? brk - mallinfo2().keepcost : Address(probe) + 16;
+  const std::uintptr_t aligned = (freeStart + 64 + Huge - 1) & ~(Huge - 1);
+  // The filler ends where the next block's 16-byte header begins, so that block starts on the
+  // boundary. The heap then grows by `bytes` in one step: it grows only as far as it is used,
+  // and a 2 MiB page needs its whole range inside it.
+  void* filler = std::malloc(aligned - freeStart - 24);
+  void* room = std::malloc(bytes);
+  // Only a block of our own is advised, and only when it did start at the boundary; nothing has
+  // touched it, so each of its 2 MiB ranges still can become one page.
+  const bool advised = filler && room && Address(room) <= aligned && aligned - Address(room) < 4096 &&
+                       AdviseHuge(aligned, (Address(room) + bytes) & ~(Huge - 1));
+  std::free(room);
+  if (advised)
     KeepFiller(filler);
-  } else {
-    // The program's heap ends in the free space blocks are cut from. Nothing may touch the
-    // aligned part before the advice, or its first page would be a small one.
-    const std::uintptr_t freeStart = brk - mallinfo2().keepcost;
-    const std::uintptr_t aligned = (freeStart + 64 + Huge - 1) & ~(Huge - 1);
-    void* filler = std::malloc(aligned - freeStart - 32);
-    Grow(bytes);
-    advised = filler && Address(filler) < aligned && AdviseHuge(aligned, Address(sbrk(0)) & ~(Huge - 1));
-    KeepFiller(filler);
-  }
+  else
+    std::free(filler);
   std::free(probe);
   return advised;
 #else

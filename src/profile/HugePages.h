@@ -11,11 +11,12 @@ namespace v72 {
 // only a hint, so a kernel that does not do it changes nothing.
 void PreferHugePages(void* data, std::size_t bytes);
 
-// Has the heap of the calling thread hand out its next `bytes` (at most 24 MiB) from 2 MiB
-// pages: for a start-up, or a thread that builds a large model from many small blocks. Blocks
-// below 32 MiB then come from the heap instead of a mapping of their own. Only a hint as well:
-// nothing changes where the C library or the kernel does not allow it, or under a sanitizer.
-// True when the advice was given.
+// Has the heap of the calling thread hand out its next `bytes` (2 to 16 MiB) from 2 MiB pages:
+// for a start-up, or a thread that builds a large model from many small blocks. This changes the
+// whole process's malloc for good: blocks below 32 MiB then come from the heaps instead of a
+// mapping of their own, and up to 32 MiB of free space stays in a heap before it is handed back.
+// Only a hint otherwise: nothing else changes where the C library or the kernel does not allow
+// it, or under a sanitizer. True when the advice was given.
 bool PrepareHeap(std::size_t bytes);
 
 }  // namespace v72

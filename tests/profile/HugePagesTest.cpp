@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,14 +14,17 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
+
 #include "HugePages.h"
 
 namespace {
 
+// Off for the machine, or for this process by its parent.
 bool LargePagesOff() {
   std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string line;
-  return !std::getline(mode, line) || line.find("[never]") != std::string::npos;
+  return !std::getline(mode, line) || line.find("[never]") != std::string::npos || prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1;
 }
 
 // The kernel's "THPeligible" for the mapping that holds `p`; -1 when there is none.
@@ -54,14 +58,16 @@ Seen PrepareAndFill() {
     names.emplace_back(new char[24]);
     std::memset(names.back().get(), 'n', 24);
   }
-  const auto entries = std::make_unique<char[]>(std::size_t{1} << 20);   // from the heap, not a mapping
+  const auto entries = std::make_unique<char[]>(std::size_t{3} << 20);   // from the heap, not a mapping
   seen.smallBlock = LargePageEligible(names.back().get());
   seen.largeBlock = LargePageEligible(entries.get());
   return seen;
 }
 
 TEST(PreparedHeap, BlocksAfterItMayUseLargePagesInTheProgramHeapAndInAThreadHeap) {
-  if (LargePagesOff()) GTEST_SKIP() << "2 MiB pages are turned off on this machine";
+  // A model of less than two such pages is not worth changing the process's malloc for.
+  EXPECT_FALSE(v72::PrepareHeap(std::size_t{3} << 20));
+  if (LargePagesOff()) GTEST_SKIP() << "2 MiB pages are turned off here";
   for (const bool onThread : {false, true}) {
     SCOPED_TRACE(onThread ? "thread heap" : "program heap");
     Seen seen;
@@ -70,8 +76,9 @@ TEST(PreparedHeap, BlocksAfterItMayUseLargePagesInTheProgramHeapAndInAThreadHeap
     else
       seen = PrepareAndFill();
     if (!seen.advised) GTEST_SKIP() << "this C library or build keeps its own heap";
-    // The program heap first refills the holes it already has with small blocks.
-    if (onThread) {
+    // The program heap first refills the holes it already has with small blocks; a thread has
+    // a heap of its own unless the number of heaps is held down.
+    if (onThread && !std::getenv("MALLOC_ARENA_MAX")) {
       EXPECT_EQ(seen.smallBlock, 1);
     }
     EXPECT_EQ(seen.largeBlock, 1);
