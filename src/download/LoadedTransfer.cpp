@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include "LoadedLibrary.h"
 #include "SystemPaths.h"
 
 namespace v72 {
@@ -26,12 +27,6 @@ const char* NoError() { return LoadFailure().c_str(); }
 int NoLock() { return -1; }
 void NoUnlock() {}
 
-template <typename F>
-bool Find(void* handle, const char* name, F& into) {
-  into = reinterpret_cast<F>(dlsym(handle, name));
-  return into != nullptr;
-}
-
 // The program's own copy, named by its path: a search by name would depend on who calls
 // dlopen (a sanitizer's wrapper, say, has no RUNPATH of ours).
 std::string OwnCopy(const std::string& library) {
@@ -43,17 +38,18 @@ std::string OwnCopy(const std::string& library) {
 
 TransferFunctions Load(const std::string& library) {
   const TransferFunctions none{&NoRegister, &NoSend, &NoTarget, &NoError, &NoLock, &NoUnlock};
-  void* handle = dlopen(OwnCopy(library).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = OpenLibrary(OwnCopy(library).c_str());
   if (!handle) {
     const char* why = dlerror();
     LoadFailure() = why ? why : library + ": cannot be loaded";
     return none;
   }
   TransferFunctions f{};
-  if (!Find(handle, "RegisterTransferWindow", f.RegisterTransferWindow) ||
-      !Find(handle, "SendTransferReport", f.SendTransferReport) || !Find(handle, "TransferTarget", f.TransferTarget) ||
-      !Find(handle, "TransferError", f.TransferError) || !Find(handle, "LockTransferTarget", f.LockTransferTarget) ||
-      !Find(handle, "UnlockTransferTarget", f.UnlockTransferTarget)) {
+  if (!FindFunction(handle, "RegisterTransferWindow", f.RegisterTransferWindow) ||
+      !FindFunction(handle, "SendTransferReport", f.SendTransferReport) ||
+      !FindFunction(handle, "TransferTarget", f.TransferTarget) || !FindFunction(handle, "TransferError", f.TransferError) ||
+      !FindFunction(handle, "LockTransferTarget", f.LockTransferTarget) ||
+      !FindFunction(handle, "UnlockTransferTarget", f.UnlockTransferTarget)) {
     LoadFailure() = library + ": not a transfer library (a function is missing)";
     dlclose(handle);
     return none;

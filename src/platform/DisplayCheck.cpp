@@ -12,6 +12,8 @@
 #include <QLibraryInfo>
 #include <QStringList>
 
+#include "LoadedLibrary.h"
+
 namespace v72 {
 
 namespace {
@@ -27,19 +29,17 @@ bool HavePlugin(const char* name) {
 // Connects to the X server the way the xcb platform does (same library, same authority
 // lookup), so a refusal here is the refusal Qt would abort on.
 bool TryX(const QByteArray& display, QString& why) {
-  void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  void* xcb = OpenLibrary("libxcb.so.1");
   if (!xcb) {
     why = QStringLiteral("the X11 client library (libxcb) is not installed");
     return false;
   }
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
-  auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
-  auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
-  auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+  void* (*connect)(const char*, int*) = nullptr;
+  int (*hasError)(void*) = nullptr;
+  void (*disconnect)(void*) = nullptr;
   bool ok = false;
-  if (connect && hasError && disconnect) {
+  if (FindFunction(xcb, "xcb_connect", connect) && FindFunction(xcb, "xcb_connection_has_error", hasError) &&
+      FindFunction(xcb, "xcb_disconnect", disconnect)) {
     int screen = 0;
     void* c = connect(display.constData(), &screen);
     ok = c && hasError(c) == 0;

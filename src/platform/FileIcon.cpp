@@ -3,12 +3,13 @@
 #include <optional>
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+
+#include "SafeFile.h"
 
 namespace v72 {
 
@@ -65,13 +66,11 @@ QIcon FileIcon(const QString& path) {
 }
 
 QImage ReadPictureFile(const QString& path) {
-  // Read in one go: a reader on the file itself asks the file's size again for each block.
-  // A picture file larger than any skin needs is not one.
+  // A picture file larger than any skin needs is not one; a FIFO is refused, never waited on.
   constexpr qint64 MaxPictureBytes = 64 << 20;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureBytes) return {};
-  QByteArray bytes = file.read(file.size());
-  file.close();
+  QByteArray bytes;
+  QString why;
+  if (!ReadRegularFile(path, MaxPictureBytes, bytes, why)) return {};
   QBuffer data(&bytes);
   data.open(QIODevice::ReadOnly);
   const QByteArray named = QFileInfo(path).suffix().toLower().toLatin1();

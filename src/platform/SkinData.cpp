@@ -1,8 +1,9 @@
 #include "SkinData.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include "SafeFile.h"
 
 namespace v72 {
 
@@ -42,10 +43,9 @@ SkinData SkinData::Parse(std::span<const std::uint8_t> bytes, const QString& fol
 }
 
 SkinData SkinData::Load(const QString& path) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxSkinFileBytes) return {};
-  // As much as the file holds: a read of the largest size allowed would allocate all of it.
-  const QByteArray bytes = file.read(file.size());
+  QByteArray bytes;
+  QString why;
+  if (!ReadRegularFile(path, MaxSkinFileBytes, bytes, why)) return {};
   return Parse(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
                QFileInfo(path).absolutePath());
 }

@@ -32,6 +32,14 @@ SkinState StateOf(const QAbstractButton& b) {
   return SkinState::Normal;
 }
 
+// The look's text colour for the state, else the palette's.
+QColor TextColour(const QWidget& w, const SkinLook& look, SkinState state) {
+  if (state == SkinState::Disabled)
+    return look.disabledText.isValid() ? look.disabledText : w.palette().color(QPalette::Disabled, QPalette::ButtonText);
+  if (state == SkinState::Hover && look.hoverText.isValid()) return look.hoverText;
+  return look.text.isValid() ? look.text : w.palette().color(QPalette::ButtonText);
+}
+
 void DrawSkinBox(QPainter& painter, const QRect& rect, const SkinLook& look, SkinState state) {
   // As a style sheet would: the hover and pressed colours replace the background when given.
   QBrush brush = Fill(rect, look.background, look.background2);
@@ -91,10 +99,7 @@ void PaintSkinnedButton(QAbstractButton& button, const SkinLook& look) {
   QPainter painter(&button);
   PaintSkinBox(painter, button.rect(), look, state);
 
-  QColor text = look.text.isValid() ? look.text : button.palette().color(QPalette::ButtonText);
-  if (state == SkinState::Hover && look.hoverText.isValid()) text = look.hoverText;
-  if (state == SkinState::Disabled)
-    text = look.disabledText.isValid() ? look.disabledText : button.palette().color(QPalette::Disabled, QPalette::ButtonText);
+  const QColor text = TextColour(button, look, state);
 
   // Icon and text side by side, centred together.
   const QSize iconSize = button.icon().isNull() ? QSize() : button.iconSize();
@@ -149,10 +154,8 @@ void SkinnedMenuBar::paintEvent(QPaintEvent* e) {
     if (!action->isVisible() || place.isEmpty()) continue;
     const bool lit = action == activeAction() && action->isEnabled();
     if (lit) PaintSkinBox(painter, place, item, SkinState::Hover);
-    QColor text = look.text.isValid() ? look.text : palette().color(QPalette::ButtonText);
-    if (lit && look.hoverText.isValid()) text = look.hoverText;
-    if (!action->isEnabled()) text = look.disabledText.isValid() ? look.disabledText : palette().color(QPalette::Disabled, QPalette::ButtonText);
-    painter.setPen(text);
+    const SkinState state = !action->isEnabled() ? SkinState::Disabled : lit ? SkinState::Hover : SkinState::Normal;
+    painter.setPen(TextColour(*this, look, state));
     painter.drawText(place, Qt::AlignCenter | Qt::TextSingleLine | MnemonicFlag(*this), action->text());
   }
 }

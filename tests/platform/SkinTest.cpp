@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -278,7 +280,9 @@ TEST(PictureFiles, ReadByTheirNameAndStillWhenMisnamed) {
   broken.close();
   for (const char* name : {"plain.png", "misnamed.bmp", "noname"})
     EXPECT_EQ(ReadPictureFile(dir.filePath(name)).pixelColor(1, 1), QColor(0x12, 0x34, 0x56)) << name;
-  for (const char* name : {"broken.png", "missing.png"}) EXPECT_TRUE(ReadPictureFile(dir.filePath(name)).isNull()) << name;
+  // A FIFO under a picture's name is refused at once, not waited on for a writer.
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo.bmp")).constData(), 0600), 0);
+  for (const char* name : {"broken.png", "missing.png", "fifo.bmp"}) EXPECT_TRUE(ReadPictureFile(dir.filePath(name)).isNull()) << name;
 }
 
 TEST(SkinFiles, ShippedSkinsNameEverySkinnedControl) {

@@ -6,11 +6,10 @@
 
 #include <wayland-client.h>
 
+#include "LoadedLibrary.h"
 #include "WaylandGlobals.h"
 
 #if QT_CONFIG(xcb)
-#include <dlfcn.h>
-
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 #endif
@@ -39,14 +38,13 @@ struct XkbX11 {
 
 const XkbX11* LoadXkbX11() {
   static const std::optional<XkbX11> loaded = []() -> std::optional<XkbX11> {
-    void* library = dlopen("libxkbcommon-x11.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return std::nullopt;
+    void* library = OpenLibrary("libxkbcommon-x11.so.0");
     XkbX11 f;
-    f.setup = reinterpret_cast<decltype(f.setup)>(dlsym(library, "xkb_x11_setup_xkb_extension"));
-    f.device = reinterpret_cast<decltype(f.device)>(dlsym(library, "xkb_x11_get_core_keyboard_device_id"));
-    f.keymap = reinterpret_cast<decltype(f.keymap)>(dlsym(library, "xkb_x11_keymap_new_from_device"));
-    f.state = reinterpret_cast<decltype(f.state)>(dlsym(library, "xkb_x11_state_new_from_device"));
-    if (!f.setup || !f.device || !f.keymap || !f.state) return std::nullopt;
+    if (!library || !FindFunction(library, "xkb_x11_setup_xkb_extension", f.setup) ||
+        !FindFunction(library, "xkb_x11_get_core_keyboard_device_id", f.device) ||
+        !FindFunction(library, "xkb_x11_keymap_new_from_device", f.keymap) ||
+        !FindFunction(library, "xkb_x11_state_new_from_device", f.state))
+      return std::nullopt;
     return f;
   }();
   return loaded ? &*loaded : nullptr;
