@@ -20,19 +20,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "DesktopServices.h"
-#include "DisplayKeyNames.h"
-#include "EvdevKeys.h"
-#include "KeyCfgState.h"
-#include "KeyHookEvent.h"
-#include "OpenProfileEvent.h"
-#include "Prompt.h"
-#include "QtChooser.h"
-#include "TForm1.h"
-#include "TMacroMngDlg.h"
-#include "TRecDlg.h"
-#include "TRecSingleDlg.h"
-#include "TSelMSBtnDlg.h"
+#include "keycfg/DesktopServices.h"
+#include "keyhook/DisplayKeyNames.h"
+#include "macro/EvdevKeys.h"
+#include "keycfg/KeyCfgState.h"
+#include "keyhook/KeyHookEvent.h"
+#include "platform/OpenProfileEvent.h"
+#include "platform/Prompt.h"
+#include "mainwin/QtChooser.h"
+#include "mainwin/TForm1.h"
+#include "forms/TMacroMngDlg.h"
+#include "forms/TRecDlg.h"
+#include "forms/TRecSingleDlg.h"
+#include "forms/TSelMSBtnDlg.h"
 
 namespace {
 

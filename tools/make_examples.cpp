@@ -6,9 +6,9 @@
 
 #include <QDir>
 
-#include "DefaultKeys.h"
-#include "ProfileFile.h"
-#include "ProfileState.h"
+#include "profile/DefaultKeys.h"
+#include "profile/ProfileFile.h"
+#include "profile/ProfileState.h"
 
 namespace {
 

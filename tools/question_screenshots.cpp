@@ -13,15 +13,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "DesktopServices.h"
-#include "FileChooser.h"
-#include "KeyCfgState.h"
-#include "KeyCommands.h"
-#include "OpenProfileEvent.h"
-#include "Prompt.h"
-#include "QtChooser.h"
+#include "keycfg/DesktopServices.h"
+#include "keycfg/FileChooser.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/KeyCommands.h"
+#include "platform/OpenProfileEvent.h"
+#include "platform/Prompt.h"
+#include "mainwin/QtChooser.h"
 #include "ScreenShot.h"
-#include "TForm1.h"
+#include "mainwin/TForm1.h"
 
 namespace {
 

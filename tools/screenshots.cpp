@@ -13,15 +13,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "DesktopServices.h"
-#include "KeyCfgState.h"
-#include "OpenProfileEvent.h"
-#include "Prompt.h"
-#include "QtChooser.h"
-#include "TAboutBox.h"
+#include "keycfg/DesktopServices.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/OpenProfileEvent.h"
+#include "platform/Prompt.h"
+#include "mainwin/QtChooser.h"
+#include "mainwin/TAboutBox.h"
 #include "ScreenShot.h"
-#include "TForm1.h"
-#include "TLoadingDlg.h"
+#include "mainwin/TForm1.h"
+#include "forms/TLoadingDlg.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "DesktopServices.h"
-#include "KeyCfgState.h"
-#include "OpenProfileEvent.h"
-#include "ProfileFile.h"
-#include "Prompt.h"
-#include "QtChooser.h"
+#include "keycfg/DesktopServices.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/OpenProfileEvent.h"
+#include "profile/ProfileFile.h"
+#include "platform/Prompt.h"
+#include "mainwin/QtChooser.h"
 #include "ScreenShot.h"
-#include "SentRecord.h"
-#include "TForm1.h"
+#include "download/SentRecord.h"
+#include "mainwin/TForm1.h"
 
 namespace {
 

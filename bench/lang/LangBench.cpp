@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Language.h"
+#include "lang/Language.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "CaptureState.h"
-#include "EvdevKeys.h"
-#include "MacroEventList.h"
-#include "Recorder.h"
+#include "macro/CaptureState.h"
+#include "macro/EvdevKeys.h"
+#include "macro/MacroEventList.h"
+#include "macro/Recorder.h"
 
 namespace {
 

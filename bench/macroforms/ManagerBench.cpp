@@ -9,11 +9,11 @@
 
 #include <QApplication>
 
-#include "KeyCfgState.h"
-#include "MainCaption.h"
-#include "MainWindowService.h"
-#include "Prompt.h"
-#include "TMacroMngDlg.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/MainCaption.h"
+#include "keycfg/MainWindowService.h"
+#include "platform/Prompt.h"
+#include "forms/TMacroMngDlg.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 
 namespace {

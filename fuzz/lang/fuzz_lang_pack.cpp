@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "Language.h"
-#include "PackReader.h"
+#include "lang/Language.h"
+#include "lang/PackReader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "SkinData.h"
+#include "platform/SkinData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const v72::SkinData skin = v72::SkinData::Parse(std::span(data, size));

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace v72;

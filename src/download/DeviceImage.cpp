@@ -1,4 +1,4 @@
-#include "DeviceImage.h"
+#include "download/DeviceImage.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "KeyProfile.h"
+#include "profile/KeyProfile.h"
 
 namespace v72 {
 

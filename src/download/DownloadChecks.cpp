@@ -1,12 +1,12 @@
-#include "DownloadChecks.h"
+#include "download/DownloadChecks.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "DeviceImage.h"
-#include "KeyCodes.h"
-#include "MacroEncoding.h"
+#include "download/DeviceImage.h"
+#include "macro/KeyCodes.h"
+#include "macro/MacroEncoding.h"
 
 namespace v72 {
 

@@ -11,9 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "KeyNames.h"
-#include "KeyProfile.h"
-#include "MacroEncoding.h"
+#include "macro/KeyNames.h"
+#include "profile/KeyProfile.h"
+#include "macro/MacroEncoding.h"
 
 namespace v72 {
 

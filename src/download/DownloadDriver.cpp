@@ -1,4 +1,4 @@
-#include "DownloadDriver.h"
+#include "download/DownloadDriver.h"
 
 #include <thread>
 

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "DownloadSequence.h"
+#include "download/DownloadSequence.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "DownloadSequence.h"
+#include "download/DownloadSequence.h"
 
 namespace v72 {
 

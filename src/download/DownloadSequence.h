@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "DeviceImage.h"
+#include "download/DeviceImage.h"
 
 namespace v72 {
 

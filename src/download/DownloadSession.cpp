@@ -1,4 +1,4 @@
-#include "DownloadSession.h"
+#include "download/DownloadSession.h"
 
 #include <utility>
 

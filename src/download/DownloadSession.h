@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QString>
 
-#include "DeviceImage.h"
-#include "DownloadDriver.h"
-#include "DownloadSequence.h"
-#include "KeyProfile.h"
+#include "download/DeviceImage.h"
+#include "download/DownloadDriver.h"
+#include "download/DownloadSequence.h"
+#include "profile/KeyProfile.h"
 
 namespace v72 {
 

@@ -3,8 +3,8 @@
 // libpadlink, with the same C interface, when it first downloads), as the table a
 // DownloadSession takes. Include it only from code of a target that links one of the two.
 
-#include "DownloadSession.h"
-#include "TransferLibrary.h"
+#include "download/DownloadSession.h"
+#include "padlink/TransferLibrary.h"
 
 namespace v72 {
 

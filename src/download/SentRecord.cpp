@@ -1,4 +1,4 @@
-#include "SentRecord.h"
+#include "download/SentRecord.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "PrivateFolder.h"
-#include "ProfileFile.h"
-#include "SafeFile.h"
+#include "platform/PrivateFolder.h"
+#include "profile/ProfileFile.h"
+#include "platform/SafeFile.h"
 
 namespace v72 {
 

@@ -10,10 +10,10 @@
 #include <QDateTime>
 #include <QString>
 
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
-#include "ProfileFile.h"
-#include "SafeFile.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
+#include "profile/ProfileFile.h"
+#include "platform/SafeFile.h"
 
 namespace v72 {
 

@@ -1,15 +1,15 @@
-#include "FileCommands.h"
+#include "keycfg/FileCommands.h"
 
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "FileChooser.h"
-#include "KeyCfgState.h"
-#include "LocalPath.h"
-#include "MainWindowService.h"
-#include "ProfileReadAhead.h"
-#include "Prompt.h"
+#include "keycfg/FileChooser.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/LocalPath.h"
+#include "keycfg/MainWindowService.h"
+#include "profile/ProfileReadAhead.h"
+#include "platform/Prompt.h"
 
 namespace v72 {
 

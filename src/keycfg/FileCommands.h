@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 
 class QWidget;
 

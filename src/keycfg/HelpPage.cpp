@@ -1,10 +1,10 @@
-#include "HelpPage.h"
+#include "keycfg/HelpPage.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
-#include "DesktopServices.h"
-#include "Prompt.h"
+#include "keycfg/DesktopServices.h"
+#include "platform/Prompt.h"
 
 namespace v72 {
 

@@ -1,6 +1,6 @@
-#include "KeyCfgState.h"
+#include "keycfg/KeyCfgState.h"
 
-#include "TextTable.h"
+#include "lang/TextTable.h"
 
 namespace v72 {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "CaptureState.h"
-#include "Language.h"
-#include "MacroEncoding.h"
-#include "ProfileState.h"
-#include "XkbKeyNames.h"
+#include "macro/CaptureState.h"
+#include "lang/Language.h"
+#include "macro/MacroEncoding.h"
+#include "profile/ProfileState.h"
+#include "macro/XkbKeyNames.h"
 
 namespace v72 {
 

@@ -1,12 +1,12 @@
-#include "KeyCommands.h"
+#include "keycfg/KeyCommands.h"
 
 #include <algorithm>
 
 #include <QRegularExpression>
 
-#include "DefaultKeys.h"
-#include "KeyCfgState.h"
-#include "PlainText.h"
+#include "profile/DefaultKeys.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/PlainText.h"
 
 namespace v72 {
 

@@ -1,8 +1,8 @@
-#include "MainCaption.h"
+#include "keycfg/MainCaption.h"
 
-#include "KeyCfgState.h"
-#include "LocalPath.h"
-#include "ProfileState.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/LocalPath.h"
+#include "profile/ProfileState.h"
 
 namespace v72 {
 

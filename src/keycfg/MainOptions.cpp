@@ -1,4 +1,4 @@
-#include "MainOptions.h"
+#include "keycfg/MainOptions.h"
 
 namespace v72 {
 

@@ -1,13 +1,13 @@
-#include "SentCommands.h"
+#include "keycfg/SentCommands.h"
 
 #include <QDateTime>
 
-#include "DownloadChecks.h"
-#include "FileCommands.h"
-#include "KeyCfgState.h"
-#include "LocalPath.h"
-#include "MainWindowService.h"
-#include "Prompt.h"
+#include "download/DownloadChecks.h"
+#include "keycfg/FileCommands.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/LocalPath.h"
+#include "keycfg/MainWindowService.h"
+#include "platform/Prompt.h"
 
 namespace v72 {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "SentRecord.h"
+#include "download/SentRecord.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "FormLanguage.h"
+#include "lang/FormLanguage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -9,7 +9,7 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include "PlainText.h"
+#include "platform/PlainText.h"
 
 namespace v72 {
 

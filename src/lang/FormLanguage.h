@@ -6,7 +6,7 @@
 
 #include <QFont>
 
-#include "Language.h"
+#include "lang/Language.h"
 
 class QWidget;
 

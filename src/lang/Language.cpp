@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "lang/Language.h"
 
 #include <QGuiApplication>
 
@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "SystemPaths.h"
+#include "platform/SystemPaths.h"
 
 namespace v72 {
 

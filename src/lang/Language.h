@@ -14,9 +14,9 @@
 #include <QFont>
 #include <QFontDatabase>
 
-#include "PackReader.h"
-#include "PackSearch.h"
-#include "TextTable.h"
+#include "lang/PackReader.h"
+#include "lang/PackSearch.h"
+#include "lang/TextTable.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "PackReader.h"
+#include "lang/PackReader.h"
 
 #include <algorithm>
 #include <string_view>
@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "CodePage.h"
-#include "Language.h"
+#include "lang/CodePage.h"
+#include "lang/Language.h"
 
 namespace v72 {
 

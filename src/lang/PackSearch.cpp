@@ -1,4 +1,4 @@
-#include "PackSearch.h"
+#include "lang/PackSearch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "Language.h"
+#include "lang/Language.h"
 
 namespace v72 {
 

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "PackReader.h"
+#include "lang/PackReader.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "TextTable.h"
+#include "lang/TextTable.h"
 
 #include <algorithm>
 

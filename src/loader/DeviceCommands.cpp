@@ -1,13 +1,13 @@
-#include "DeviceCommands.h"
+#include "loader/DeviceCommands.h"
 
 #include <QDateTime>
 
-#include "JsonWriter.h"
-#include "PrintCommand.h"
-#include "ProfileFile.h"
-#include "ProfilePrint.h"
-#include "TerminalText.h"
-#include "XkbKeyNames.h"
+#include "loader/JsonWriter.h"
+#include "loader/PrintCommand.h"
+#include "profile/ProfileFile.h"
+#include "loader/ProfilePrint.h"
+#include "platform/TerminalText.h"
+#include "macro/XkbKeyNames.h"
 
 namespace v72 {
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "DeviceList.h"
-#include "LoaderOptions.h"
-#include "SentRecord.h"
+#include "padlink/DeviceList.h"
+#include "loader/LoaderOptions.h"
+#include "download/SentRecord.h"
 
 namespace v72 {
 

@@ -1,6 +1,6 @@
-#include "JsonWriter.h"
+#include "loader/JsonWriter.h"
 
-#include "EscapeText.h"
+#include "platform/EscapeText.h"
 
 namespace v72 {
 

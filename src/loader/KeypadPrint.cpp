@@ -1,10 +1,10 @@
-#include "KeypadPrint.h"
+#include "loader/KeypadPrint.h"
 
 #include <algorithm>
 
-#include "JsonWriter.h"
-#include "ProfilePrint.h"
-#include "SafeFile.h"
+#include "loader/JsonWriter.h"
+#include "loader/ProfilePrint.h"
+#include "platform/SafeFile.h"
 
 namespace v72 {
 

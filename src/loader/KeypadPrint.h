@@ -9,8 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "DeviceImage.h"
-#include "KeyNames.h"
+#include "download/DeviceImage.h"
+#include "macro/KeyNames.h"
 
 namespace v72 {
 

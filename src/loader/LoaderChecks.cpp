@@ -1,4 +1,4 @@
-#include "LoaderChecks.h"
+#include "loader/LoaderChecks.h"
 
 #include <QDateTime>
 #include <QFileInfo>

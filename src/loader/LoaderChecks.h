@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include "DownloadChecks.h"
-#include "LoaderSession.h"
-#include "SentRecord.h"
+#include "download/DownloadChecks.h"
+#include "loader/LoaderSession.h"
+#include "download/SentRecord.h"
 
 namespace v72 {
 

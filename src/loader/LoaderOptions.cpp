@@ -1,6 +1,6 @@
-#include "LoaderOptions.h"
+#include "loader/LoaderOptions.h"
 
-#include "DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "LoaderSession.h"
+#include "loader/LoaderSession.h"
 
 #include <unistd.h>
 
 #include <QFile>
 
-#include "LinkedTransfer.h"
-#include "LoaderOptions.h"
-#include "PrivateFolder.h"
-#include "Transport.h"
+#include "download/LinkedTransfer.h"
+#include "loader/LoaderOptions.h"
+#include "platform/PrivateFolder.h"
+#include "padlink/Transport.h"
 
 namespace v72 {
 

@@ -7,11 +7,11 @@
 
 #include <QString>
 
-#include "DownloadSession.h"
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
-#include "ProfileFile.h"
-#include "XkbKeyNames.h"
+#include "download/DownloadSession.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
+#include "profile/ProfileFile.h"
+#include "macro/XkbKeyNames.h"
 
 namespace v72 {
 

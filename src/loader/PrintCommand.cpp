@@ -1,12 +1,12 @@
-#include "PrintCommand.h"
+#include "loader/PrintCommand.h"
 
-#include "ProfileFile.h"
-#include "KeypadPrint.h"
-#include "LocalPath.h"
-#include "ProfilePrint.h"
-#include "TerminalText.h"
-#include "Transport.h"
-#include "XkbKeyNames.h"
+#include "profile/ProfileFile.h"
+#include "loader/KeypadPrint.h"
+#include "platform/LocalPath.h"
+#include "loader/ProfilePrint.h"
+#include "platform/TerminalText.h"
+#include "padlink/Transport.h"
+#include "macro/XkbKeyNames.h"
 
 namespace v72 {
 

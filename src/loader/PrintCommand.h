@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "LoaderOptions.h"
-#include "ProfileFile.h"
+#include "loader/LoaderOptions.h"
+#include "profile/ProfileFile.h"
 
 namespace v72 {
 

@@ -1,12 +1,12 @@
-#include "ProfilePrint.h"
+#include "loader/ProfilePrint.h"
 
 #include <optional>
 
 #include <QString>
 
-#include "JsonWriter.h"
-#include "KeyCodes.h"
-#include "MacroEncoding.h"
+#include "loader/JsonWriter.h"
+#include "macro/KeyCodes.h"
+#include "macro/MacroEncoding.h"
 
 namespace v72 {
 

@@ -8,10 +8,10 @@
 
 #include <QByteArray>
 
-#include "KeyNames.h"
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
-#include "TerminalText.h"
+#include "macro/KeyNames.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
+#include "platform/TerminalText.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "SignalStop.h"
+#include "loader/SignalStop.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,14 +1,14 @@
-#include "TerminalLoader.h"
+#include "loader/TerminalLoader.h"
 
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "LoaderChecks.h"
-#include "PrintCommand.h"
-#include "SignalStop.h"
-#include "TerminalText.h"
+#include "loader/LoaderChecks.h"
+#include "loader/PrintCommand.h"
+#include "loader/SignalStop.h"
+#include "platform/TerminalText.h"
 
 namespace v72 {
 

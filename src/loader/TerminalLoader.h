@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "LoaderOptions.h"
-#include "LoaderSession.h"
+#include "loader/LoaderOptions.h"
+#include "loader/LoaderSession.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "V72LdrCtl.h"
+#include "loader/V72LdrCtl.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,12 +11,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "DownloadWidgets.h"
-#include "LoaderChecks.h"
-#include "LoaderOptions.h"
-#include "Prompt.h"
-#include "SkinApply.h"
-#include "SkinPath.h"
+#include "platform/DownloadWidgets.h"
+#include "loader/LoaderChecks.h"
+#include "loader/LoaderOptions.h"
+#include "platform/Prompt.h"
+#include "platform/SkinApply.h"
+#include "platform/SkinPath.h"
 
 namespace v72 {
 

@@ -6,9 +6,9 @@
 #include <QEvent>
 #include <QStringList>
 
-#include "LoaderSession.h"
-#include "OpenProfileEvent.h"
-#include "ProfileFile.h"
+#include "loader/LoaderSession.h"
+#include "platform/OpenProfileEvent.h"
+#include "profile/ProfileFile.h"
 
 class QCheckBox;
 class QFrame;

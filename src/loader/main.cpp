@@ -8,17 +8,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include "DeviceCommands.h"
-#include "DisplayKeyNames.h"
-#include "LoaderOptions.h"
-#include "LocalPath.h"
-#include "LoaderSession.h"
-#include "PrintCommand.h"
-#include "Prompt.h"
-#include "SignalStop.h"
-#include "TerminalText.h"
-#include "TerminalLoader.h"
-#include "V72LdrCtl.h"
+#include "loader/DeviceCommands.h"
+#include "keyhook/DisplayKeyNames.h"
+#include "loader/LoaderOptions.h"
+#include "platform/LocalPath.h"
+#include "loader/LoaderSession.h"
+#include "loader/PrintCommand.h"
+#include "platform/Prompt.h"
+#include "loader/SignalStop.h"
+#include "platform/TerminalText.h"
+#include "loader/TerminalLoader.h"
+#include "loader/V72LdrCtl.h"
 
 int main(int argc, char** argv) {
   // A report log may be a FIFO whose reader goes away: that is a lost report, not a crash.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "KeyCodes.h"
-#include "MacroEventList.h"
+#include "macro/KeyCodes.h"
+#include "macro/MacroEventList.h"
 
 namespace v72 {
 

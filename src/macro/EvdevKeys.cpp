@@ -1,4 +1,4 @@
-#include "EvdevKeys.h"
+#include "macro/EvdevKeys.h"
 
 #include <array>
 #include <linux/input-event-codes.h>

@@ -1,4 +1,4 @@
-#include "KeyCodes.h"
+#include "macro/KeyCodes.h"
 
 #include <initializer_list>
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "KeyNames.h"
+#include "macro/KeyNames.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "KeyNames.h"
+#include "macro/KeyNames.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "LayoutNameTranslation.h"
+#include "macro/LayoutNameTranslation.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "MacroEncoding.h"
+#include "macro/MacroEncoding.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "KeyCodes.h"
+#include "macro/KeyCodes.h"
 
 namespace v72 {
 

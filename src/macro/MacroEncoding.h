@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "KeyNames.h"
-#include "KeyProfile.h"
+#include "macro/KeyNames.h"
+#include "profile/KeyProfile.h"
 
 namespace v72 {
 

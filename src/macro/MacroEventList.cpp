@@ -1,4 +1,4 @@
-#include "MacroEventList.h"
+#include "macro/MacroEventList.h"
 
 #include <algorithm>
 #include <utility>

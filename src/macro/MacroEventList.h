@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "KeyNames.h"
-#include "MacroEncoding.h"
+#include "macro/KeyNames.h"
+#include "macro/MacroEncoding.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "Recorder.h"
+#include "macro/Recorder.h"
 
 #include <algorithm>
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "CaptureState.h"
-#include "KeyCodes.h"
-#include "KeyNames.h"
-#include "MacroEncoding.h"
+#include "macro/CaptureState.h"
+#include "macro/KeyCodes.h"
+#include "macro/KeyNames.h"
+#include "macro/MacroEncoding.h"
 
 namespace v72 {
 

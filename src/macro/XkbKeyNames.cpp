@@ -1,4 +1,4 @@
-#include "XkbKeyNames.h"
+#include "macro/XkbKeyNames.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include "EvdevKeys.h"
+#include "macro/EvdevKeys.h"
 
 namespace v72 {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "KeyNames.h"
+#include "macro/KeyNames.h"
 
 struct xkb_keymap;
 

@@ -1,4 +1,4 @@
-#include "KeyMapView.h"
+#include "mainwin/KeyMapView.h"
 
 #include <algorithm>
 
@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "FileIcon.h"
-#include "KeyCommands.h"
-#include "PlainText.h"
-#include "SkinApply.h"
-#include "SkinPainted.h"
-#include "TextFit.h"
+#include "platform/FileIcon.h"
+#include "keycfg/KeyCommands.h"
+#include "platform/PlainText.h"
+#include "platform/SkinApply.h"
+#include "platform/SkinPainted.h"
+#include "platform/TextFit.h"
 
 namespace v72 {
 

@@ -11,7 +11,7 @@
 #include <QPixmap>
 #include <QStringList>
 
-#include "KeyProfile.h"
+#include "profile/KeyProfile.h"
 
 class QFont;
 class QFrame;

@@ -1,10 +1,10 @@
-#include "QtChooser.h"
+#include "mainwin/QtChooser.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
 
-#include "LocalPath.h"
+#include "platform/LocalPath.h"
 
 namespace v72 {
 

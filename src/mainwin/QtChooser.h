@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's file dialogs and URL opener behind their interfaces.
 
-#include "DesktopServices.h"
-#include "FileChooser.h"
+#include "keycfg/DesktopServices.h"
+#include "keycfg/FileChooser.h"
 
 class QWidget;
 

@@ -1,14 +1,14 @@
-#include "TAboutBox.h"
+#include "mainwin/TAboutBox.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "FormLanguage.h"
-#include "Language.h"
-#include "SkinApply.h"
-#include "TextFit.h"
+#include "lang/FormLanguage.h"
+#include "lang/Language.h"
+#include "platform/SkinApply.h"
+#include "platform/TextFit.h"
 
 namespace v72 {
 

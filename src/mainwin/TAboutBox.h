@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "SkinData.h"
+#include "platform/SkinData.h"
 
 class QLabel;
 class QPushButton;

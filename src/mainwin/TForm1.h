@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "FileCommands.h"
-#include "Language.h"
-#include "MainWindowService.h"
+#include "keycfg/FileCommands.h"
+#include "lang/Language.h"
+#include "keycfg/MainWindowService.h"
 
 class QAction;
 class QCheckBox;

@@ -11,22 +11,22 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "DisplayKeyNames.h"
-#include "KeyCfgState.h"
-#include "DisplayCheck.h"
-#include "FileCommands.h"
-#include "FileIcon.h"
-#include "HugePages.h"
-#include "LocalPath.h"
-#include "Language.h"
-#include "LazyIconStyle.h"
-#include "MainOptions.h"
-#include "OpenProfileEvent.h"
-#include "ProfileReadAhead.h"
-#include "Prompt.h"
-#include "QtChooser.h"
-#include "SystemPaths.h"
-#include "TForm1.h"
+#include "keyhook/DisplayKeyNames.h"
+#include "keycfg/KeyCfgState.h"
+#include "platform/DisplayCheck.h"
+#include "keycfg/FileCommands.h"
+#include "platform/FileIcon.h"
+#include "profile/HugePages.h"
+#include "platform/LocalPath.h"
+#include "lang/Language.h"
+#include "platform/LazyIconStyle.h"
+#include "keycfg/MainOptions.h"
+#include "platform/OpenProfileEvent.h"
+#include "profile/ProfileReadAhead.h"
+#include "platform/Prompt.h"
+#include "mainwin/QtChooser.h"
+#include "platform/SystemPaths.h"
+#include "mainwin/TForm1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DeviceList.h"
+#include "padlink/DeviceList.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 
 #include <hidapi.h>
 
-#include "EscapeText.h"
-#include "Transport.h"
+#include "platform/EscapeText.h"
+#include "padlink/Transport.h"
 
 namespace v72::transfer {
 

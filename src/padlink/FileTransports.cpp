@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "EscapeText.h"
-#include "PrivateFolder.h"
-#include "Transport.h"
+#include "platform/EscapeText.h"
+#include "platform/PrivateFolder.h"
+#include "padlink/Transport.h"
 
 namespace v72::transfer {
 

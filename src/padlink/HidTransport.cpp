@@ -9,8 +9,8 @@
 
 #include <hidapi.h>
 
-#include "DeviceList.h"
-#include "Transport.h"
+#include "padlink/DeviceList.h"
+#include "padlink/Transport.h"
 
 namespace v72::transfer {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "EscapeText.h"
-#include "Transport.h"
+#include "platform/EscapeText.h"
+#include "padlink/Transport.h"
 
 namespace v72::transfer {
 

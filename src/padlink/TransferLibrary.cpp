@@ -1,10 +1,10 @@
-#include "TransferLibrary.h"
+#include "padlink/TransferLibrary.h"
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "Transport.h"
+#include "padlink/Transport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "DeviceList.h"
-#include "EscapeText.h"
-#include "Transport.h"
+#include "padlink/DeviceList.h"
+#include "platform/EscapeText.h"
+#include "padlink/Transport.h"
 
 namespace v72::transfer {
 

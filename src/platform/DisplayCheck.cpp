@@ -1,4 +1,4 @@
-#include "DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 
 #include <dlfcn.h>
 #include <sys/socket.h>
@@ -12,7 +12,7 @@
 #include <QLibraryInfo>
 #include <QStringList>
 
-#include "LoadedLibrary.h"
+#include "platform/LoadedLibrary.h"
 
 namespace v72 {
 

@@ -1,9 +1,9 @@
-#include "DownloadWidgets.h"
+#include "platform/DownloadWidgets.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
-#include "SkinApply.h"
+#include "platform/SkinApply.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "EscapeText.h"
+#include "platform/EscapeText.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "FileIcon.h"
+#include "platform/FileIcon.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace v72 {
 

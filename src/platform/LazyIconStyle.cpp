@@ -1,8 +1,8 @@
-#include "LazyIconStyle.h"
+#include "platform/LazyIconStyle.h"
 
 #include <QPointer>
 
-#include "FileIcon.h"
+#include "platform/FileIcon.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "LocalPath.h"
+#include "platform/LocalPath.h"
 
 #include <sys/stat.h>
 

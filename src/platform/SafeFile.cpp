@@ -1,4 +1,4 @@
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 
 #include <QRandomGenerator>
 
-#include "LocalPath.h"
+#include "platform/LocalPath.h"
 
 namespace v72 {
 

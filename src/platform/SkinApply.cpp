@@ -1,8 +1,8 @@
-#include "SkinApply.h"
+#include "platform/SkinApply.h"
 
-#include "FileIcon.h"
-#include "SkinLook.h"
-#include "SkinPainted.h"
+#include "platform/FileIcon.h"
+#include "platform/SkinLook.h"
+#include "platform/SkinPainted.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -6,7 +6,7 @@
 // gauge bar (bar2); for buttons image, an icon file beside the skin description; for "form"
 // background, text and image (a picture beside the skin description, tiled from the top left).
 
-#include "SkinData.h"
+#include "platform/SkinData.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
-#include "SkinData.h"
+#include "platform/SkinData.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace v72 {
 

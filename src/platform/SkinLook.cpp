@@ -1,4 +1,4 @@
-#include "SkinLook.h"
+#include "platform/SkinLook.h"
 
 #include <QFileInfo>
 

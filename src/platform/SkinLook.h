@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QString>
 
-#include "SkinData.h"
+#include "platform/SkinData.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "SkinPainted.h"
+#include "platform/SkinPainted.h"
 
 #include <QAction>
 #include <QIcon>

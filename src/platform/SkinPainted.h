@@ -12,7 +12,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 
-#include "SkinLook.h"
+#include "platform/SkinLook.h"
 
 class QPainter;
 

@@ -1,8 +1,8 @@
-#include "SkinPath.h"
+#include "platform/SkinPath.h"
 
 #include <QFileInfo>
 
-#include "SystemPaths.h"
+#include "platform/SystemPaths.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "SystemPaths.h"
+#include "platform/SystemPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "TerminalText.h"
+#include "platform/TerminalText.h"
 
 #include <string>
 
-#include "EscapeText.h"
-#include "LocalPath.h"
+#include "platform/EscapeText.h"
+#include "platform/LocalPath.h"
 
 namespace v72 {
 

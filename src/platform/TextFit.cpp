@@ -1,4 +1,4 @@
-#include "TextFit.h"
+#include "platform/TextFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "PlainText.h"
+#include "platform/PlainText.h"
 
 namespace v72 {
 

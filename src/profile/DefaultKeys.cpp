@@ -1,4 +1,4 @@
-#include "DefaultKeys.h"
+#include "profile/DefaultKeys.h"
 
 namespace v72 {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "KeyProfile.h"
+#include "profile/KeyProfile.h"
 
 namespace v72 {
 

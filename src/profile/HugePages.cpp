@@ -1,4 +1,4 @@
-#include "HugePages.h"
+#include "profile/HugePages.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "KeyProfile.h"
+#include "profile/KeyProfile.h"
 
-#include "ProfileText.h"
+#include "profile/ProfileText.h"
 
 namespace v72 {
 

@@ -1,10 +1,10 @@
-#include "LibraryOperations.h"
+#include "profile/LibraryOperations.h"
 
 #include <QString>
 
 #include <string>
 
-#include "ProfileText.h"
+#include "profile/ProfileText.h"
 
 namespace v72 {
 

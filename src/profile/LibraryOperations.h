@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
-#include "ProfileState.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
+#include "profile/ProfileState.h"
 
 namespace v72 {
 

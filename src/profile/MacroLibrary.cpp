@@ -1,8 +1,8 @@
-#include "MacroLibrary.h"
+#include "profile/MacroLibrary.h"
 
 #include <iterator>
 
-#include "ProfileText.h"
+#include "profile/ProfileText.h"
 
 namespace v72 {
 

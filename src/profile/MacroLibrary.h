@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "KeyProfile.h"
+#include "profile/KeyProfile.h"
 
 namespace v72 {
 

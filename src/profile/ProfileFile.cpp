@@ -1,15 +1,15 @@
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 
-#include "HugePages.h"
-#include "LocalPath.h"
-#include "ProfileState.h"
-#include "ProfileText.h"
-#include "SafeFile.h"
+#include "profile/HugePages.h"
+#include "platform/LocalPath.h"
+#include "profile/ProfileState.h"
+#include "profile/ProfileText.h"
+#include "platform/SafeFile.h"
 
 namespace v72 {
 

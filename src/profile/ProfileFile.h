@@ -11,8 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
 
 namespace v72 {
 

@@ -1,12 +1,12 @@
-#include "ProfileReadAhead.h"
+#include "profile/ProfileReadAhead.h"
 
 #include <algorithm>
 #include <utility>
 
 #include <QFileInfo>
 
-#include "HugePages.h"
-#include "ProfileFile.h"
+#include "profile/HugePages.h"
+#include "profile/ProfileFile.h"
 
 namespace v72 {
 

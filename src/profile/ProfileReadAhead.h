@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
 
 namespace v72 {
 

@@ -1,8 +1,8 @@
-#include "ProfileState.h"
+#include "profile/ProfileState.h"
 
 #include <algorithm>
 
-#include "ProfileText.h"
+#include "profile/ProfileText.h"
 
 namespace v72 {
 

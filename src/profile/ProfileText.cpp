@@ -1,4 +1,4 @@
-#include "ProfileText.h"
+#include "profile/ProfileText.h"
 
 namespace v72 {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DownloadChecks.h"
-#include "KeyProfile.h"
-#include "ProfileFile.h"
+#include "download/DownloadChecks.h"
+#include "profile/KeyProfile.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 

@@ -12,10 +12,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "DeviceImage.h"
-#include "DownloadDriver.h"
-#include "DownloadSequence.h"
-#include "KeyProfile.h"
+#include "download/DeviceImage.h"
+#include "download/DownloadDriver.h"
+#include "download/DownloadSequence.h"
+#include "profile/KeyProfile.h"
 
 using namespace v72;
 using Clock = std::chrono::steady_clock;

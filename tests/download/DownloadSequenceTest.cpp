@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "DefaultKeys.h"
-#include "DeviceImage.h"
-#include "DownloadSequence.h"
-#include "KeyProfile.h"
+#include "profile/DefaultKeys.h"
+#include "download/DeviceImage.h"
+#include "download/DownloadSequence.h"
+#include "profile/KeyProfile.h"
 
 using namespace v72;
 

@@ -12,7 +12,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "DownloadSession.h"
+#include "download/DownloadSession.h"
 #include "QtPrinters.h"
 
 using namespace v72;

@@ -16,14 +16,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Language.h"
-#include "LoadedTransfer.h"
-#include "ProfileFile.h"
+#include "lang/Language.h"
+#include "forms/LoadedTransfer.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
 #include "RecordingReporter.h"
-#include "TLoadingDlg.h"
+#include "forms/TLoadingDlg.h"
 #include "TestApplication.h"
 
 using namespace v72;

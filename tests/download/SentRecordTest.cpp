@@ -15,12 +15,12 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
-#include "ProfileFile.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
-#include "SentRecord.h"
+#include "download/SentRecord.h"
 
 using namespace v72;
 

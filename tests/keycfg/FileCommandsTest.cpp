@@ -17,16 +17,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "DefaultKeys.h"
-#include "FileCommands.h"
-#include "KeyCommands.h"
-#include "LocalPath.h"
+#include "profile/DefaultKeys.h"
+#include "keycfg/FileCommands.h"
+#include "keycfg/KeyCommands.h"
+#include "platform/LocalPath.h"
 #include "MainTestDoubles.h"
-#include "ProfileReadAhead.h"
+#include "profile/ProfileReadAhead.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
-#include "TextTable.h"
+#include "lang/TextTable.h"
 
 using namespace v72;
 

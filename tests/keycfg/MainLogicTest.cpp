@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DefaultKeys.h"
-#include "KeyCfgState.h"
-#include "KeyCommands.h"
-#include "MainCaption.h"
-#include "MainOptions.h"
+#include "profile/DefaultKeys.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/KeyCommands.h"
+#include "keycfg/MainCaption.h"
+#include "keycfg/MainOptions.h"
 
 using namespace v72;
 

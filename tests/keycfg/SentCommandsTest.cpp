@@ -11,14 +11,14 @@
 
 #include <QTemporaryDir>
 
-#include "KeyCfgState.h"
+#include "keycfg/KeyCfgState.h"
 #include "MainTestDoubles.h"
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
-#include "SentCommands.h"
-#include "SentRecord.h"
+#include "keycfg/SentCommands.h"
+#include "download/SentRecord.h"
 
 using namespace v72;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "QtPrinters.h"
-#include "TextTable.h"
+#include "lang/TextTable.h"
 
 using namespace v72;
 

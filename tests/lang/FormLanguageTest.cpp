@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "FormLanguage.h"
+#include "lang/FormLanguage.h"
 #include "PackFixture.h"
 #include "TestApplication.h"
 

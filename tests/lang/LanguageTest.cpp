@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Language.h"
+#include "lang/Language.h"
 #include "PackFixture.h"
-#include "SystemPaths.h"
+#include "platform/SystemPaths.h"
 
 using namespace v72;
 using fixture::Bytes;

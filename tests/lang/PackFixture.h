@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QString>
 
-#include "Language.h"
+#include "lang/Language.h"
 
 namespace fixture {
 

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "PackFixture.h"
-#include "CodePage.h"
-#include "PackReader.h"
+#include "lang/CodePage.h"
+#include "lang/PackReader.h"
 
 using namespace v72;
 using fixture::Bytes;

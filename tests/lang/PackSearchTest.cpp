@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "PackFixture.h"
-#include "PackSearch.h"
+#include "lang/PackSearch.h"
 
 using namespace v72;
 using fixture::Raw;

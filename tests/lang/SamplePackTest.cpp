@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Language.h"
+#include "lang/Language.h"
 #include "PackFixture.h"
 
 using namespace v72;

@@ -10,12 +10,12 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "DeviceCommands.h"
+#include "loader/DeviceCommands.h"
 #include "FakeDeviceList.h"
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
-#include "SentRecord.h"
+#include "download/SentRecord.h"
 
 using namespace v72;
 using namespace v72::transfer;

@@ -16,13 +16,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "LoaderOptions.h"
+#include "loader/LoaderOptions.h"
 #include "ProfileFixture.h"
-#include "Prompt.h"
+#include "platform/Prompt.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
 #include "TestApplication.h"
-#include "V72LdrCtl.h"
+#include "loader/V72LdrCtl.h"
 
 using namespace v72;
 

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "PrintCommand.h"
+#include "loader/PrintCommand.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 

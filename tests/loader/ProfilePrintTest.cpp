@@ -6,9 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "KeyProfile.h"
-#include "MacroLibrary.h"
-#include "ProfilePrint.h"
+#include "profile/KeyProfile.h"
+#include "profile/MacroLibrary.h"
+#include "loader/ProfilePrint.h"
 
 using namespace v72;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "EvdevKeys.h"
-#include "KeyCodes.h"
+#include "macro/EvdevKeys.h"
+#include "macro/KeyCodes.h"
 
 using namespace v72;
 

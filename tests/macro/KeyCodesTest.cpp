@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "KeyCodes.h"
+#include "macro/KeyCodes.h"
 
 using namespace v72;
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "CaptureForm.h"
-#include "CaptureState.h"
-#include "KeyHook.h"
-#include "KeyHookEvent.h"
-#include "Recorder.h"
+#include "macro/CaptureState.h"
+#include "keyhook/KeyHook.h"
+#include "keyhook/KeyHookEvent.h"
+#include "macro/Recorder.h"
 #include "TestApplication.h"
 
 using namespace v72;

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LayoutNameTranslation.h"
+#include "macro/LayoutNameTranslation.h"
 
 using namespace v72;
 

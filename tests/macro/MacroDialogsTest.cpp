@@ -21,26 +21,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "EventListDelegate.h"
-#include "KeyCodes.h"
+#include "forms/EventListDelegate.h"
+#include "macro/KeyCodes.h"
 
-#include "EvdevKeys.h"
-#include "KeyCfgState.h"
-#include "KeyHookEvent.h"
-#include "MainCaption.h"
+#include "macro/EvdevKeys.h"
+#include "keycfg/KeyCfgState.h"
+#include "keyhook/KeyHookEvent.h"
+#include "keycfg/MainCaption.h"
 #include "MainTestDoubles.h"
-#include "MainWindowService.h"
+#include "keycfg/MainWindowService.h"
 #include "ModalWatchdog.h"
 #include "NextMessageBox.h"
-#include "Prompt.h"
+#include "platform/Prompt.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
-#include "TMacroMngDlg.h"
-#include "TRecDlg.h"
-#include "TRecSingleDlg.h"
-#include "TSelMSBtnDlg.h"
+#include "forms/TMacroMngDlg.h"
+#include "forms/TRecDlg.h"
+#include "forms/TRecSingleDlg.h"
+#include "forms/TSelMSBtnDlg.h"
 #include "TestApplication.h"
-#include "XkbKeyNames.h"
+#include "macro/XkbKeyNames.h"
 
 using namespace v72;
 

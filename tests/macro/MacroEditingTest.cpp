@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "EvdevKeys.h"
-#include "KeyAssignments.h"
-#include "KeyCfgState.h"
-#include "KeyCommands.h"
-#include "KeyCodes.h"
-#include "LibraryOperations.h"
-#include "MacroEditing.h"
-#include "MacroManagement.h"
-#include "PlainText.h"
-#include "Recorder.h"
+#include "macro/EvdevKeys.h"
+#include "keycfg/KeyAssignments.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/KeyCommands.h"
+#include "macro/KeyCodes.h"
+#include "profile/LibraryOperations.h"
+#include "keycfg/MacroEditing.h"
+#include "keycfg/MacroManagement.h"
+#include "platform/PlainText.h"
+#include "macro/Recorder.h"
 
 using namespace v72;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "KeyProfile.h"
-#include "MacroEncoding.h"
+#include "profile/KeyProfile.h"
+#include "macro/MacroEncoding.h"
 
 using namespace v72;
 

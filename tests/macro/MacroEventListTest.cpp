@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "KeyCodes.h"
-#include "KeyProfile.h"
-#include "MacroEncoding.h"
-#include "MacroEventList.h"
+#include "macro/KeyCodes.h"
+#include "profile/KeyProfile.h"
+#include "macro/MacroEncoding.h"
+#include "macro/MacroEventList.h"
 
 using namespace v72;
 

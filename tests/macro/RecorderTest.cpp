@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "CaptureState.h"
-#include "EvdevKeys.h"
-#include "KeyCodes.h"
-#include "Recorder.h"
+#include "macro/CaptureState.h"
+#include "macro/EvdevKeys.h"
+#include "macro/KeyCodes.h"
+#include "macro/Recorder.h"
 
 using namespace v72;
 

@@ -13,9 +13,9 @@
 
 #include <QString>
 
-#include "KeyCodes.h"
+#include "macro/KeyCodes.h"
 #include "ScopedEnv.h"
-#include "XkbKeyNames.h"
+#include "macro/XkbKeyNames.h"
 
 using namespace v72;
 

@@ -20,20 +20,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "EvdevKeys.h"
-#include "KeyCfgState.h"
-#include "KeyHookEvent.h"
+#include "macro/EvdevKeys.h"
+#include "keycfg/KeyCfgState.h"
+#include "keyhook/KeyHookEvent.h"
 #include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "ModalWatchdog.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
-#include "TForm1.h"
-#include "TMacroMngDlg.h"
-#include "TRecDlg.h"
-#include "TRecSingleDlg.h"
-#include "TSelMSBtnDlg.h"
+#include "mainwin/TForm1.h"
+#include "forms/TMacroMngDlg.h"
+#include "forms/TRecDlg.h"
+#include "forms/TRecSingleDlg.h"
+#include "forms/TSelMSBtnDlg.h"
 #include "TestApplication.h"
 
 using namespace v72;

@@ -16,18 +16,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileCommands.h"
-#include "KeyCfgState.h"
-#include "MacroEditing.h"
-#include "ProfileFile.h"
-#include "SentCommands.h"
-#include "TLoadingDlg.h"
+#include "keycfg/FileCommands.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/MacroEditing.h"
+#include "profile/ProfileFile.h"
+#include "keycfg/SentCommands.h"
+#include "forms/TLoadingDlg.h"
 #include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "RecordingPrompt.h"
-#include "TForm1.h"
-#include "TRecDlg.h"
-#include "TRecSingleDlg.h"
+#include "mainwin/TForm1.h"
+#include "forms/TRecDlg.h"
+#include "forms/TRecSingleDlg.h"
 #include "TestApplication.h"
 
 using namespace v72;

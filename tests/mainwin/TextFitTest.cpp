@@ -12,19 +12,19 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "KeyCfgState.h"
+#include "keycfg/KeyCfgState.h"
 #include "MainFormParts.h"
 #include "MainTestDoubles.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
-#include "TAboutBox.h"
-#include "TForm1.h"
-#include "TLoadingDlg.h"
-#include "TMacroMngDlg.h"
-#include "TRecDlg.h"
-#include "TRecSingleDlg.h"
-#include "TSelMSBtnDlg.h"
-#include "TextFit.h"
+#include "mainwin/TAboutBox.h"
+#include "mainwin/TForm1.h"
+#include "forms/TLoadingDlg.h"
+#include "forms/TMacroMngDlg.h"
+#include "forms/TRecDlg.h"
+#include "forms/TRecSingleDlg.h"
+#include "forms/TSelMSBtnDlg.h"
+#include "platform/TextFit.h"
 #include "TestApplication.h"
 
 using namespace v72;

@@ -14,9 +14,9 @@
 
 #include <QTemporaryDir>
 
-#include "DeviceList.h"
+#include "padlink/DeviceList.h"
 #include "FakeDeviceList.h"
-#include "Transport.h"
+#include "padlink/Transport.h"
 
 using namespace v72::transfer;
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
-#include "TransferLibrary.h"
+#include "padlink/TransferLibrary.h"
 
 namespace {
 

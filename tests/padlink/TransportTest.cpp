@@ -19,7 +19,7 @@
 
 #include "QtPrinters.h"
 #include "ScopedEnv.h"
-#include "Transport.h"
+#include "padlink/Transport.h"
 
 using namespace v72::transfer;
 

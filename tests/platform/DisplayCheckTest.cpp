@@ -12,7 +12,7 @@
 
 #include <QTemporaryDir>
 
-#include "DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 
 using namespace v72;
 

@@ -8,12 +8,12 @@
 
 #include <QTemporaryDir>
 
-#include "EscapeText.h"
-#include "LocalPath.h"
+#include "platform/EscapeText.h"
+#include "platform/LocalPath.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
-#include "SafeFile.h"
-#include "TerminalText.h"
+#include "platform/SafeFile.h"
+#include "platform/TerminalText.h"
 
 using namespace v72;
 

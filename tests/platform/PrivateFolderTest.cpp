@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "PrivateFolder.h"
+#include "platform/PrivateFolder.h"
 #include "ScopedEnv.h"
 
 using namespace v72::paths;

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "NextMessageBox.h"
-#include "Prompt.h"
+#include "platform/Prompt.h"
 #include "TestApplication.h"
 
 using namespace v72;

@@ -17,11 +17,11 @@
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
-#include "SkinApply.h"
-#include "SkinData.h"
-#include "SkinPainted.h"
-#include "FileIcon.h"
-#include "SystemPaths.h"
+#include "platform/SkinApply.h"
+#include "platform/SkinData.h"
+#include "platform/SkinPainted.h"
+#include "platform/FileIcon.h"
+#include "platform/SystemPaths.h"
 #include "TestApplication.h"
 
 using namespace v72;

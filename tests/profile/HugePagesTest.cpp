@@ -16,7 +16,7 @@
 
 #include <sys/prctl.h>
 
-#include "HugePages.h"
+#include "profile/HugePages.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "LibraryOperations.h"
-#include "ProfileFile.h"
-#include "ProfileState.h"
+#include "profile/LibraryOperations.h"
+#include "profile/ProfileFile.h"
+#include "profile/ProfileState.h"
 
 using namespace v72;
 

@@ -10,13 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LocalPath.h"
-#include "ProfileFile.h"
+#include "platform/LocalPath.h"
+#include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
-#include "ProfileState.h"
+#include "profile/ProfileState.h"
 #include "RecordingReporter.h"
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
 using namespace v72;
 using fixture::ProfileBytes;

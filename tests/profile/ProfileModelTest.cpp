@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DefaultKeys.h"
-#include "ProfileState.h"
-#include "ProfileText.h"
+#include "profile/DefaultKeys.h"
+#include "profile/ProfileState.h"
+#include "profile/ProfileText.h"
 
 using namespace v72;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DeviceList.h"
+#include "padlink/DeviceList.h"
 
 class FakeDeviceList : public v72::transfer::DeviceList {
  public:

@@ -8,10 +8,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "KeyCfgState.h"
+#include "keycfg/KeyCfgState.h"
 #include "MainTestDoubles.h"
 #include "RecordingPrompt.h"
-#include "TForm1.h"
+#include "mainwin/TForm1.h"
 
 struct MainFormParts {
   // The program as if it lay in <dir>/bin and were started from <dir>.

@@ -9,11 +9,11 @@
 #include <QString>
 #include <QUrl>
 
-#include "DesktopServices.h"
-#include "FileChooser.h"
-#include "KeyCfgState.h"
-#include "MainCaption.h"
-#include "MainWindowService.h"
+#include "keycfg/DesktopServices.h"
+#include "keycfg/FileChooser.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/MainCaption.h"
+#include "keycfg/MainWindowService.h"
 
 // Each call takes the next answer; nothing left means the user cancelled.
 class QueuedChooser : public v72::FileChooser {

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 struct Box {
   QString title;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ProfileFile.h"
+#include "profile/ProfileFile.h"
 
 // Keeps every failure the core reports, for the test to inspect.
 class RecordingReporter : public v72::ProfileReporter {

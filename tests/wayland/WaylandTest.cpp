@@ -35,7 +35,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 #include "ProfileFixture.h"
 #include "RunningTool.h"
 #include "ScopedEnv.h"

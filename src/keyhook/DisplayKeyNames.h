@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "XkbKeyNames.h"
+#include "macro/XkbKeyNames.h"
 
 namespace v72 {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Recorder.h"
+#include "macro/Recorder.h"
 
 namespace v72 {
 

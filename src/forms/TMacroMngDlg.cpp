@@ -1,4 +1,4 @@
-#include "TMacroMngDlg.h"
+#include "forms/TMacroMngDlg.h"
 
 #include <QFrame>
 #include <QItemSelectionModel>
@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "DialogLook.h"
-#include "KeyCfgState.h"
-#include "LibraryOperations.h"
-#include "MacroManagement.h"
-#include "MacroNameModel.h"
-#include "MainWindowService.h"
-#include "Prompt.h"
-#include "TRecDlg.h"
+#include "forms/DialogLook.h"
+#include "keycfg/KeyCfgState.h"
+#include "profile/LibraryOperations.h"
+#include "keycfg/MacroManagement.h"
+#include "keycfg/MacroNameModel.h"
+#include "keycfg/MainWindowService.h"
+#include "platform/Prompt.h"
+#include "forms/TRecDlg.h"
 
 namespace v72 {
 

@@ -1,8 +1,8 @@
-#include "KeyAssignments.h"
+#include "keycfg/KeyAssignments.h"
 
-#include "KeyCfgState.h"
-#include "KeyCodes.h"
-#include "Recorder.h"
+#include "keycfg/KeyCfgState.h"
+#include "macro/KeyCodes.h"
+#include "macro/Recorder.h"
 
 namespace v72 {
 

@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-#include "SystemKeys.h"
+#include "keyhook/SystemKeys.h"
 
 namespace v72 {
 

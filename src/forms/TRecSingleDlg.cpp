@@ -1,4 +1,4 @@
-#include "TRecSingleDlg.h"
+#include "forms/TRecSingleDlg.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "CaptureHook.h"
-#include "DialogLook.h"
-#include "KeyAssignments.h"
-#include "KeyCfgState.h"
-#include "KeyHookEvent.h"
-#include "MacroEditing.h"
-#include "MainWindowService.h"
-#include "Recorder.h"
-#include "TextFit.h"
+#include "forms/CaptureHook.h"
+#include "forms/DialogLook.h"
+#include "keycfg/KeyAssignments.h"
+#include "keycfg/KeyCfgState.h"
+#include "keyhook/KeyHookEvent.h"
+#include "keycfg/MacroEditing.h"
+#include "keycfg/MainWindowService.h"
+#include "macro/Recorder.h"
+#include "platform/TextFit.h"
 
 namespace v72 {
 

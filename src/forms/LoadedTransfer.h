@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "DownloadSession.h"
+#include "download/DownloadSession.h"
 
 namespace v72 {
 

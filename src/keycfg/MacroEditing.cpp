@@ -1,13 +1,13 @@
-#include "MacroEditing.h"
+#include "keycfg/MacroEditing.h"
 
 #include <algorithm>
 
-#include "DownloadChecks.h"
-#include "KeyCfgState.h"
-#include "KeyCodes.h"
-#include "LibraryOperations.h"
-#include "ProfileText.h"
-#include "Recorder.h"
+#include "download/DownloadChecks.h"
+#include "keycfg/KeyCfgState.h"
+#include "macro/KeyCodes.h"
+#include "profile/LibraryOperations.h"
+#include "profile/ProfileText.h"
+#include "macro/Recorder.h"
 
 namespace v72 {
 

@@ -1,9 +1,9 @@
-#include "EventListDelegate.h"
+#include "forms/EventListDelegate.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "MacroEventList.h"
+#include "macro/MacroEventList.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "KeyHook.h"
+#include "keyhook/KeyHook.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,9 +8,9 @@
 
 #include <chrono>
 
-#include "EvdevKeys.h"
-#include "KeyCodes.h"
-#include "KeyHookEvent.h"
+#include "macro/EvdevKeys.h"
+#include "macro/KeyCodes.h"
+#include "keyhook/KeyHookEvent.h"
 
 namespace v72 {
 

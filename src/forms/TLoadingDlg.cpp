@@ -1,4 +1,4 @@
-#include "TLoadingDlg.h"
+#include "forms/TLoadingDlg.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,14 +8,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "DownloadWidgets.h"
-#include "FormLanguage.h"
-#include "Language.h"
-#include "LoadedTransfer.h"
-#include "Prompt.h"
-#include "SkinApply.h"
-#include "SkinPath.h"
-#include "TextFit.h"
+#include "platform/DownloadWidgets.h"
+#include "lang/FormLanguage.h"
+#include "lang/Language.h"
+#include "forms/LoadedTransfer.h"
+#include "platform/Prompt.h"
+#include "platform/SkinApply.h"
+#include "platform/SkinPath.h"
+#include "platform/TextFit.h"
 
 namespace v72 {
 

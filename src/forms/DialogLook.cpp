@@ -1,4 +1,4 @@
-#include "DialogLook.h"
+#include "forms/DialogLook.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -9,12 +9,12 @@
 #include <string_view>
 #include <QPushButton>
 
-#include "FormLanguage.h"
-#include "Language.h"
-#include "ProfileText.h"
-#include "SkinApply.h"
-#include "SkinPath.h"
-#include "TextFit.h"
+#include "lang/FormLanguage.h"
+#include "lang/Language.h"
+#include "profile/ProfileText.h"
+#include "platform/SkinApply.h"
+#include "platform/SkinPath.h"
+#include "platform/TextFit.h"
 
 namespace v72 {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "KeyProfile.h"
-#include "MacroEncoding.h"
-#include "MacroEventList.h"
+#include "profile/KeyProfile.h"
+#include "macro/MacroEncoding.h"
+#include "macro/MacroEventList.h"
 
 namespace v72 {
 

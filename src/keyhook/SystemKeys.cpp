@@ -1,4 +1,4 @@
-#include "SystemKeys.h"
+#include "keyhook/SystemKeys.h"
 
 #include <QGuiApplication>
 #include <QPointer>

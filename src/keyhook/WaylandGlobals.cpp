@@ -1,4 +1,4 @@
-#include "WaylandGlobals.h"
+#include "keyhook/WaylandGlobals.h"
 
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
@@ -10,7 +10,7 @@
 
 #include <wayland-client.h>
 
-#include "XkbKeyNames.h"
+#include "macro/XkbKeyNames.h"
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 
 namespace v72 {

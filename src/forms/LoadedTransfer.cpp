@@ -1,4 +1,4 @@
-#include "LoadedTransfer.h"
+#include "forms/LoadedTransfer.h"
 
 #include <map>
 #include <mutex>
@@ -7,8 +7,8 @@
 
 #include <QFileInfo>
 
-#include "LoadedLibrary.h"
-#include "SystemPaths.h"
+#include "platform/LoadedLibrary.h"
+#include "platform/SystemPaths.h"
 
 namespace v72 {
 

@@ -1,7 +1,7 @@
-#include "MacroNameModel.h"
+#include "keycfg/MacroNameModel.h"
 
-#include "MacroLibrary.h"
-#include "PlainText.h"
+#include "profile/MacroLibrary.h"
+#include "platform/PlainText.h"
 
 namespace v72 {
 

@@ -1,4 +1,4 @@
-#include "DisplayKeyNames.h"
+#include "keyhook/DisplayKeyNames.h"
 
 #include <optional>
 
@@ -6,8 +6,8 @@
 
 #include <wayland-client.h>
 
-#include "LoadedLibrary.h"
-#include "WaylandGlobals.h"
+#include "platform/LoadedLibrary.h"
+#include "keyhook/WaylandGlobals.h"
 
 #if QT_CONFIG(xcb)
 #include <xkbcommon/xkbcommon-x11.h>

@@ -1,4 +1,4 @@
-#include "TRecDlg.h"
+#include "forms/TRecDlg.h"
 
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -9,22 +9,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "CaptureHook.h"
-#include "DialogLook.h"
-#include "EventListDelegate.h"
-#include "KeyCfgState.h"
-#include "KeyHookEvent.h"
-#include "LayoutNameTranslation.h"
-#include "LibraryOperations.h"
-#include "MacroEditing.h"
-#include "MainWindowService.h"
-#include "PackSearch.h"
-#include "Prompt.h"
-#include "Recorder.h"
-#include "TextFit.h"
-#include "TextTable.h"
-#include "TRecSingleDlg.h"
-#include "TextTable.h"
+#include "forms/CaptureHook.h"
+#include "forms/DialogLook.h"
+#include "forms/EventListDelegate.h"
+#include "keycfg/KeyCfgState.h"
+#include "keyhook/KeyHookEvent.h"
+#include "macro/LayoutNameTranslation.h"
+#include "profile/LibraryOperations.h"
+#include "keycfg/MacroEditing.h"
+#include "keycfg/MainWindowService.h"
+#include "lang/PackSearch.h"
+#include "platform/Prompt.h"
+#include "macro/Recorder.h"
+#include "platform/TextFit.h"
+#include "lang/TextTable.h"
+#include "forms/TRecSingleDlg.h"
+#include "lang/TextTable.h"
 
 namespace v72 {
 

@@ -5,8 +5,8 @@
 
 #include <wayland-client.h>
 
-#include "SystemKeys.h"
-#include "WaylandGlobals.h"
+#include "keyhook/SystemKeys.h"
+#include "keyhook/WaylandGlobals.h"
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 
 namespace v72 {

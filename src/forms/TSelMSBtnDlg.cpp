@@ -1,13 +1,13 @@
-#include "TSelMSBtnDlg.h"
+#include "forms/TSelMSBtnDlg.h"
 
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "DialogLook.h"
-#include "KeyAssignments.h"
-#include "KeyCfgState.h"
-#include "MainWindowService.h"
+#include "forms/DialogLook.h"
+#include "keycfg/KeyAssignments.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/MainWindowService.h"
 
 namespace v72 {
 

@@ -1,10 +1,10 @@
-#include "CaptureHook.h"
+#include "forms/CaptureHook.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "KeyCfgState.h"
-#include "KeyHook.h"
+#include "keycfg/KeyCfgState.h"
+#include "keyhook/KeyHook.h"
 
 namespace v72 {
 

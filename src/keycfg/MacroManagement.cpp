@@ -1,8 +1,8 @@
-#include "MacroManagement.h"
+#include "keycfg/MacroManagement.h"
 
-#include "KeyCfgState.h"
-#include "KeyCommands.h"
-#include "LibraryOperations.h"
+#include "keycfg/KeyCfgState.h"
+#include "keycfg/KeyCommands.h"
+#include "profile/LibraryOperations.h"
 
 namespace v72 {
 

@@ -6,9 +6,9 @@
 
 #include <QDialog>
 
-#include "DownloadSession.h"
-#include "KeyProfile.h"
-#include "SkinData.h"
+#include "download/DownloadSession.h"
+#include "profile/KeyProfile.h"
+#include "platform/SkinData.h"
 
 class QLabel;
 class QListWidget;
