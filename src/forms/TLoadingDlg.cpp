@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/DownloadWidgets.h"
+#include "platform/DownloadProgressView.h"
 #include "lang/FormLanguage.h"
 #include "lang/Language.h"
 #include "forms/LoadedTransfer.h"
@@ -37,22 +37,15 @@ TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const Tr
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  bsSkinGauge1 = MakeDownloadGauge(this, DownloadReportCount);
-  TargetLabel = MakeTargetLabel(this);
+  auto* progress = new DownloadProgressView(*this, DownloadReportCount);
+  progress->Follow(*session_);
+  bsSkinGauge1 = progress->Gauge();
+  TargetLabel = progress->Target();
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  progress->Column()->addWidget(ListBox1);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(12, 14, 12, 8);
-  layout->addWidget(bsSkinGauge1);
-  layout->addWidget(TargetLabel);
-  layout->addWidget(ListBox1);
-
-  connect(session_.get(), &DownloadSession::Progress, this, [this](int value, int maximum) {
-    bsSkinGauge1->setMaximum(maximum);
-    bsSkinGauge1->setValue(value);
-  });
   // The completion action: the dialog closes itself.
   connect(session_.get(), &DownloadSession::Finished, this, [this](bool) {
     if (isVisible()) done(QDialog::Accepted);
@@ -116,9 +109,15 @@ void TLoadingDlg::FormShow() {
 
 void TLoadingDlg::FormCloseQuery() { session_->StopDownload(); }
 
+// The two ways a user ends the dialog early.
 void TLoadingDlg::closeEvent(QCloseEvent* e) {
   FormCloseQuery();   // the close stays allowed
   QDialog::closeEvent(e);
+}
+
+void TLoadingDlg::reject() {
+  // Escape: the dialog goes, and RunDownload stops what is left of the download.
+  QDialog::reject();
 }
 
 }  // namespace v72
