@@ -65,10 +65,7 @@ void TLoadingDlg::FormCreate() {
   FitTexts(*this);
 }
 
-QString TLoadingDlg::BoxTitle() const {
-  const std::u16string title = MessageText(language_, kBoxTitleText);
-  return title.empty() ? QStringLiteral("Warning") : QString::fromStdU16String(title);
-}
+QString TLoadingDlg::BoxTitle() const { return QString::fromStdU16String(TextOrBuiltIn(language_, kBoxTitleText)); }
 
 bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
   // Each download registers anew: the keypad may have been plugged in since the last one.
@@ -77,7 +74,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  const auto text = [this](int number) { return QString::fromStdU16String(OwnTextOf(language_, number)); };
+  const auto text = [this](int number) { return QString::fromStdU16String(TextOrBuiltIn(language_, number)); };
   session_->SetWords({text(DownloadBusyText), text(DownloadStoppedText), text(DownloadLostText), text(DownloadWrittenText),
                       text(DownloadSimulatedText), text(TargetKeypadText), text(TargetSimulatedText),
                       text(TargetReportLogText)});
