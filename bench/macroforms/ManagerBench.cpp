@@ -1,11 +1,20 @@
 // The macro manager's opening (FormShow: the list reloaded from the library, the selection
 // restored and scrolled to, the list painted) with 10 and with 65,535 macros. The goal:
-// 65,535 macros open within 2 x the time of 10. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
+// 65,535 macros open within 2 x the time of 10, judged after the benchmarks on `rounds`
+// interleaved openings of both (default 200), so a drift of the machine's speed falls on both
+// alike. Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 //
-//   build/bin/macroforms_bench [--benchmark_repetitions=5]
+//   build/bin/macroforms_bench [--benchmark_repetitions=5] [--rounds=N]
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <QApplication>
 
@@ -34,25 +43,34 @@ class NoPrompt : public Prompt {
   void Beep() override {}
 };
 
-void BM_ManagerOpens(benchmark::State& run) {
-  KeyCfgState state;
-  KeyAction body = EmptyAction();
-  for (std::int64_t i = 0; i < run.range(0); ++i) {
-    body[0] = static_cast<std::uint8_t>(i % 114 + 1);
-    state.Profile.Library.Append(u"Macro number " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)), body);
+// The manager over a library of `count` macros, opened on the middle one, as after an EDIT: the
+// list scrolls to it.
+struct Manager {
+  explicit Manager(std::int64_t count) {
+    KeyAction body = EmptyAction();
+    for (std::int64_t i = 0; i < count; ++i) {
+      body[0] = static_cast<std::uint8_t>(i % 114 + 1);
+      state.Profile.Library.Append(u"Macro number " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)), body);
+    }
+    state.SelectedMacro = static_cast<std::int32_t>(count / 2);
+    dialog = std::make_unique<TMacroMngDlg>(state, window, prompt);
   }
-  // Opened on the middle macro, as after an EDIT: the list scrolls to it.
-  state.SelectedMacro = static_cast<std::int32_t>(run.range(0) / 2);
+  void Open() {
+    dialog->show();
+    dialog->repaint();
+    QCoreApplication::processEvents();
+    dialog->hide();
+    QCoreApplication::processEvents();
+  }
+  KeyCfgState state;
   NoWindow window;
   NoPrompt prompt;
-  TMacroMngDlg manager(state, window, prompt);
-  for (auto _ : run) {
-    manager.show();
-    manager.repaint();
-    QCoreApplication::processEvents();
-    manager.hide();
-    QCoreApplication::processEvents();
-  }
+  std::unique_ptr<TMacroMngDlg> dialog;
+};
+
+void BM_ManagerOpens(benchmark::State& run) {
+  Manager manager(run.range(0));
+  for (auto _ : run) manager.Open();
   run.counters["macros"] = static_cast<double>(run.range(0));
 }
 BENCHMARK(BM_ManagerOpens)->Arg(10)->Arg(65535)->Unit(benchmark::kMicrosecond);
@@ -81,13 +99,47 @@ void BM_ManagerOpensAfterChange(benchmark::State& run) {
 }
 BENCHMARK(BM_ManagerOpensAfterChange)->Arg(10)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Ratio(int rounds) {
+  Manager few(10), many(65535);
+  few.Open();   // first openings lay the lists out
+  many.Open();
+  std::vector<double> tFew, tMany;
+  const auto timed = [](Manager& m) {
+    const auto t0 = std::chrono::steady_clock::now();
+    m.Open();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int r = 0; r < rounds; ++r) {
+    tFew.push_back(timed(few));
+    tMany.push_back(timed(many));
+  }
+  const double a = Median(tFew), b = Median(tMany);
+  std::printf("\nmanager opening, %d interleaved rounds, medians: 10 macros %.0f us, 65,535 macros %.0f us, "
+              "%.2f x (goal <= 2)\n", rounds, a, b, b / a);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  int rounds = 200;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+      rounds = std::max(1, std::atoi(argv[i] + 9));
+    else
+      args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
+  QApplication app(n, args.data());
+  benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  Ratio(rounds);
   return 0;
 }
