@@ -1,8 +1,8 @@
 // The macro manager's opening (FormShow: the list reloaded from the library, the selection
 // restored and scrolled to, the list painted) with 10 and with 65,535 macros. The goal:
-// 65,535 macros open within 2 x the time of 10, judged after the benchmarks on `rounds`
-// interleaved openings of both (default 200), so a drift of the machine's speed falls on both
-// alike. Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
+// 65,535 macros open within 2 x the time of 10, judged after the benchmarks on the CPU time of
+// `rounds` interleaved openings of both (default 200), so a drift of the machine's speed falls
+// on both alike. Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 //
 //   build/bin/macroforms_bench [--benchmark_repetitions=5] [--rounds=N]
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -104,23 +105,34 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The process's CPU time in µs: on a busy machine the wall clock also counts the time other
+// processes had the core.
+double CpuMicroseconds() {
+  timespec t {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 void Ratio(int rounds) {
   Manager few(10), many(65535);
   few.Open();   // first openings lay the lists out
   many.Open();
-  std::vector<double> tFew, tMany;
-  const auto timed = [](Manager& m) {
+  std::vector<double> wallFew, wallMany, cpuFew, cpuMany;
+  const auto timed = [](Manager& m, std::vector<double>& wall, std::vector<double>& cpu) {
+    const double c0 = CpuMicroseconds();
     const auto t0 = std::chrono::steady_clock::now();
     m.Open();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(CpuMicroseconds() - c0);
   };
   for (int r = 0; r < rounds; ++r) {
-    tFew.push_back(timed(few));
-    tMany.push_back(timed(many));
+    timed(few, wallFew, cpuFew);
+    timed(many, wallMany, cpuMany);
   }
-  const double a = Median(tFew), b = Median(tMany);
-  std::printf("\nmanager opening, %d interleaved rounds, medians: 10 macros %.0f us, 65,535 macros %.0f us, "
-              "%.2f x (goal <= 2)\n", rounds, a, b, b / a);
+  const double cf = Median(cpuFew), cm = Median(cpuMany), wf = Median(wallFew), wm = Median(wallMany);
+  std::printf("\nmanager opening, %d interleaved rounds, medians\n", rounds);
+  std::printf("  cpu   10 macros %6.0f us, 65,535 macros %6.0f us, %.2f x (goal <= 2)\n", cf, cm, cm / cf);
+  std::printf("  wall  10 macros %6.0f us, 65,535 macros %6.0f us, %.2f x\n", wf, wm, wm / wf);
 }
 
 }  // namespace
