@@ -2,19 +2,19 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "keyhook/DisplayKeyNames.h"
 #include "keycfg/KeyCfgState.h"
 #include "platform/DisplayCheck.h"
 #include "platform/FileIcon.h"
+#include "platform/GuardedRun.h"
 #include "platform/LocalPath.h"
 #include "lang/Language.h"
 #include "platform/LazyIconStyle.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       QStringLiteral("veltrain712"),
       v72::FileIcon(v72::paths::DataDirectory() + QStringLiteral("/../icons/hicolor/256x256/apps/veltrain712.png"))));
 
-  try {
+  const auto run = [&] {
     v72::KeyCfgState state;
     state.KeyNames = v72::ProgramKeyNames();
     v72::QtPrompt prompt;
@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
     // Read from the event loop, once every window exists: program first, then the files.
     QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
     return app.exec();
-  } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("KeyCfgTool"), QString::fromLocal8Bit(e.what()));
-    return v72::MainExitOk;
-  }
+  };
+  // What escapes the window is said in a box of its own (the window is gone by then).
+  return v72::RunGuarded("KeyCfgTool", run, stderr, [](const std::string& what) {
+    v72::QtPrompt().Message(nullptr, QStringLiteral("KeyCfgTool"), QString::fromLocal8Bit(what));
+  });
 }
