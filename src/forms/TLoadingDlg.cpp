@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "download/LinkedTransfer.h"
 #include "platform/DownloadProgressView.h"
 #include "lang/FormLanguage.h"
 #include "lang/Language.h"
-#include "forms/LoadedTransfer.h"
 #include "platform/Prompt.h"
 #include "platform/SkinApply.h"
 #include "platform/SkinPath.h"
@@ -26,7 +26,7 @@ constexpr int kBoxTitleText = 53;
 }  // namespace
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, QWidget* parent)
-    : TLoadingDlg(language, prompt, LoadedTransferFunctions("libpadlink.so"), parent) {}
+    : TLoadingDlg(language, prompt, LinkedTransferFunctions(), parent) {}
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const TransferFunctions& transfer,
                          QWidget* parent)
