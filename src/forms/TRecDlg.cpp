@@ -120,18 +120,18 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
 
   TntLbl_EventCount = NamedLabel(this, "TntLbl_EventCount", QString());
   TntLbl_EventCount->setGeometry(12, 248, 140, 16);
-  TntLbl_EventCount->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  SetTextColour(TntLbl_EventCount, QColor(0x9a, 0xa3, 0xb0));
   // The names in the list are those of this layout: a user of another one knows why.
   TntLbl_KeyLayout = NamedLabel(this, "TntLbl_KeyLayout", QString());
   TntLbl_KeyLayout->setGeometry(152, 248, 238, 16);
   TntLbl_KeyLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  TntLbl_KeyLayout->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  SetTextColour(TntLbl_KeyLayout, QColor(0x9a, 0xa3, 0xb0));
   // What the user should know about the list: a press never released, a key skipped.
   TntLbl_ListNote = NamedLabel(this, "TntLbl_ListNote", QString());
   TntLbl_ListNote->setGeometry(12, 264, 378, 28);
   TntLbl_ListNote->setWordWrap(true);
   TntLbl_ListNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  TntLbl_ListNote->setStyleSheet(QStringLiteral("color: #ffb347;"));
+  SetTextColour(TntLbl_ListNote, QColor(0xff, 0xb3, 0x47));
 
   // The delays line up under the edit buttons; their labels get the width up to them.
   NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"))->setGeometry(12, 294, 300, 22);

@@ -15,6 +15,7 @@
 #include "loader/LoaderSession.h"
 #include "loader/PrintCommand.h"
 #include "platform/Prompt.h"
+#include "platform/SkinStyle.h"
 #include "loader/SignalStop.h"
 #include "platform/TerminalText.h"
 #include "loader/TerminalLoader.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
   std::unique_ptr<QCoreApplication> app =
       gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  // The dialog and its boxes are painted from the skin.
+  if (gui) v72::UseSkinStyle();
 
   if (!parsed) {
     std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", v72::TerminalText(error).constData());
