@@ -36,7 +36,6 @@ constexpr int DuplicateText = 34;
 constexpr int StopText = 39;
 constexpr int WarningTitle = 53;
 constexpr int ListFullText = 55;
-constexpr int LineHeight = 18;
 
 // A control text of the pack (the edit buttons' texts are no message texts), else the
 // built-in one.
@@ -197,8 +196,8 @@ void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
   const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
   // A keymap may name no layout (a virtual keyboard's): better no line than "Keyboard layout: ".
   const QString layout = name.empty() ? QString() : state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
-  label->setText(layout);
-  label->setToolTip(layout);
+  // A long name ("English (US, intl., with dead keys)") is cut with the whole line in the tool tip.
+  SetFittedText(label, layout);
 }
 }  // namespace
 
@@ -229,8 +228,7 @@ void TRecDlg::ShowLines(int select) {
   const MacroEventList& list = state_.Capture.EventList;
   TntListBox1->clear();
   for (const std::u16string& line : list.Lines()) {
-    auto* item = new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
-    item->setSizeHint(QSize(0, LineHeight));
+    new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
   }
   QStringList notes;
   for (const UnreleasedPress& press : UnreleasedPresses(list, state_.Names())) {
