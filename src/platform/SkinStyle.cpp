@@ -97,8 +97,11 @@ int TitleShare(const QStyle& style, const QWidget* w) {
 }
 
 QString FittedTitle(const QStyle& base, const QStyleOptionMenuItem& item, const QWidget* w) {
-  const int padding = base.sizeFromContents(QStyle::CT_MenuBarItem, &item, QSize(0, 0), w).width();
-  return item.fontMetrics.elidedText(item.text, Qt::ElideRight, std::max(0, item.rect.width() - padding), Qt::TextShowMnemonic);
+  // The bar measured the title as this: a title it gave its whole width stays whole.
+  const QSize whole = item.fontMetrics.size(Qt::TextShowMnemonic, item.text);
+  const int room = item.rect.width() - (base.sizeFromContents(QStyle::CT_MenuBarItem, &item, whole, w).width() - whole.width());
+  if (whole.width() <= room) return item.text;
+  return item.fontMetrics.elidedText(item.text, Qt::ElideRight, std::max(0, room), Qt::TextShowMnemonic);
 }
 
 }  // namespace
