@@ -260,4 +260,30 @@ TEST_F(Fitting, ALongTextWrapsWhereTwoLinesFitElseIsCutWithTheWholeTextInTheTool
   EXPECT_EQ(tall->toolTip(), text);
 }
 
+TEST_F(Fitting, ButtonsCutToTheSameTextAreToldApart) {
+  struct Case {
+    QString first, second;
+  };
+  const Case cases[] = {
+      {"Einstellungen speichern und schließen", "Einstellungen speichern und verwerfen"},
+      {"Enregistrer le profil puis fermer", "Enregistrer le profil sans fermer"},
+      {"Ja, alle Makros dieser Datei löschen", "Ja, alle Makros dieser Datei behalten"},
+  };
+  for (const Case& c : cases) {
+    QWidget form;
+    form.setFont(parent.font());
+    auto* a = new QPushButton(c.first, &form);
+    auto* b = new QPushButton(c.second, &form);
+    a->setObjectName("a");
+    b->setObjectName("b");
+    a->setGeometry(0, 0, 110, 25);
+    b->setGeometry(120, 0, 110, 25);
+    FitTexts(form);
+    EXPECT_NE(a->text(), b->text()) << c.first.toStdString();
+    EXPECT_EQ(a->toolTip(), c.first);
+    EXPECT_EQ(b->toolTip(), c.second);
+    EXPECT_EQ(Describe(ClippedTexts(form)), "") << c.first.toStdString();
+  }
+}
+
 }  // namespace
