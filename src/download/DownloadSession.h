@@ -31,7 +31,6 @@ inline constexpr unsigned TransferParameter = 0xFF00;
 struct SessionWords {
   QString busy = QStringLiteral("Another download to the %1 is running; nothing was written");
   QString stopped = QStringLiteral("The download was stopped after %1 of %2 reports; the keypad holds an incomplete profile");
-  QString stoppedBeforeAny = QStringLiteral("The download was stopped before its first report; nothing was sent");
   QString lost = QStringLiteral("%1 of %2 reports were not delivered to the keypad");
   QString written = QStringLiteral("The profile was written to the %1.");
   QString simulated = QStringLiteral("No real keypad was written: this one is simulated.");
@@ -39,6 +38,8 @@ struct SessionWords {
   QString keypad = QStringLiteral("keypad %1");
   QString simulatedKeypad = QStringLiteral("simulated keypad %1");
   QString reportLog = QStringLiteral("report log %1");
+  // Stopped before anything reached the keypad.
+  QString stoppedBeforeAny = QStringLiteral("The download was stopped before its first report; nothing was sent");
 };
 
 class DownloadSession : public QObject {

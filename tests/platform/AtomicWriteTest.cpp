@@ -240,8 +240,10 @@ TEST_F(AtomicWrite, TemporariesThatEarlierSavesLeftAreRemovedButNotOnesInUse) {
 // must never be read through a temporary.
 TEST_F(AtomicWrite, AWatcherInTheFolderNeverReadsAPrivateProfileThroughTheTemporary) {
   if (!unprivileged::IsRoot()) GTEST_SKIP() << "needs root to act as two users";
-  // The saver is root here, the watcher the unprivileged user.
+  // The saver is root here, the watcher the unprivileged user. The profile is there (and
+  // private) before the watcher starts.
   ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  Put("secret.V72", "s", 0600, false);
   int stop[2], result[2];
   ASSERT_EQ(::pipe2(stop, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(result, O_CLOEXEC), 0);
@@ -278,7 +280,6 @@ TEST_F(AtomicWrite, AWatcherInTheFolderNeverReadsAPrivateProfileThroughTheTempor
   }
   ::close(stop[0]);
   ::close(result[1]);
-  Put("secret.V72", "s", 0600, false);
   const QByteArray secret(2 << 20, 's');
   for (bool named : {false, true}) {
     const NamedTemporaries temporaries(named);
