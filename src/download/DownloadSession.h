@@ -38,6 +38,8 @@ struct SessionWords {
   QString keypad = QStringLiteral("keypad %1");
   QString simulatedKeypad = QStringLiteral("simulated keypad %1");
   QString reportLog = QStringLiteral("report log %1");
+  // Stopped before anything reached the keypad.
+  QString stoppedBeforeAny = QStringLiteral("The download was stopped before its first report; nothing was sent");
 };
 
 class DownloadSession : public QObject {
