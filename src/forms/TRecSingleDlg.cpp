@@ -21,10 +21,7 @@ namespace v72 {
 namespace {
 constexpr int RecText = 22;
 constexpr int StopText = 39;
-
-QString HintText() {
-  return QStringLiteral("One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro...");
-}
+constexpr int HintText = 205;
 }  // namespace
 
 TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
@@ -47,7 +44,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   LimitToTextField(TntEdit1);
   TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
 
-  TntLabelHint = NamedLabel(this, "TntLabelHint", HintText());
+  TntLabelHint = NamedLabel(this, "TntLabelHint", state_.QText(HintText));
   TntLabelHint->setWordWrap(true);
   TntLabelHint->setGeometry(12, 86, 276, 48);
   TntLabelHint->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
@@ -98,7 +95,7 @@ void TRecSingleDlg::FormShow() {
 
 void TRecSingleDlg::ShowRecCaption() {
   TntLabelHint->setText(state_.Capture.CaptureOn && SystemKeysReachDesktop() ? state_.QText(SystemKeysNoteText)
-                                                                             : HintText());
+                                                                             : state_.QText(HintText));
   SetFittedText(TntBitBtn1, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 

@@ -105,6 +105,11 @@ TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) 
               "Auf", "Abbrechen", "Makroname", "Eine Taste", "Normal");
   EXPECT_TRUE(Item(1031)->isChecked());
   EXPECT_FALSE(Item(1036)->isChecked());
+  // Each showing words the single key dialog's hint anew, in the pack's language.
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  form->RecSingleDlg()->show();
+  EXPECT_TRUE(Text<QLabel>(form->RecSingleDlg(), "TntLabelHint").startsWith("Eine Taste"));
+  form->RecSingleDlg()->reject();
 
   Item(1041)->trigger();
   EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("\u30D5\u30A1\u30A4\u30EB(&F)"));
