@@ -86,7 +86,10 @@ QString PackReasonText(const QString& why, const PackReasonWords& words) {
                                                       {&english.brokenLink, words.brokenLink},
                                                       {&tooLarge, words.tooLarge.arg(MaxPackFileBytes / (1024 * 1024))},
                                                       {&english.notText, words.notText},
-                                                      {&english.noLanguageId, words.noLanguageId}};
+                                                      {&english.noLanguageId, words.noLanguageId},
+                                                      {&english.halfUnit, words.halfUnit},
+                                                      {&english.halfPair, words.halfPair},
+                                                      {&english.notUtf8, words.notUtf8}};
   for (const auto& [from, to] : known)
     if (why == *from) return to;
   return why;
