@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <linux/input-event-codes.h>
+
+#include <QChar>
 #include <xkbcommon/xkbcommon.h>
 
 #include "macro/EvdevKeys.h"
@@ -89,6 +91,21 @@ std::u16string KeysymWords(xkb_keysym_t sym) {
   return words;
 }
 
+// A letter key's cap shows its shifted letter: Turkish ı is capped "I" and i is capped "İ",
+// which upper-casing the unshifted letter would get wrong. Empty when the key's shift level
+// holds no capital of a letter at its first level (digits, punctuation, ß's "?").
+std::u16string ShiftedCapital(xkb_keymap* keymap, xkb_keycode_t key, xkb_layout_index_t layout, xkb_keysym_t first) {
+  // Unicode's letter cases, not xkbcommon's keysym tables, which lack ı and İ.
+  if (!QChar::isLower(xkb_keysym_to_utf32(first))) return {};
+  const xkb_keysym_t* shifted = nullptr;
+  if (xkb_keymap_key_get_syms_by_level(keymap, key, layout, 1, &shifted) < 1) return {};
+  const char32_t c = xkb_keysym_to_utf32(shifted[0]);
+  if (!QChar::isUpper(c)) return {};
+  std::u16string name;
+  AppendUtf32(name, c);
+  return name;
+}
+
 }  // namespace
 
 std::u16string KeysymName(std::uint32_t keysym) {
@@ -116,7 +133,9 @@ XkbKeyNameSource::XkbKeyNameSource(xkb_keymap* keymap, unsigned layout) {
     const xkb_keysym_t* syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(keymap, evdev + 8, layout, 0, &syms) < 1) continue;
     std::u16string& name = names_[Slot(key->scan, key->extended)];
-    if (std::u16string character = KeysymName(syms[0]); !character.empty())
+    if (std::u16string capital = ShiftedCapital(keymap, evdev + 8, layout, syms[0]); !capital.empty())
+      name = std::move(capital);
+    else if (std::u16string character = KeysymName(syms[0]); !character.empty())
       name = std::move(character);
     else if (name.size() == 1 && syms[0] != XKB_KEY_NoSymbol)
       name = KeysymWords(syms[0]);   // a character key on US that is a function key here

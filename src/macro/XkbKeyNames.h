@@ -1,6 +1,7 @@
 #pragma once
-// Key names from a keyboard layout (libxkbcommon): the character the key types at its first
-// shift level, upper-cased; the US names for keys that type no character and for the keypad.
+// Key names from a keyboard layout (libxkbcommon): a letter as its key cap shows it (the shifted
+// level's capital), any other character as the key types it at its first level, upper-cased;
+// the US names for keys that type no character and for the keypad.
 
 #include <array>
 #include <cstdint>

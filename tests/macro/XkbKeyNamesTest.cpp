@@ -59,10 +59,15 @@ const NameCase Cases[] = {
     {"jp", 0x1A, Plain, "@"}, {"jp", 0x28, Plain, ":"}, {"jp", 0x73, Plain, "\\"},
     {"jp", 0x29, Plain, "Zenkaku Hankaku"}, {"jp", 0x79, Plain, "Convert"}, {"jp", 0x7B, Plain, "No Convert"},
     {"jp", 0x70, Plain, "Kana"},
+
+    // Letters as their caps show them: Turkish ı is capped "I", i is capped "İ".
+    {"tr", 0x17, Plain, "I"}, {"tr", 0x28, Plain, "İ"}, {"tr", 0x1F, Plain, "S"}, {"tr", 0x27, Plain, "Ş"},
+    {"tr", 0x02, Plain, "1"},
+    {"ru", 0x10, Plain, "Й"}, {"ru", 0x1E, Plain, "Ф"}, {"ru", 0x29, Plain, "Ё"},
 };
 
 TEST(XkbKeyNames, NamesUnderPinnedLayouts) {
-  for (const char* layout : {"us", "de", "fr", "jp"}) {
+  for (const char* layout : {"us", "de", "fr", "jp", "tr", "ru"}) {
     const std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfLayout({"evdev", "pc105", layout, "", ""});
     ASSERT_TRUE(names) << layout << " does not compile";
     for (const NameCase& c : Cases) {
