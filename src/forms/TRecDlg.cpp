@@ -239,6 +239,9 @@ void TRecDlg::ShowLines(int select) {
     notes << QString::fromStdU16String(press.note);
   }
   if (!skippedNote_.isEmpty()) notes.prepend(skippedNote_);
+  // A layout setting that does not compile: the names are US, and the user is told why.
+  if (const std::u16string& problem = state_.KeyNames.Get().problem; !problem.empty())
+    notes.prepend(QString::fromStdU16String(problem));
   if (state_.Capture.CaptureOn && SystemKeysReachDesktop()) notes.prepend(state_.QText(SystemKeysNoteText));
   SetFittedText(TntLbl_ListNote, notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <linux/input-event-codes.h>
@@ -162,7 +164,76 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) 
   return std::make_unique<XkbKeyNameSource>(keymap.get());
 }
 
-std::unique_ptr<XkbKeyNameSource> SystemKeyNames() { return KeyNamesOfLayout({}); }
+namespace {
+
+// One assignment of a shell file as Debian's tools write it: NAME="value", NAME='value' or
+// NAME=value; no expansion.
+std::optional<std::string> ShellValue(const std::string& line, const char* name) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  if (line.compare(at, 7, "export ") == 0) at = line.find_first_not_of(" \t", at + 7);
+  const std::size_t n = std::strlen(name);
+  if (at == std::string::npos || line.compare(at, n, name) != 0 || line.size() <= at + n || line[at + n] != '=')
+    return std::nullopt;
+  std::string value = line.substr(at + n + 1);
+  if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
+    const std::size_t close = value.find(value[0], 1);
+    return value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  }
+  const std::size_t end = value.find_first_of(" \t#");
+  return value.substr(0, end);
+}
+
+}  // namespace
+
+SystemLayout SystemLayoutSetting(const char* keyboardFile) {
+  SystemLayout layout;
+  // xkbcommon reads these itself when a name is left empty.
+  for (const char* variable : {"XKB_DEFAULT_LAYOUT", "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_MODEL",
+                               "XKB_DEFAULT_RULES", "XKB_DEFAULT_OPTIONS"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      layout.from = variable;
+      return layout;
+    }
+  }
+  std::FILE* file = keyboardFile ? std::fopen(keyboardFile, "re") : nullptr;
+  if (!file) return layout;
+  char buffer[1024];
+  // A real file has a few lines; a huge one is not read to its end.
+  for (int lines = 0; lines < 1000 && std::fgets(buffer, sizeof buffer, file); ++lines) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (auto v = ShellValue(line, "XKBLAYOUT")) layout.names.layout = *v;
+    else if (auto v = ShellValue(line, "XKBVARIANT")) layout.names.variant = *v;
+    else if (auto v = ShellValue(line, "XKBMODEL")) layout.names.model = *v;
+    else if (auto v = ShellValue(line, "XKBOPTIONS")) layout.names.options = *v;
+  }
+  std::fclose(file);
+  if (layout.names.layout.empty()) return SystemLayout{};   // no layout: US, as without the file
+  layout.from = keyboardFile;
+  return layout;
+}
+
+std::unique_ptr<XkbKeyNameSource> SystemKeyNames(const char* keyboardFile, std::u16string* problem) {
+  const SystemLayout setting = SystemLayoutSetting(keyboardFile);
+  std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfLayout(setting.names);
+  if (!names && problem && !setting.from.empty()) {
+    std::string named;
+    if (setting.from.rfind("XKB_DEFAULT_", 0) == 0) {
+      for (const char* variable : {"XKB_DEFAULT_LAYOUT", "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_MODEL",
+                                   "XKB_DEFAULT_RULES", "XKB_DEFAULT_OPTIONS"})
+        if (const char* value = std::getenv(variable); value && *value)
+          named += (named.empty() ? "" : ", ") + std::string(variable) + "=\"" + value + "\"";
+    } else {
+      named = "XKBLAYOUT=\"" + setting.names.layout + "\"";
+      if (!setting.names.variant.empty()) named += ", XKBVARIANT=\"" + setting.names.variant + "\"";
+      named += " in " + setting.from;
+    }
+    *problem = Utf16(("The keyboard layout " + named + " is not one this system knows; keys are named as on a US keyboard").c_str());
+  }
+  return names;
+}
 
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size) {
   if (!text || size == 0) return nullptr;
@@ -221,9 +292,14 @@ bool KeyNameChoice::Update() {
   return true;
 }
 
-KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display) {
-  std::unique_ptr<XkbKeyNameSource> chosen = display ? std::move(display) : SystemKeyNames();
-  if (!chosen) return UsKeyNaming();
+KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display, const char* keyboardFile) {
+  std::u16string problem;
+  std::unique_ptr<XkbKeyNameSource> chosen = display ? std::move(display) : SystemKeyNames(keyboardFile, &problem);
+  if (!chosen) {
+    KeyNaming us = UsKeyNaming();
+    us.problem = std::move(problem);
+    return us;
+  }
   std::u16string layout = chosen->LayoutName();
   return {std::move(chosen), std::move(layout)};
 }
