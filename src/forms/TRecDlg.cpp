@@ -357,9 +357,11 @@ void TRecDlg::TntBitBtn37Click() {
   RefreshRecCaption();
 }
 
-void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick,
+                             const QString& foreignName) {
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(), state_.Names());
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(),
+                                                      state_.Names(), foreignName.toStdU16String());
   if (outcome.skippedNotSendable) {
     skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName, state_.Text(SkippedKeyNoteText)));
     ShowLines(-1);
@@ -371,7 +373,7 @@ void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std:
 
 bool TRecDlg::event(QEvent* e) {
   if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
-    WMKeyHookEvent(k->virtualKey, k->flags, k->tick);
+    WMKeyHookEvent(k->virtualKey, k->flags, k->tick, k->foreignName);
     return true;
   }
   return QDialog::event(e);

@@ -115,8 +115,10 @@ void TRecSingleDlg::TntBitBtn1Click() {
   TntRadioButton1->setFocus();
 }
 
-void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(), state_.Names());
+void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick,
+                                   const QString& foreignName) {
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(),
+                                                      state_.Names(), foreignName.toStdU16String());
   if (!outcome.decoded) return;
   SetFittedText(TntLabel1, QString::fromStdU16String(SingleKeyLabel(state_.Capture, state_.Text(NotSendableLabelText))));
   // OK offered at the last Stop goes while the key captured since cannot be stored.
@@ -129,7 +131,7 @@ void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags
 
 bool TRecSingleDlg::event(QEvent* e) {
   if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
-    WMKeyHookEvent(k->virtualKey, k->flags, k->tick);
+    WMKeyHookEvent(k->virtualKey, k->flags, k->tick, k->foreignName);
     return true;
   }
   return QDialog::event(e);
