@@ -194,7 +194,7 @@ void TRecDlg::showEvent(QShowEvent* e) {
 namespace {
 void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
   // The layout as the pack's language calls it ("Deutsch" under the German pack).
-  const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
+  const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), CatalogueLocaleOfId(state.Language.LanguageId));
   // A keymap may name no layout (a virtual keyboard's): better no line than "Keyboard layout: ".
   const QString layout = name.empty() ? QString() : state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
   label->setText(layout);

@@ -235,7 +235,9 @@ std::unique_ptr<XkbKeyNameSource> SystemKeyNames(const char* keyboardFile, std::
   return names;
 }
 
-std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size) {
+namespace {
+
+SharedKeymap KeymapOfText(const char* text, std::size_t size) {
   if (!text || size == 0) return nullptr;
   // xkbcommon wants the text without its closing NUL, if any, and none inside.
   const void* nul = std::memchr(text, '\0', size);
@@ -244,22 +246,40 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::si
   std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES));
   if (!context) return nullptr;
   xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
-  std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
+  return AdoptKeymap(
       xkb_keymap_new_from_buffer(context.get(), text, used, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+}
+
+}  // namespace
+
+SharedKeymap AdoptKeymap(xkb_keymap* keymap) {
   if (!keymap) return nullptr;
-  return std::make_unique<XkbKeyNameSource>(keymap.get());
+  return SharedKeymap(keymap, KeymapDeleter{});
+}
+
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymap(const SharedKeymap& keymap, unsigned layout) {
+  if (!keymap) return nullptr;
+  return std::make_unique<XkbKeyNameSource>(keymap.get(), layout);
+}
+
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size) {
+  return KeyNamesOfKeymap(KeymapOfText(text, size), 0);
 }
 
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size) {
+  return KeyNamesOfKeymap(KeymapOfFd(fd, size), 0);
+}
+
+SharedKeymap KeymapOfFd(int fd, std::uint32_t size) {
   // Real keymaps are some tens of kilobytes; a size far beyond that is a fault, not a keymap.
   constexpr std::uint32_t MaxKeymapSize = 16u << 20;
-  std::unique_ptr<XkbKeyNameSource> names;
+  SharedKeymap names;
   struct stat info {};
   if (fd >= 0 && size > 0 && size <= MaxKeymapSize && ::fstat(fd, &info) == 0 &&
       info.st_size >= static_cast<off_t>(size)) {   // a page past the file's end would fault
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {
-      names = KeyNamesOfKeymapText(static_cast<const char*>(map), size);
+      names = KeymapOfText(static_cast<const char*>(map), size);
       ::munmap(map, size);
     }
   }

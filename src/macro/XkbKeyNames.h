@@ -61,6 +61,13 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::si
 // in every case. A size of 0, one beyond what the file holds or beyond any real keymap gives null.
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size);
 
+// A compiled keymap kept for naming keys later in whichever group is then in effect.
+using SharedKeymap = std::shared_ptr<xkb_keymap>;
+SharedKeymap KeymapOfFd(int fd, std::uint32_t size);   // as KeyNamesOfKeymapFd; null when it fails
+SharedKeymap AdoptKeymap(xkb_keymap* keymap);           // takes the caller's reference
+// Names from `layout` of `keymap` (the first layout when it has no such one).
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymap(const SharedKeymap& keymap, unsigned layout);
+
 // The names a program shows, chosen once: the display's layout when there is one, else the
 // system's, else the built-in US names; a system setting that does not compile is said in
 // `problem`, never replaced silently.
