@@ -8,7 +8,6 @@
 
 #include <wayland-client.h>
 
-#include "platform/LoadedLibrary.h"
 #include "keyhook/WaylandGlobals.h"
 
 #if QT_CONFIG(xcb)
@@ -53,29 +52,6 @@ WaylandNames WaylandKeyNames(WaylandGlobals* g) {
 }
 
 #if QT_CONFIG(xcb)
-// libxkbcommon-x11, loaded when the X server's keymap is first wanted: linked, it and the X
-// libraries it brings would be loaded at every start, on Wayland and without a display too.
-struct XkbX11 {
-  decltype(&xkb_x11_setup_xkb_extension) setup = nullptr;
-  decltype(&xkb_x11_get_core_keyboard_device_id) device = nullptr;
-  decltype(&xkb_x11_keymap_new_from_device) keymap = nullptr;
-  decltype(&xkb_x11_state_new_from_device) state = nullptr;
-};
-
-const XkbX11* LoadXkbX11() {
-  static const std::optional<XkbX11> loaded = []() -> std::optional<XkbX11> {
-    void* library = OpenLibrary("libxkbcommon-x11.so.0");
-    XkbX11 f;
-    if (!library || !FindFunction(library, "xkb_x11_setup_xkb_extension", f.setup) ||
-        !FindFunction(library, "xkb_x11_get_core_keyboard_device_id", f.device) ||
-        !FindFunction(library, "xkb_x11_keymap_new_from_device", f.keymap) ||
-        !FindFunction(library, "xkb_x11_state_new_from_device", f.state))
-      return std::nullopt;
-    return f;
-  }();
-  return loaded ? &*loaded : nullptr;
-}
-
 // The X server's keyboard as this program last read it. Qt asks the server for XKB's
 // new-keyboard and map notifications; seeing one here means the keymap must be read again
 // (setxkbmap, a keyboard plugged in). The group is read from the server's state each time.
@@ -84,12 +60,11 @@ class X11Keyboard : public QAbstractNativeEventFilter {
   static X11Keyboard* Of(xcb_connection_t* connection) {
     static X11Keyboard* keyboard = nullptr;
     if (keyboard) return keyboard->connection_ == connection ? keyboard : nullptr;
-    const XkbX11* x = LoadXkbX11();
     std::uint8_t eventBase = 0;
-    if (!x || !x->setup(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr))
+    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr))
       return nullptr;
-    keyboard = new X11Keyboard(connection, x, eventBase);
+    keyboard = new X11Keyboard(connection, eventBase);
     QCoreApplication::instance()->installNativeEventFilter(keyboard);
     return keyboard;
   }
@@ -105,13 +80,13 @@ class X11Keyboard : public QAbstractNativeEventFilter {
   // The names of the group in effect; null when the server does not answer.
   std::unique_ptr<XkbKeyNameSource> Names(NamedFrom& from) {
     if (!keymap_ || readAt_ != changes_) {
-      const std::int32_t device = x_->device(connection_);
+      const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
       if (device < 0) return nullptr;
       xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES);
       if (!context) return nullptr;
       xkb_context_set_log_level(context, XKB_LOG_LEVEL_CRITICAL);
       readAt_ = changes_;
-      if (SharedKeymap keymap = AdoptKeymap(x_->keymap(context, connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS))) {
+      if (SharedKeymap keymap = AdoptKeymap(xkb_x11_keymap_new_from_device(context, connection_, device, XKB_KEYMAP_COMPILE_NO_FLAGS))) {
         keymap_ = std::move(keymap);
         ++keymapCount_;
       }
@@ -119,8 +94,8 @@ class X11Keyboard : public QAbstractNativeEventFilter {
       if (!keymap_) return nullptr;
     }
     std::uint32_t group = 0;
-    const std::int32_t device = x_->device(connection_);
-    if (xkb_state* state = device >= 0 ? x_->state(keymap_.get(), connection_, device) : nullptr) {
+    const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
+    if (xkb_state* state = device >= 0 ? xkb_x11_state_new_from_device(keymap_.get(), connection_, device) : nullptr) {
       group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
       xkb_state_unref(state);
     }
@@ -129,11 +104,10 @@ class X11Keyboard : public QAbstractNativeEventFilter {
   }
 
  private:
-  X11Keyboard(xcb_connection_t* connection, const XkbX11* x, std::uint8_t eventBase)
-      : connection_(connection), x_(x), eventBase_(eventBase) {}
+  X11Keyboard(xcb_connection_t* connection, std::uint8_t eventBase)
+      : connection_(connection), eventBase_(eventBase) {}
 
   xcb_connection_t* connection_;
-  const XkbX11* x_;
   std::uint8_t eventBase_;
   std::uint64_t changes_ = 0;
   std::uint64_t readAt_ = 0;
@@ -146,7 +120,6 @@ X11Keyboard* ProgramX11Keyboard() {
   auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  // Without the library the names come from the system's default layout.
   return connection ? X11Keyboard::Of(connection) : nullptr;
 }
 #endif
