@@ -17,6 +17,7 @@
 #include "loader/LoaderSession.h"
 #include "loader/PrintCommand.h"
 #include "platform/Prompt.h"
+#include "platform/SkinStyle.h"
 #include "loader/SignalStop.h"
 #include "platform/TerminalText.h"
 #include "loader/TerminalLoader.h"
@@ -43,6 +44,8 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
   QString noDisplay;
   const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
   app = gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  // The dialog and its boxes are painted from the skin.
+  if (gui) v72::UseSkinStyle();
 
   if (!parsed) {
     std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", v72::TerminalText(error).constData());

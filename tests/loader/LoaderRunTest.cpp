@@ -174,6 +174,20 @@ TEST_F(LoaderRun, DialogWritesTheLastPathIntoTheSimulatedKeypad) {
   EXPECT_EQ(targets[0].toObject()["source"].toString(), path("p.V72"));
 }
 
+// An error nobody foresaw (here opening the profile throws) ends the loader with status 70
+// and a line that says it: never success, never an abort.
+TEST_F(LoaderRun, AnUnexpectedErrorEndsWithStatus70AndSaysIt) {
+  ASSERT_TRUE(Profile().writeTo(path("throw-on-open.V72")));
+  const Result r = Run("sim:" + path("keypad.bin"), {"--print", path("throw-on-open.V72")}, "run",
+                       [](QProcessEnvironment& env) {
+                         env.insert("LD_PRELOAD", V72_THROW_ON_OPEN);
+                         // A sanitizer's runtime would otherwise insist on coming first.
+                         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+                       });
+  EXPECT_EQ(r.status, 70) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: unexpected error: open interrupted by the test\n")) << r.err.toStdString();
+}
+
 TEST_F(LoaderRun, TerminalSendsThe135ReportsInOrder) {
   const Result r = Run("log:" + path("reports.bin"), {"--no-gui", path("p.V72")});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
