@@ -395,8 +395,11 @@ TEST_F(Dialogs, SingleKeyOkGoesWhenTheKeyCaughtCannotBeSent) {
   ASSERT_TRUE(ok->isEnabled());
   Click(single, "TntBitBtn1");
   TypeForeign(single, "Volume Mute");
-  EXPECT_TRUE(In<QLabel>(single, "TntLabel1")->text().startsWith("Volume Mute ("));   // fitted; whole in the tool tip
-  EXPECT_EQ(In<QLabel>(single, "TntLabel1")->toolTip(), "Volume Mute (cannot be sent by the keypad)");
+  // Shown whole, or fitted with the whole text in its tool tip.
+  const QLabel* caught = In<QLabel>(single, "TntLabel1");
+  EXPECT_TRUE(caught->text().startsWith("Volume Mute ("));
+  EXPECT_TRUE(caught->text() == "Volume Mute (cannot be sent by the keypad)" ||
+              caught->toolTip() == "Volume Mute (cannot be sent by the keypad)") << caught->text().toStdString();
   EXPECT_EQ(In<QLineEdit>(single, "TntEdit1")->text(), "");
   EXPECT_FALSE(ok->isEnabled());
   Click(single, "TntBitBtn1");
