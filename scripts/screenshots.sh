@@ -8,7 +8,8 @@ bin="${V72_BUILD_DIR:-$root/build}/bin"
 xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
   "$bin/screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" \
   "$root/resources/lang/Japanese-1041.lng" "$root/resources/lang/German-1031.lng"
-for pack in "" "$root/resources/lang/German-1031.lng" "$root/resources/lang/Japanese-1041.lng"; do
+for pack in "" "$root/resources/lang/German-1031.lng" "$root/resources/lang/French-1036.lng" \
+    "$root/resources/lang/Japanese-1041.lng"; do
   xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
     "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" ${pack:+"$pack"}
 done

@@ -185,7 +185,7 @@ void TRecDlg::showEvent(QShowEvent* e) {
 namespace {
 void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
   // The layout as the pack's language calls it ("Deutsch" under the German pack).
-  const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
+  const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), CatalogueLocaleOfId(state.Language.LanguageId));
   // A keymap may name no layout (a virtual keyboard's): better no line than "Keyboard layout: ".
   const QString layout = name.empty() ? QString() : state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
   // A long name ("English (US, intl., with dead keys)") is cut with the whole line in the tool tip.
@@ -229,6 +229,9 @@ void TRecDlg::ShowLines(int select) {
     notes << QString::fromStdU16String(press.note);
   }
   if (!skippedNote_.isEmpty()) notes.prepend(skippedNote_);
+  // A layout setting that does not compile: the names are US, and the user is told why.
+  if (const std::u16string& problem = state_.KeyNames.Get().problem; !problem.empty())
+    notes.prepend(QString::fromStdU16String(problem));
   if (state_.Capture.CaptureOn && SystemKeysReachDesktop()) notes.prepend(state_.QText(SystemKeysNoteText));
   SetFittedText(TntLbl_ListNote, notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
@@ -344,9 +347,11 @@ void TRecDlg::TntBitBtn37Click() {
   RefreshRecCaption();
 }
 
-void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick,
+                             const QString& foreignName) {
   if (state_.Capture.CaptureTarget != CaptureTargetMacro) return;
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(), state_.Names());
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(),
+                                                      state_.Names(), foreignName.toStdU16String());
   if (outcome.skippedNotSendable) {
     skippedNote_ = QString::fromStdU16String(SkippedKeyNote(outcome.keyName, state_.Text(SkippedKeyNoteText)));
     ShowLines(-1);
@@ -358,7 +363,7 @@ void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std:
 
 bool TRecDlg::event(QEvent* e) {
   if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
-    WMKeyHookEvent(k->virtualKey, k->flags, k->tick);
+    WMKeyHookEvent(k->virtualKey, k->flags, k->tick, k->foreignName);
     return true;
   }
   return QDialog::event(e);

@@ -49,7 +49,7 @@ class TRecDlg : public QDialog {
   void TntBitBtn38Click();   // OK
 
   // A captured keystroke (WM_KEYHOOKEVENT): virtual key, keystroke flags, millisecond tick.
-  void WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick);
+  void WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick, const QString& foreignName = {});
 
   void done(int result) override;
 

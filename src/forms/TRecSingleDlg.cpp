@@ -21,10 +21,7 @@ namespace v72 {
 namespace {
 constexpr int RecText = 22;
 constexpr int StopText = 39;
-
-QString HintText() {
-  return QStringLiteral("One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro...");
-}
+constexpr int HintText = 205;
 }  // namespace
 
 TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, QWidget* parent)
@@ -47,7 +44,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   LimitToTextField(TntEdit1);
   TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
 
-  TntLabelHint = NamedLabel(this, "TntLabelHint", HintText());
+  TntLabelHint = NamedLabel(this, "TntLabelHint", state_.QText(HintText));
   TntLabelHint->setWordWrap(true);
   TntLabelHint->setGeometry(12, 86, 276, 48);
   SetTextColour(TntLabelHint, QColor(0x9a, 0xa3, 0xb0));
@@ -98,7 +95,7 @@ void TRecSingleDlg::FormShow() {
 
 void TRecSingleDlg::ShowRecCaption() {
   TntLabelHint->setText(state_.Capture.CaptureOn && SystemKeysReachDesktop() ? state_.QText(SystemKeysNoteText)
-                                                                             : HintText());
+                                                                             : state_.QText(HintText));
   SetFittedText(TntBitBtn1, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 
@@ -118,8 +115,10 @@ void TRecSingleDlg::TntBitBtn1Click() {
   TntRadioButton1->setFocus();
 }
 
-void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
-  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(), state_.Names());
+void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick,
+                                   const QString& foreignName) {
+  const KeystrokeOutcome outcome = HandleKeyHookEvent(state_.Capture, virtualKey, flags, tick, state_.EditorWords(),
+                                                      state_.Names(), foreignName.toStdU16String());
   if (!outcome.decoded) return;
   SetFittedText(TntLabel1, QString::fromStdU16String(SingleKeyLabel(state_.Capture, state_.Text(NotSendableLabelText))));
   // OK offered at the last Stop goes while the key captured since cannot be stored.
@@ -132,7 +131,7 @@ void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags
 
 bool TRecSingleDlg::event(QEvent* e) {
   if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
-    WMKeyHookEvent(k->virtualKey, k->flags, k->tick);
+    WMKeyHookEvent(k->virtualKey, k->flags, k->tick, k->foreignName);
     return true;
   }
   return QDialog::event(e);

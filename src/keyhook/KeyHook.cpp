@@ -5,6 +5,7 @@
 #include <QInputMethod>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <chrono>
 
@@ -28,6 +29,16 @@ void RefreshInputMethod() {
     QGuiApplication::inputMethod()->reset();
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
   }
+}
+
+// The name of a key without a set-1 scan code: Qt's ("Volume Mute", "Calculator"), else its
+// position.
+QString ForeignKeyName(const QKeyEvent& key) {
+  if (key.key() != 0 && key.key() != Qt::Key_unknown) {
+    const QString name = QKeySequence(key.key()).toString(QKeySequence::NativeText);
+    if (!name.isEmpty()) return name;
+  }
+  return QStringLiteral("Key %1").arg(key.nativeScanCode() >= 8 ? key.nativeScanCode() - 8 : key.nativeScanCode());
 }
 
 }  // namespace
@@ -85,13 +96,20 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event) {
   const bool release = event->type() == QEvent::KeyRelease;
   if (release && key->isAutoRepeat()) return true;   // a repeat is reported by its press alone
   const std::optional<WindowsKey> windowsKey = WindowsKeyOfNativeScanCode(key->nativeScanCode());
-  if (!windowsKey) return true;
-  if (windowsKey->virtualKey == PrintScreenVirtualKey && !release) return true;
+  if (windowsKey && windowsKey->virtualKey == PrintScreenVirtualKey && !release) return true;
 
   const Keystroke stroke = release ? Keystroke::Release : key->isAutoRepeat() ? Keystroke::AutoRepeat
                                                                                : Keystroke::Press;
   const std::uint32_t tick =
       key->timestamp() != 0 ? static_cast<std::uint32_t>(key->timestamp()) : tickSource_();
+  if (!windowsKey) {
+    // Mute, Calculator, the browser keys: the keypad cannot send them, and the user is told so
+    // by the key's name rather than left wondering why nothing happened. An event without a
+    // key position (typed text an input method made up) is no key at all.
+    if (target_ && key->nativeScanCode() > 8)
+      QCoreApplication::postEvent(target_, new KeyHookEvent(0, KeystrokeFlags(stroke, 0, false), tick, ForeignKeyName(*key)));
+    return true;
+  }
   if (target_)
     QCoreApplication::postEvent(target_, new KeyHookEvent(windowsKey->virtualKey,
                                                           KeystrokeFlags(stroke, *windowsKey), tick));

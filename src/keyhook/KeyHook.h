@@ -4,7 +4,8 @@
 //
 // - ShortcutOverride is accepted and swallowed: no mnemonic, shortcut or default button fires.
 // - The virtual key and flags come from the key's native scan code (evdev + 8 on X11 and
-//   Wayland) through the evdev table; keys the table does not know are swallowed unposted.
+//   Wayland) through the evdev table; a key the table does not know (Mute, Calculator) is
+//   posted with virtual key and scan code 0 and its name (KeyHookEvent::foreignName).
 // - Auto-repeat presses are flagged as repeats; auto-repeat releases are dropped.
 // - Print Screen is posted by its release alone, as the keyboard reports it.
 // - Input methods are off, so an input method cannot take the keystrokes.

@@ -3,6 +3,7 @@
 // (virtual key and 32-bit keystroke flags) and the keystroke's millisecond tick.
 
 #include <QEvent>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +16,8 @@ class KeyHookEvent : public QEvent {
  public:
   static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(WM_KEYHOOKEVENT);
 
-  KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick)
-      : QEvent(EventType), virtualKey(virtualKey), flags(flags), tick(tick) {}
+  KeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick, QString foreignName = {})
+      : QEvent(EventType), virtualKey(virtualKey), flags(flags), tick(tick), foreignName(std::move(foreignName)) {}
 
   // The event when `e` is a posted keystroke, else null.
   static const KeyHookEvent* From(const QEvent* e) {
@@ -26,6 +27,8 @@ class KeyHookEvent : public QEvent {
   std::uint32_t virtualKey;
   std::uint32_t flags;
   std::uint32_t tick;
+  // A key the keypad's tables do not know (virtual key and scan code 0): its name, to be said.
+  QString foreignName;
 };
 
 // A capture target that hands each posted keystroke to a function, for a handler that must

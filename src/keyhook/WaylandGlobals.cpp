@@ -24,13 +24,20 @@ void OnKeymap(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, s
     return;
   }
   // One that does not compile leaves the last good one in place.
-  if (std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfKeymapFd(fd, size)) g->keymap = std::move(names);
+  if (SharedKeymap keymap = KeymapOfFd(fd, size)) {
+    g->keymap = std::move(keymap);
+    ++g->keymapCount;
+  }
 }
-// Focus, keys and modifiers are Qt's business; our keyboard only listens for keymaps.
+// Focus and keys are Qt's business; our keyboard listens for keymaps and the group.
 void OnEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 void OnLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
 void OnKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
-void OnModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+// The group (layout) in effect: a us,ru user switches it and expects the names to follow.
+void OnModifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                 std::uint32_t group) {
+  static_cast<WaylandGlobals*>(data)->group = group;
+}
 void OnRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
 const wl_keyboard_listener KeyboardListener = {OnKeymap, OnEnter, OnLeave, OnKey, OnModifiers, OnRepeatInfo};
@@ -47,7 +54,8 @@ void DropKeyboard(WaylandGlobals* g) {
 // A keyboard of a seat that had none stays inert: ask for a new one each time one comes.
 void OnCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
   auto* g = static_cast<WaylandGlobals*>(data);
-  if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+  g->seatHasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  if (!g->seatHasKeyboard) {
     DropKeyboard(g);
   } else if (!g->keyboard) {
     g->keyboard = wl_seat_get_keyboard(seat);

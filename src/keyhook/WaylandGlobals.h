@@ -12,9 +12,9 @@ struct wl_keyboard;
 struct wl_seat;
 struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 
-namespace v72 {
+#include "macro/XkbKeyNames.h"
 
-class XkbKeyNameSource;
+namespace v72 {
 
 struct WaylandGlobals {
   wl_display* display = nullptr;
@@ -23,8 +23,12 @@ struct WaylandGlobals {
   wl_seat* seat = nullptr;   // ours, when Qt does not hand out its own
   std::uint32_t seatVersion = 0;
   wl_keyboard* keyboard = nullptr;   // while the seat has a keyboard
-  // The newest keymap the compositor sent that nobody took yet.
-  std::unique_ptr<XkbKeyNameSource> keymap;
+  bool seatHasKeyboard = false;
+  // The newest keymap the compositor sent (counted, so a reader can tell a new one) and the
+  // group in effect as its last modifiers event said.
+  SharedKeymap keymap;
+  std::uint64_t keymapCount = 0;
+  std::uint32_t group = 0;
 };
 
 // Qt's connection when the application runs on Wayland, else null (also in a program without

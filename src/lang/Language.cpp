@@ -117,7 +117,7 @@ QStringList InstalledPackDirectories() {
 namespace {
 constexpr char ChosenLanguageKey[] = "Language/Id";
 
-// The user's settings file: $XDG_CONFIG_HOME/veltrain712/KeyCfgTool.conf.
+// The user's settings file: $XDG_CONFIG_HOME/veltrain712/KeyCfgTool.ini.
 QSettings UserSettings() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(paths::DataFolderName),
                    QStringLiteral("KeyCfgTool"));

@@ -167,26 +167,50 @@ void LanguagePack::Add(std::uint32_t number, std::u16string text) {
   texts_.try_emplace(number, std::move(text));
 }
 
-std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes) {
+std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes, QString* why) {
   const QByteArrayView all(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const auto refuse = [why](const QString& reason) -> std::optional<QString> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  const PackReasonWords words;
   std::optional<QString> text;
+  QByteArrayView utf16;
+  QStringConverter::Encoding order = QStringConverter::Utf16LE;
   if (all.startsWith("\xFF\xFE")) {
-    if (all.size() % 2 != 0) return std::nullopt;   // cut off in the middle of a unit
-    text = Decode(QStringConverter::Utf16LE, all.sliced(2));
-  } else if (all.startsWith("\xEF\xBB\xBF")) {
+    utf16 = all.sliced(2);
+  } else if (all.startsWith("\xFE\xFF")) {
+    utf16 = all.sliced(2);
+    order = QStringConverter::Utf16BE;
+  } else if (all.size() >= 2 && (all[0] == 0) != (all[1] == 0)) {
+    // No mark, but the first character is ASCII with a zero byte beside it: UTF-16. UTF-8 and
+    // code-page text never hold a zero there.
+    utf16 = all;
+    if (all[0] == 0) order = QStringConverter::Utf16BE;
+  }
+  if (!utf16.isNull()) {
+    if (utf16.size() % 2 != 0) return refuse(words.halfUnit);
+    text = Decode(order, utf16);
+    if (!text || !IsWellFormedText(*text)) return refuse(words.halfPair);
+    return text;
+  }
+  if (all.startsWith("\xEF\xBB\xBF")) {
     text = Decode(QStringConverter::Utf8, all.sliced(3));
+    if (!text) return refuse(words.notUtf8);
   } else {
     text = Decode(QStringConverter::Utf8, all);
     if (!text) text = DecodeEightBit(all);
   }
-  if (!text || !IsWellFormedText(*text)) return std::nullopt;
+  if (!text || !IsWellFormedText(*text)) return refuse(words.notText);
   return text;
 }
 
-std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> bytes) {
-  const std::optional<QString> decoded = DecodePackText(bytes);
+std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> bytes, QString* why) {
+  const std::optional<QString> decoded = DecodePackText(bytes, why);
   if (!decoded) return std::nullopt;
-  return ParseText(*decoded);
+  std::optional<LanguagePack> pack = ParseText(*decoded);
+  if (!pack && why) *why = PackReasonWords().notText;
+  return pack;
 }
 
 std::optional<LanguagePack> ReadLanguagePack(const QString& path) {
@@ -221,8 +245,7 @@ std::optional<LanguagePack> ReadLanguagePack(const QString& path, QString& why) 
   }
   if (bytes.size() > MaxPackFileBytes) return tooLarge();
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-  std::optional<LanguagePack> pack = ParseLanguagePack(std::span(data, static_cast<std::size_t>(bytes.size())));
-  if (!pack) why = PackReasonWords().notText;
+  std::optional<LanguagePack> pack = ParseLanguagePack(std::span(data, static_cast<std::size_t>(bytes.size())), &why);
   return pack;
 }
 

@@ -31,6 +31,9 @@ struct PackReasonWords {
   QString tooLarge = QStringLiteral("it is larger than %1 MiB");
   QString notText = QStringLiteral("it is not text in UTF-16, UTF-8 or its language's code page");
   QString noLanguageId = QStringLiteral("it has no language id (key 0 of section LNG)");
+  QString halfUnit = QStringLiteral("its UTF-16 text ends in the middle of a character (an odd number of bytes)");
+  QString halfPair = QStringLiteral("its UTF-16 text holds half of a surrogate pair");
+  QString notUtf8 = QStringLiteral("it begins with the UTF-8 mark but is not UTF-8");
 };
 
 class LanguagePack {
@@ -46,16 +49,18 @@ class LanguagePack {
   std::unordered_map<std::uint32_t, std::u16string> texts_;
 };
 
-// The file's bytes as text: UTF-16LE after an FF FE mark, UTF-8 after an EF BB BF mark or when
-// the bytes are valid UTF-8, otherwise the Windows code page of the pack's language (its text
-// 0; 1252 without one). Nothing when they are not text: an odd number of UTF-16 bytes, an
-// unpaired surrogate, invalid UTF-8 after its mark.
-std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes);
+// The file's bytes as text: UTF-16 as its mark says (FF FE little-endian, FE FF big-endian),
+// UTF-16 without a mark when the first character's other byte is zero (an ASCII section or
+// comment, as every pack begins), UTF-8 after an EF BB BF mark or when the bytes are valid
+// UTF-8, otherwise the Windows code page of the pack's language (its text 0; 1252 without
+// one). Nothing when they are not text: an odd number of UTF-16 bytes, an unpaired surrogate,
+// invalid UTF-8 after its mark; `why` (when given) then says which, in PackReasonWords' English.
+std::optional<QString> DecodePackText(std::span<const std::uint8_t> bytes, QString* why = nullptr);
 
 // The texts of the pack in `bytes`; nothing when the bytes are not text, or hold a control
 // character outside a value. Inside a value a NUL ends it and other control characters are
 // dropped.
-std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> bytes);
+std::optional<LanguagePack> ParseLanguagePack(std::span<const std::uint8_t> bytes, QString* why = nullptr);
 
 // Reads and parses the regular file at `path`; nothing when it cannot be read, is larger than
 // MaxPackFileBytes or is not text.

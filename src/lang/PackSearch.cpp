@@ -48,16 +48,21 @@ LocaleVariables SystemLocaleVariables() {
 }
 
 QString LocaleLanguageCode(const LocaleVariables& locale) {
-  // The first that is set decides, as for the C library's messages.
+  // LANGUAGE is a list walked in order, as gettext walks it, and counts only where the
+  // locale is not "C".
+  QStringList codes;
+  for (const QString& entry : locale.language.split(u':', Qt::SkipEmptyParts)) {
+    const QString code = CodeOf(entry);
+    if (!code.isEmpty() && !codes.contains(code)) codes << code;
+  }
+  // The first of the locale's variables that is set decides, as for the C library's messages.
   for (const QString& v : {locale.lcAll, locale.lcMessages, locale.lang}) {
     if (v.isEmpty()) continue;
     const QString code = CodeOf(v);
-    // LANGUAGE counts only where the locale is not "C", as with gettext.
     if (code.isEmpty()) return {};
-    const QString preferred = CodeOf(locale.language.section(u':', 0, 0));
-    return preferred.isEmpty() ? code : preferred;
+    return codes.isEmpty() ? code : codes.join(u':');
   }
-  return CodeOf(locale.language.section(u':', 0, 0));
+  return codes.join(u':');
 }
 
 QString LanguageCodeOfId(std::uint16_t languageId) {
@@ -66,6 +71,14 @@ QString LanguageCodeOfId(std::uint16_t languageId) {
     if (p.primary == primary) return QLatin1String(p.code);
   }
   return {};
+}
+
+QString CatalogueLocaleOfId(std::uint16_t languageId) {
+  switch (languageId) {
+    case 0x0804: case 0x1004: return QStringLiteral("zh_CN");   // Simplified: PRC, Singapore
+    case 0x0404: case 0x0C04: case 0x1404: return QStringLiteral("zh_TW");   // Traditional
+  }
+  return LanguageCodeOfId(languageId);
 }
 
 QString NativeLanguageName(std::uint16_t languageId, const LanguagePack* pack) {
@@ -86,7 +99,10 @@ QString PackReasonText(const QString& why, const PackReasonWords& words) {
                                                       {&english.brokenLink, words.brokenLink},
                                                       {&tooLarge, words.tooLarge.arg(MaxPackFileBytes / (1024 * 1024))},
                                                       {&english.notText, words.notText},
-                                                      {&english.noLanguageId, words.noLanguageId}};
+                                                      {&english.noLanguageId, words.noLanguageId},
+                                                      {&english.halfUnit, words.halfUnit},
+                                                      {&english.halfPair, words.halfPair},
+                                                      {&english.notUtf8, words.notUtf8}};
   for (const auto& [from, to] : known)
     if (why == *from) return to;
   return why;
@@ -153,8 +169,7 @@ PackFound FindLanguagePack(const PackPlaces& places) {
     if (tryInstalled([chosen](const InstalledPack& p) { return p.languageId == chosen; }, PackOrigin::Chosen))
       return found;
   }
-  if (!places.localeCode.isEmpty()) {
-    const QString code = places.localeCode;
+  for (const QString& code : places.localeCode.split(u':', Qt::SkipEmptyParts)) {
     if (tryInstalled([&code](const InstalledPack& p) { return LanguageCodeOfId(p.languageId) == code; },
                      PackOrigin::Locale))
       return found;

@@ -36,12 +36,16 @@ struct LocaleVariables {
 };
 LocaleVariables SystemLocaleVariables();
 
-// The ISO 639 language code the locale asks for ("de" from "de_AT.UTF-8@euro"), lower case;
-// empty for "C", "POSIX" or no setting, which mean English.
+// The ISO 639 language codes the locale asks for, lower case, in order and joined by ':':
+// every entry of LANGUAGE ("pt:fr" from "pt_BR:fr"), else the locale's ("de" from
+// "de_AT.UTF-8@euro"); empty for "C", "POSIX" or no setting, which mean English.
 QString LocaleLanguageCode(const LocaleVariables& locale);
 
 // The ISO 639 code of a Windows language id (by its primary language); empty when unknown.
 QString LanguageCodeOfId(std::uint16_t languageId);
+// The locale a message catalogue of the language is kept under: the code with its region
+// where the written language depends on it ("zh_CN" for 2052, "zh_TW" for 1028, 3076, 5124).
+QString CatalogueLocaleOfId(std::uint16_t languageId);
 
 // A pack in an installation's language folder.
 struct InstalledPack {
@@ -65,7 +69,7 @@ struct PackPlaces {
   QString programFile;                      // the program folder's UILANG.lng (its case match)
   QStringList installedFolders;             // share/veltrain712/lang folders, first wins
   std::optional<std::uint16_t> chosenId;    // the Language menu's choice; 1033: English
-  QString localeCode;                       // LocaleLanguageCode of the user's locale
+  QString localeCode;                       // LocaleLanguageCode of the user's locale: tried in order
 };
 
 struct PackFound {

@@ -31,7 +31,7 @@ int RunLastSentCommand(const LoaderOptions& options, const SentRecord& record, s
     std::fprintf(err, "V72CmdLoader: Skipped the damaged sent copy %s: %s\n", TerminalText(d.path).constData(),
                  TerminalText(d.reason).constData());
   std::fflush(err);
-  const KeyNaming naming = ChooseKeyNames(nullptr);
+  const KeyNaming naming = TerminalKeyNames(err);
 
   if (options.json) {
     JsonWriter w;

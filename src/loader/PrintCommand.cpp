@@ -20,6 +20,13 @@ void StreamReporter::ReportFileFailure(ProfileFailure, const QString& text, cons
                TerminalText(path).constData(), TerminalText(reason).constData());
 }
 
+KeyNaming TerminalKeyNames(std::FILE* err) {
+  KeyNaming naming = ChooseKeyNames(nullptr);
+  if (!naming.problem.empty())
+    std::fprintf(err, "V72CmdLoader: %s\n", TerminalText(QString::fromStdU16String(naming.problem)).constData());
+  return naming;
+}
+
 int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err) {
   if (options.files.isEmpty()) {
     std::fprintf(err, "V72CmdLoader: No profile file given.\n");
@@ -30,8 +37,7 @@ int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err
   StreamReporter reporter(err);
   if (!ReadProfileFile(options.ProfilePath(), profile, &library, ProfileProgram::Loader, reporter))
     return ExitRefusedFile;
-  // A terminal has no display of its own: the system's layout names the keys.
-  const KeyNaming naming = ChooseKeyNames(nullptr);
+  const KeyNaming naming = TerminalKeyNames(err);
   const QByteArray text =
       options.json ? ProfileJson(profile, library, *naming.source) : ProfileText(profile, library, *naming.source);
   std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
@@ -57,7 +63,7 @@ int RunPrintKeypadCommand(const LoaderOptions& options, std::FILE* out, std::FIL
                    TerminalText(path).constData());
       return ExitRefusedFile;
   }
-  const KeyNaming naming = ChooseKeyNames(nullptr);
+  const KeyNaming naming = TerminalKeyNames(err);
   const QByteArray text = options.json ? KeypadJson(memory, *naming.source) : KeypadText(memory, *naming.source);
   std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
   return std::fflush(out) == 0 ? ExitOk : ExitUsage;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "loader/LoaderOptions.h"
+#include "macro/XkbKeyNames.h"
 #include "profile/ProfileFile.h"
 
 namespace v72 {
@@ -17,6 +18,10 @@ class StreamReporter : public ProfileReporter {
  private:
   std::FILE* stream_;
 };
+
+// The names a terminal command prints keys by: the system's layout, as a terminal has no
+// display of its own; a layout setting that does not compile is said on `err`.
+KeyNaming TerminalKeyNames(std::FILE* err);
 
 // --print: reads the profile (macros kept) and prints it; a refused file prints the
 // reader's message on `err`.

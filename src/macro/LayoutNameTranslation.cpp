@@ -75,13 +75,18 @@ std::u16string TranslatedLayoutName(const std::u16string& name, const QString& c
   if (name.empty() || code.isEmpty() || code == QLatin1String("en") || code.contains(QLatin1Char('/')) ||
       code.startsWith(QLatin1Char('.')))
     return name;
-  QFile file(localeDir + QLatin1Char('/') + code + QStringLiteral("/LC_MESSAGES/xkeyboard-config.mo"));
-  // Real catalogues are a few hundred kilobytes.
-  constexpr qint64 MaxCatalogueSize = 16 << 20;
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCatalogueSize) return name;
-  const QByteArray bytes = file.read(MaxCatalogueSize);
-  const std::optional<QByteArray> translated = CatalogueTranslation(bytes, QString::fromStdU16String(name).toUtf8());
-  return translated ? QString::fromUtf8(*translated).toStdU16String() : name;
+  QStringList codes{code};
+  if (code.contains(QLatin1Char('_'))) codes << code.section(QLatin1Char('_'), 0, 0);
+  for (const QString& c : codes) {
+    QFile file(localeDir + QLatin1Char('/') + c + QStringLiteral("/LC_MESSAGES/xkeyboard-config.mo"));
+    // Real catalogues are a few hundred kilobytes.
+    constexpr qint64 MaxCatalogueSize = 16 << 20;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCatalogueSize) continue;
+    const QByteArray bytes = file.read(MaxCatalogueSize);
+    const std::optional<QByteArray> translated = CatalogueTranslation(bytes, QString::fromStdU16String(name).toUtf8());
+    if (translated) return QString::fromUtf8(*translated).toStdU16String();
+  }
+  return name;
 }
 
 }  // namespace v72

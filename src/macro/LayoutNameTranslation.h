@@ -17,8 +17,9 @@ namespace v72 {
 // length read on the way leads outside them, or the message is missing or untranslated.
 std::optional<QByteArray> CatalogueTranslation(QByteArrayView catalogue, QByteArrayView msgid);
 
-// `name` as xkeyboard-config translates it into the language `code` ("de"), read from
-// <localeDir>/<code>/LC_MESSAGES/xkeyboard-config.mo; `name` itself when there is none.
+// `name` as xkeyboard-config translates it into the language `code` ("de", "zh_TW"), read from
+// <localeDir>/<code>/LC_MESSAGES/xkeyboard-config.mo, else, as gettext does, from the code
+// without its region; `name` itself when there is none.
 std::u16string TranslatedLayoutName(const std::u16string& name, const QString& code,
                                     const QString& localeDir = QStringLiteral("/usr/share/locale"));
 

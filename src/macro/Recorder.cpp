@@ -165,7 +165,7 @@ bool CaptureSingleKeystroke(CaptureState& s, const KeyEvent& key) {
   return true;
 }
 
-bool SingleKeyCaptured(const CaptureState& s) { return s.LastKeyEvent.usage != 0; }
+bool SingleKeyCaptured(const CaptureState& s) { return s.LastKeyEvent.usage != 0 || !s.LastKeyEvent.name.empty(); }
 
 bool SingleKeySendable(const CaptureState& s) { return SingleKeyCaptured(s) && s.LastKeyEvent.code != 0; }
 
@@ -188,8 +188,25 @@ KeyAction SingleKeyActionOf(const CaptureState& s, std::uint8_t interval) {
 }
 
 KeystrokeOutcome HandleKeyHookEvent(CaptureState& s, std::uint32_t virtualKey, std::uint32_t flags,
-                                    std::uint32_t tick, const EventWords& words, const KeyNameSource& names) {
+                                    std::uint32_t tick, const EventWords& words, const KeyNameSource& names,
+                                    std::u16string_view foreignName) {
   KeystrokeOutcome outcome;
+  if (virtualKey == 0 && ((flags >> 16) & 0x1FF) == 0 && !foreignName.empty()) {
+    // Only its first press is said; repeats and the release change nothing.
+    if (flags & (KeystrokePreviousBit | KeystrokeReleaseBit)) return outcome;
+    outcome.decoded = true;
+    outcome.keyName = std::u16string(foreignName);
+    if (s.CaptureTarget == CaptureTargetSingleKey || s.CaptureTarget == CaptureTargetInsertKey) {
+      s.LastKeyEvent = KeyEvent{};
+      s.LastKeyEvent.flags = flags;
+      s.LastKeyEvent.name = outcome.keyName;
+      s.SingleKeyEvents.fill(0);
+      outcome.singleKeyChanged = true;
+    } else {
+      outcome.skippedNotSendable = true;
+    }
+    return outcome;
+  }
   const KeyEvent key = DecodeHookKeystroke(virtualKey, flags, names);
   if (key.usage == 0) return outcome;   // a key the keypad's tables do not know
   outcome.decoded = true;

@@ -47,7 +47,8 @@ void ClearSingleKey(CaptureState& state);
 // release. Auto-repeats and other releases change nothing. True when the captured key changed.
 bool CaptureSingleKeystroke(CaptureState& state, const KeyEvent& key);
 
-// Whether a single key has been captured, and whether the keypad can send it.
+// Whether a single key has been captured (a known key or a named foreign one), and whether the
+// keypad can send it.
 bool SingleKeyCaptured(const CaptureState& state);
 bool SingleKeySendable(const CaptureState& state);
 // What the single key dialog shows: the key's name, with "cannot be sent by the keypad" for
@@ -66,9 +67,12 @@ struct KeystrokeOutcome {
   std::u16string keyName;
 };
 
-// The handler of WM_KEYHOOKEVENT: decodes and routes by CaptureTarget.
+// The handler of WM_KEYHOOKEVENT: decodes and routes by CaptureTarget. A key the keypad's
+// tables do not know (Mute, Calculator, the browser keys) comes with virtual key 0, scan code
+// 0 and its `foreignName`: its press becomes the single key, which cannot be sent, or is
+// skipped by a recording with the note; it is never dropped unsaid.
 KeystrokeOutcome HandleKeyHookEvent(CaptureState& state, std::uint32_t virtualKey, std::uint32_t flags,
                                     std::uint32_t tick, const EventWords& words = {},
-                                    const KeyNameSource& names = UsKeyNames());
+                                    const KeyNameSource& names = UsKeyNames(), std::u16string_view foreignName = {});
 
 }  // namespace v72

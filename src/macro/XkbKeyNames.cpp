@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <linux/input-event-codes.h>
+
+#include <QChar>
 #include <xkbcommon/xkbcommon.h>
 
 #include "macro/EvdevKeys.h"
@@ -89,6 +93,21 @@ std::u16string KeysymWords(xkb_keysym_t sym) {
   return words;
 }
 
+// A letter key's cap shows its shifted letter: Turkish ı is capped "I" and i is capped "İ",
+// which upper-casing the unshifted letter would get wrong. Empty when the key's shift level
+// holds no capital of a letter at its first level (digits, punctuation, ß's "?").
+std::u16string ShiftedCapital(xkb_keymap* keymap, xkb_keycode_t key, xkb_layout_index_t layout, xkb_keysym_t first) {
+  // Unicode's letter cases, not xkbcommon's keysym tables, which lack ı and İ.
+  if (!QChar::isLower(xkb_keysym_to_utf32(first))) return {};
+  const xkb_keysym_t* shifted = nullptr;
+  if (xkb_keymap_key_get_syms_by_level(keymap, key, layout, 1, &shifted) < 1) return {};
+  const char32_t c = xkb_keysym_to_utf32(shifted[0]);
+  if (!QChar::isUpper(c)) return {};
+  std::u16string name;
+  AppendUtf32(name, c);
+  return name;
+}
+
 }  // namespace
 
 std::u16string KeysymName(std::uint32_t keysym) {
@@ -116,7 +135,9 @@ XkbKeyNameSource::XkbKeyNameSource(xkb_keymap* keymap, unsigned layout) {
     const xkb_keysym_t* syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(keymap, evdev + 8, layout, 0, &syms) < 1) continue;
     std::u16string& name = names_[Slot(key->scan, key->extended)];
-    if (std::u16string character = KeysymName(syms[0]); !character.empty())
+    if (std::u16string capital = ShiftedCapital(keymap, evdev + 8, layout, syms[0]); !capital.empty())
+      name = std::move(capital);
+    else if (std::u16string character = KeysymName(syms[0]); !character.empty())
       name = std::move(character);
     else if (name.size() == 1 && syms[0] != XKB_KEY_NoSymbol)
       name = KeysymWords(syms[0]);   // a character key on US that is a function key here
@@ -143,9 +164,80 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) 
   return std::make_unique<XkbKeyNameSource>(keymap.get());
 }
 
-std::unique_ptr<XkbKeyNameSource> SystemKeyNames() { return KeyNamesOfLayout({}); }
+namespace {
 
-std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size) {
+// One assignment of a shell file as Debian's tools write it: NAME="value", NAME='value' or
+// NAME=value; no expansion.
+std::optional<std::string> ShellValue(const std::string& line, const char* name) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  if (line.compare(at, 7, "export ") == 0) at = line.find_first_not_of(" \t", at + 7);
+  const std::size_t n = std::strlen(name);
+  if (at == std::string::npos || line.compare(at, n, name) != 0 || line.size() <= at + n || line[at + n] != '=')
+    return std::nullopt;
+  std::string value = line.substr(at + n + 1);
+  if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
+    const std::size_t close = value.find(value[0], 1);
+    return value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  }
+  const std::size_t end = value.find_first_of(" \t#");
+  return value.substr(0, end);
+}
+
+}  // namespace
+
+SystemLayout SystemLayoutSetting(const char* keyboardFile) {
+  SystemLayout layout;
+  // xkbcommon reads these itself when a name is left empty.
+  for (const char* variable : {"XKB_DEFAULT_LAYOUT", "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_MODEL",
+                               "XKB_DEFAULT_RULES", "XKB_DEFAULT_OPTIONS"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      layout.from = variable;
+      return layout;
+    }
+  }
+  std::FILE* file = keyboardFile ? std::fopen(keyboardFile, "re") : nullptr;
+  if (!file) return layout;
+  char buffer[1024];
+  // A real file has a few lines; a huge one is not read to its end.
+  for (int lines = 0; lines < 1000 && std::fgets(buffer, sizeof buffer, file); ++lines) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (auto v = ShellValue(line, "XKBLAYOUT")) layout.names.layout = *v;
+    else if (auto v = ShellValue(line, "XKBVARIANT")) layout.names.variant = *v;
+    else if (auto v = ShellValue(line, "XKBMODEL")) layout.names.model = *v;
+    else if (auto v = ShellValue(line, "XKBOPTIONS")) layout.names.options = *v;
+  }
+  std::fclose(file);
+  if (layout.names.layout.empty()) return SystemLayout{};   // no layout: US, as without the file
+  layout.from = keyboardFile;
+  return layout;
+}
+
+std::unique_ptr<XkbKeyNameSource> SystemKeyNames(const char* keyboardFile, std::u16string* problem) {
+  const SystemLayout setting = SystemLayoutSetting(keyboardFile);
+  std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfLayout(setting.names);
+  if (!names && problem && !setting.from.empty()) {
+    std::string named;
+    if (setting.from.rfind("XKB_DEFAULT_", 0) == 0) {
+      for (const char* variable : {"XKB_DEFAULT_LAYOUT", "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_MODEL",
+                                   "XKB_DEFAULT_RULES", "XKB_DEFAULT_OPTIONS"})
+        if (const char* value = std::getenv(variable); value && *value)
+          named += (named.empty() ? "" : ", ") + std::string(variable) + "=\"" + value + "\"";
+    } else {
+      named = "XKBLAYOUT=\"" + setting.names.layout + "\"";
+      if (!setting.names.variant.empty()) named += ", XKBVARIANT=\"" + setting.names.variant + "\"";
+      named += " in " + setting.from;
+    }
+    *problem = Utf16(("The keyboard layout " + named + " is not one this system knows; keys are named as on a US keyboard").c_str());
+  }
+  return names;
+}
+
+namespace {
+
+SharedKeymap KeymapOfText(const char* text, std::size_t size) {
   if (!text || size == 0) return nullptr;
   // xkbcommon wants the text without its closing NUL, if any, and none inside.
   const void* nul = std::memchr(text, '\0', size);
@@ -154,22 +246,40 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::si
   std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES));
   if (!context) return nullptr;
   xkb_context_set_log_level(context.get(), XKB_LOG_LEVEL_CRITICAL);
-  std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
+  return AdoptKeymap(
       xkb_keymap_new_from_buffer(context.get(), text, used, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
+}
+
+}  // namespace
+
+SharedKeymap AdoptKeymap(xkb_keymap* keymap) {
   if (!keymap) return nullptr;
-  return std::make_unique<XkbKeyNameSource>(keymap.get());
+  return SharedKeymap(keymap, KeymapDeleter{});
+}
+
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymap(const SharedKeymap& keymap, unsigned layout) {
+  if (!keymap) return nullptr;
+  return std::make_unique<XkbKeyNameSource>(keymap.get(), layout);
+}
+
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::size_t size) {
+  return KeyNamesOfKeymap(KeymapOfText(text, size), 0);
 }
 
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size) {
+  return KeyNamesOfKeymap(KeymapOfFd(fd, size), 0);
+}
+
+SharedKeymap KeymapOfFd(int fd, std::uint32_t size) {
   // Real keymaps are some tens of kilobytes; a size far beyond that is a fault, not a keymap.
   constexpr std::uint32_t MaxKeymapSize = 16u << 20;
-  std::unique_ptr<XkbKeyNameSource> names;
+  SharedKeymap names;
   struct stat info {};
   if (fd >= 0 && size > 0 && size <= MaxKeymapSize && ::fstat(fd, &info) == 0 &&
       info.st_size >= static_cast<off_t>(size)) {   // a page past the file's end would fault
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {
-      names = KeyNamesOfKeymapText(static_cast<const char*>(map), size);
+      names = KeymapOfText(static_cast<const char*>(map), size);
       ::munmap(map, size);
     }
   }
@@ -202,9 +312,14 @@ bool KeyNameChoice::Update() {
   return true;
 }
 
-KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display) {
-  std::unique_ptr<XkbKeyNameSource> chosen = display ? std::move(display) : SystemKeyNames();
-  if (!chosen) return UsKeyNaming();
+KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display, const char* keyboardFile) {
+  std::u16string problem;
+  std::unique_ptr<XkbKeyNameSource> chosen = display ? std::move(display) : SystemKeyNames(keyboardFile, &problem);
+  if (!chosen) {
+    KeyNaming us = UsKeyNaming();
+    us.problem = std::move(problem);
+    return us;
+  }
   std::u16string layout = chosen->LayoutName();
   return {std::move(chosen), std::move(layout)};
 }

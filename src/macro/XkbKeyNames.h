@@ -1,6 +1,7 @@
 #pragma once
-// Key names from a keyboard layout (libxkbcommon): the character the key types at its first
-// shift level, upper-cased; the US names for keys that type no character and for the keypad.
+// Key names from a keyboard layout (libxkbcommon): a letter as its key cap shows it (the shifted
+// level's capital), any other character as the key types it at its first level, upper-cased;
+// the US names for keys that type no character and for the keypad.
 
 #include <array>
 #include <cstdint>
@@ -36,8 +37,21 @@ struct XkbLayoutNames {
 };
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names);
 
-// The system's configured layout: xkbcommon's defaults. Null when it does not compile.
-std::unique_ptr<XkbKeyNameSource> SystemKeyNames();
+// Debian's keyboard setting, kept for the console and new X sessions.
+inline constexpr char SystemKeyboardFile[] = "/etc/default/keyboard";
+
+// The system's layout: XKB_DEFAULT_RULES, _MODEL, _LAYOUT, _VARIANT and _OPTIONS when any is
+// set, else XKBMODEL, XKBLAYOUT, XKBVARIANT and XKBOPTIONS of `keyboardFile`, else none (US).
+struct SystemLayout {
+  XkbLayoutNames names;
+  std::string from;   // "XKB_DEFAULT_LAYOUT" or the file's path; empty for the US default
+};
+SystemLayout SystemLayoutSetting(const char* keyboardFile = SystemKeyboardFile);
+
+// The system's layout compiled. Null when it does not compile; `problem` (when given) then
+// says which setting named what.
+std::unique_ptr<XkbKeyNameSource> SystemKeyNames(const char* keyboardFile = SystemKeyboardFile,
+                                                 std::u16string* problem = nullptr);
 
 // Names from a keymap in the XKB text format as a compositor sends it (`size` bytes, with or
 // without a closing NUL). Null when it does not compile.
@@ -47,13 +61,22 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::si
 // in every case. A size of 0, one beyond what the file holds or beyond any real keymap gives null.
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size);
 
+// A compiled keymap kept for naming keys later in whichever group is then in effect.
+using SharedKeymap = std::shared_ptr<xkb_keymap>;
+SharedKeymap KeymapOfFd(int fd, std::uint32_t size);   // as KeyNamesOfKeymapFd; null when it fails
+SharedKeymap AdoptKeymap(xkb_keymap* keymap);           // takes the caller's reference
+// Names from `layout` of `keymap` (the first layout when it has no such one).
+std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymap(const SharedKeymap& keymap, unsigned layout);
+
 // The names a program shows, chosen once: the display's layout when there is one, else the
-// system's, else the built-in US names.
+// system's, else the built-in US names; a system setting that does not compile is said in
+// `problem`, never replaced silently.
 struct KeyNaming {
   std::shared_ptr<const KeyNameSource> source;
   std::u16string layoutName;
+  std::u16string problem;
 };
-KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display);
+KeyNaming ChooseKeyNames(std::unique_ptr<XkbKeyNameSource> display, const char* keyboardFile = SystemKeyboardFile);
 // The built-in US names.
 KeyNaming UsKeyNaming();
 

@@ -26,6 +26,17 @@ inline Bytes Utf16LeBom(std::u16string_view text) {
   return b;
 }
 
+// Each unit high byte first, after FE FF when `bom`.
+inline Bytes Utf16Be(std::u16string_view text, bool bom) {
+  Bytes b;
+  if (bom) b = {0xFE, 0xFF};
+  for (char16_t u : text) {
+    b.push_back(static_cast<std::uint8_t>(u >> 8));
+    b.push_back(static_cast<std::uint8_t>(u & 0xFF));
+  }
+  return b;
+}
+
 // The bytes of `text` as they stand (UTF-8 or 8-bit), after EF BB BF when `bom`.
 inline Bytes Raw(std::string_view text, bool bom = false) {
   Bytes b;

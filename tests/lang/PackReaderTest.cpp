@@ -16,6 +16,7 @@
 using namespace v72;
 using fixture::Bytes;
 using fixture::Raw;
+using fixture::Utf16Be;
 using fixture::Utf16LeBom;
 
 namespace {
@@ -57,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf16le_bom", Utf16LeBom(u"[LNG]\r\n1=\u65E5\u672C\u8A9E\r\n2=\u00C4rger\r\n"),
              {{1, u"\u65E5\u672C\u8A9E"}, {2, u"\u00C4rger"}}},
         Case{"utf16le_bom_pair", Utf16LeBom(u"[LNG]\r\n1=a\U0001D11Eb\r\n"), {{1, u"a\U0001D11Eb"}}},
+        Case{"utf16be_bom", Utf16Be(u"[LNG]\r\n1=\u65E5\U0001D11E\r\n", true), {{1, u"\u65E5\U0001D11E"}}},
+        Case{"utf16be_without_bom", Utf16Be(u";x\n[LNG]\n1=\u00C4\n", false), {{1, u"\u00C4"}}},
+        Case{"utf16le_without_bom", Bytes{'[', 0, 'L', 0, 'N', 0, 'G', 0, ']', 0, '\n', 0, '1', 0, '=', 0, 0xC4, 0},
+             {{1, u"\u00C4"}}},
         Case{"utf8_bom", Raw("[LNG]\n1=L\xC3\xB6schen \xE6\x97\xA5\n", true), {{1, u"L\u00F6schen \u65E5"}}},
         Case{"utf8_plain", Raw("[LNG]\n1=L\xC3\xB6schen \xE6\x97\xA5\n"), {{1, u"L\u00F6schen \u65E5"}}},
         Case{"latin1", Raw("[LNG]\n1=\xC4rger \xE9t\xE9\n2=\xC3(\n"), {{1, u"\u00C4rger \u00E9t\u00E9"}, {2, u"\u00C3("}}},
@@ -82,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf16_lone_high", Utf16LeBom(u"[LNG]\r\n1=a\xD834 b"), {}},
         Case{"utf16_lone_low", Utf16LeBom(u"[LNG]\r\n1=a\xDD1E"), {}},
         Case{"utf16_high_at_end", Utf16LeBom(u"[LNG]\r\n1=a\xD834"), {}},
-        Case{"utf16_without_bom", Bytes{'[', 0, 'L', 0, 'N', 0, 'G', 0, ']', 0, '\n', 0, '1', 0, '=', 0, 'a', 0}, {}},
+        Case{"utf16be_lone_low", Utf16Be(u"[LNG]\r\n1=a\xDD1E", true), {}},
+        Case{"utf16_without_bom_odd_length", Bytes{'[', 0, 'L', 0, 'N', 0, 'G', 0, ']', 0, '\n', 0, '1', 0, '=', 0, 'a'}, {}},
         Case{"utf8_bom_invalid", Raw("[LNG]\n1=\xC3(\n", true), {}},
         Case{"utf8_bom_truncated", Raw("[LNG]\n1=\xE6\x97", true), {}},
         Case{"utf8_bom_overlong", Raw("[LNG]\n1=\xC0\xAF\n", true), {}},
@@ -90,6 +96,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"control_in_a_section_line", Raw("[LN\x01G]\n1=a\n"), {}},
         Case{"control_before_the_equals", Raw("[LNG]\n1\x02=a\n"), {}},
         Case{"zero_byte_in_a_comment", Bytes{'[', 'L', 'N', 'G', ']', '\n', ';', 0, '\n', '1', '=', 'a'}, {}}));
+
+// What the user is told about a pack that is not text: exactly why.
+TEST(PackReason, SaysWhyBytesAreNotText) {
+  const PackReasonWords words;
+  const struct {
+    const char* name;
+    Bytes bytes;
+    QString why;
+  } cases[] = {
+      {"utf16 odd length", WithoutLast(Utf16LeBom(u"[LNG]\r\n1=a")), words.halfUnit},
+      {"utf16be lone high", Utf16Be(u"[LNG]\n1=\xD834", true), words.halfPair},
+      {"utf8 mark, latin-1 bytes", Raw("[LNG]\n1=\xC4\n", true), words.notUtf8},
+      {"control before the equals", Raw("[LNG]\n1\x02=a\n"), words.notText},
+  };
+  for (const auto& c : cases) {
+    QString why;
+    EXPECT_FALSE(ParseLanguagePack(c.bytes, &why).has_value()) << c.name;
+    EXPECT_EQ(why, c.why) << c.name;
+  }
+}
 
 // ---- Control characters inside a value: the value loses them, the pack keeps its texts.
 

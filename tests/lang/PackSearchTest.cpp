@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"chosen_english_before_locale", Installed, 0, EnglishLanguageId, "de", E, "", 0},
         SearchCase{"chosen_not_installed_falls_to_locale", Installed, 0, 1041, "de", L, "Datei", 0},
         SearchCase{"locale_without_pack", Installed, 0, std::nullopt, "ja", E, "", 0},
+        SearchCase{"locale_list_walked_to_an_installed_pack", Installed, 0, std::nullopt, "pt:ja:fr", L, "Fichier", 0},
         SearchCase{"c_locale_is_english", Installed, 0, std::nullopt, "", E, "", 0},
         SearchCase{"nothing_anywhere", 0, 0, std::nullopt, "de", E, "", 0},
         SearchCase{"broken_user_said_program_used", Program, User, std::nullopt, "", P, "program", 1},
@@ -134,8 +135,10 @@ TEST(LocaleLanguage, FirstSetVariableDecides) {
       {{"", "", "", "de_DE.UTF-8"}, "de"},
       {{"", "", "fr_CA.UTF-8", "de_DE.UTF-8"}, "fr"},
       {{"", "ja_JP.UTF-8", "fr_FR", "de_DE"}, "ja"},
-      {{"fr:de", "", "", "de_DE.UTF-8"}, "fr"},     // LANGUAGE's first entry
-      {{"de_AT:fr", "en_US.UTF-8", "", ""}, "de"},
+      {{"fr:de", "", "", "de_DE.UTF-8"}, "fr:de"},  // LANGUAGE's entries, in order
+      {{"de_AT:fr", "en_US.UTF-8", "", ""}, "de:fr"},
+      {{"pt_BR:fr:pt", "", "", "pt_BR.UTF-8"}, "pt:fr"},
+      {{":fr:", "", "", ""}, "fr"},
       {{"fr", "C", "", "de_DE.UTF-8"}, ""},         // "C": English, LANGUAGE or not
       {{"", "POSIX", "", "de_DE"}, ""},
       {{"", "", "", "C.UTF-8"}, ""},
@@ -156,3 +159,10 @@ TEST(LocaleLanguage, FirstSetVariableDecides) {
 }
 
 }  // namespace
+
+// Chinese catalogues are kept by region; other languages by their code alone.
+TEST(CatalogueLocale, ChineseByScriptOthersByLanguage) {
+  const std::pair<std::uint16_t, const char*> cases[] = {
+      {2052, "zh_CN"}, {4100, "zh_CN"}, {1028, "zh_TW"}, {3076, "zh_TW"}, {5124, "zh_TW"}, {1031, "de"}, {1041, "ja"}};
+  for (const auto& [id, code] : cases) EXPECT_EQ(CatalogueLocaleOfId(id), QLatin1String(code)) << id;
+}

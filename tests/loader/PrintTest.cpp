@@ -233,6 +233,19 @@ TEST_F(LoaderCommandLine, PrintNamesKeysInTheSystemsLayout) {
   EXPECT_EQ(deKey["events"].toArray()[0].toObject()["name"].toString(), "Y");
   EXPECT_EQ(usKey["events"].toArray()[0].toObject()["name"].toString(), "Z");
   EXPECT_EQ(deKey["bytes"], usKey["bytes"]);
+
+  // A layout the system does not know is said, and the names are US.
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY"), env.remove("WAYLAND_DISPLAY");
+  env.insert("XKB_DEFAULT_LAYOUT", "zz");
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {"--print", path});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardOutput().contains("      Z  press\n"));
+  EXPECT_EQ(p.readAllStandardError(), "V72CmdLoader: The keyboard layout XKB_DEFAULT_LAYOUT=\"zz\" is not one this "
+                                      "system knows; keys are named as on a US keyboard\n");
 }
 
 // --print-keypad prints only what a simulated keypad's memory can be.

@@ -102,6 +102,32 @@ TEST_F(KeyHookTest, PostsEveryKeystrokeInOrderAndNoWidgetSeesIt) {
   EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
+// Keys without a set-1 scan code are posted by name, with virtual key and scan code 0.
+TEST_F(KeyHookTest, KeysTheKeypadCannotSendArePostedByName) {
+  std::vector<QString> names;
+  KeyHookTarget named([&](const KeyHookEvent& e) {
+    posted.emplace_back(e.virtualKey, e.flags, e.tick);
+    names.push_back(e.foreignName);
+  });
+  ASSERT_TRUE(hook.InstallKeyHook(&named, form.get()));
+  const auto send = [this](QEvent::Type type, int qtKey, std::uint16_t evdev, quint64 t) {
+    QKeyEvent e(type, qtKey, Qt::NoModifier, evdev + 8u, 0, 0);
+    e.setTimestamp(t);
+    QApplication::sendEvent(form->edit, &e);
+  };
+  send(QEvent::KeyPress, Qt::Key_VolumeMute, KEY_MUTE, 100);
+  send(QEvent::KeyRelease, Qt::Key_VolumeMute, KEY_MUTE, 150);
+  send(QEvent::KeyPress, Qt::Key_Calculator, KEY_CALC, 200);
+  send(QEvent::KeyPress, Qt::Key_unknown, KEY_PROG3, 300);
+  send(QEvent::KeyPress, Qt::Key_A, KEY_A, 400);
+  QCoreApplication::processEvents();
+  const std::vector<Posted> want = {{0, 0x00000001u, 100}, {0, 0xC0000001u, 150}, {0, 0x00000001u, 200},
+                                    {0, 0x00000001u, 300}, {'A', 0x001E0001u, 400}};
+  EXPECT_EQ(posted, want);
+  EXPECT_EQ(names, (std::vector<QString>{"Volume Mute", "Volume Mute", "Calculator",
+                                         QStringLiteral("Key %1").arg(KEY_PROG3), QString()}));
+}
+
 TEST_F(KeyHookTest, RecordedThroughTheHandlerTheBytesAreThoseOfTheKeys) {
   CaptureState state;
   KeyHookTarget handler([&state](const KeyHookEvent& e) { HandleKeyHookEvent(state, e.virtualKey, e.flags, e.tick); });

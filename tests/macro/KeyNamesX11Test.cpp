@@ -13,6 +13,9 @@
 #include "ProfileFixture.h"
 #include "XServerDriver.h"
 
+// XkbGroupLock.cpp: locks the X server's keyboard group, as a user's group switch key does.
+bool LockServerGroup(unsigned group);
+
 namespace {
 
 using namespace xserver;
@@ -79,6 +82,67 @@ TEST(KeyNamesX11, TheKeyThatTypesYUnderTheGermanLayout) {
   }
   ASSERT_EQ(saved.size(), size) << "the profile was not saved with the macro";
   EXPECT_EQ(saved.mid(128 + 546 * 2, 4).toHex(' ').toStdString(), "1a 00 1a c0");
+}
+
+bool LockGroup(unsigned group) {
+  const bool ok = LockServerGroup(group);
+  Pause(300);
+  return ok;
+}
+
+// Rec in a new macro editor, the key at the US Q position, Stop: the first line as the list
+// shows it.
+QString NameOfQPosition(const Window& main) {
+  const Window editor = OpenMacroEditorForKey3(main);
+  if (editor.id.isEmpty()) return QStringLiteral("no editor");
+  Pause(300);
+  Click(editor, 83, 468);   // Rec
+  Pause(300);
+  Xdotool({"key", "--clearmodifiers", "24"});   // by key code: the position, whatever the group
+  Pause(300);
+  Click(editor, 83, 468);   // Stop
+  Pause(300);
+  QGuiApplication::clipboard()->clear();
+  Click(editor, 60, 54);
+  Pause(200);
+  Xdotool({"key", "ctrl+c"});
+  const QDeadlineTimer deadline(5000);
+  QString text;
+  while (!deadline.hasExpired() && text.isEmpty()) {
+    QCoreApplication::processEvents();
+    text = QGuiApplication::clipboard()->text();
+    Pause(100);
+  }
+  Click(editor, 357, 468);   // Cancel
+  Pause(300);
+  return text;
+}
+
+// A us,ru user: the names follow the group in effect when the editor opens, and a layout set
+// while the program runs.
+TEST(KeyNamesX11, TheGroupInEffectAndALayoutSetWhileRunning) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  ASSERT_TRUE(SetServerLayout("us,ru"));
+  ASSERT_TRUE(LockGroup(1));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("groups.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - groups\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+
+  QString line = NameOfQPosition(main);
+  EXPECT_EQ(line.toStdString(), "\u0419  press");   // Й, the Russian group's key
+  ASSERT_TRUE(LockGroup(0));
+  line = NameOfQPosition(main);
+  EXPECT_EQ(line.toStdString(), "Q  press");
+  ASSERT_TRUE(SetServerLayout("fr"));
+  Pause(500);
+  line = NameOfQPosition(main);
+  EXPECT_EQ(line.toStdString(), "A  press");
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ TEST(LayoutNameTranslation, NamesFromTheLanguagesCatalogue) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(MoBytes(Messages, false).Q());
   file.close();
+  ASSERT_TRUE(QDir(locale.path()).mkpath("zh_TW/LC_MESSAGES"));
+  QFile regional(locale.filePath("zh_TW/LC_MESSAGES/xkeyboard-config.mo"));
+  ASSERT_TRUE(regional.open(QIODevice::WriteOnly));
+  regional.write(MoBytes({{"German", "Deutsch (TW)"}}, true).Q());
+  regional.close();
   struct Case {
     const char16_t* name;
     const char* code;
@@ -126,6 +131,8 @@ TEST(LayoutNameTranslation, NamesFromTheLanguagesCatalogue) {
       {u"German", "de", u"Deutsch"},  {u"French", "de", u"Französisch"}, {u"Swedish", "de", u"Swedish"},
       {u"German", "fr", u"German"},   {u"German", "en", u"German"},      {u"German", "", u"German"},
       {u"German", "../de", u"German"}, {u"", "de", u""},
+      // A regional catalogue first, then the language's, as gettext looks them up.
+      {u"German", "zh_TW", u"Deutsch (TW)"}, {u"German", "de_AT", u"Deutsch"}, {u"German", "zh", u"German"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TranslatedLayoutName(c.name, QString::fromLatin1(c.code), locale.path()), c.shown) << c.code;

@@ -86,6 +86,13 @@ class Dialogs : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  // A key the keypad's tables do not know, posted by name as the key hook posts it.
+  void TypeForeign(QObject& d, const QString& name) {
+    QCoreApplication::postEvent(&d, new KeyHookEvent(0, KeystrokeFlags(Keystroke::Press, 0, false), tick_ += 200, name));
+    QCoreApplication::postEvent(&d, new KeyHookEvent(0, KeystrokeFlags(Keystroke::Release, 0, false), tick_ += 200, name));
+    QCoreApplication::processEvents();
+  }
+
   Lines ListLines() {
     Lines lines;
     auto* list = In<QListWidget>(rec, "TntListBox1");
@@ -339,7 +346,10 @@ TEST_F(Dialogs, EditorSaysWhenItSkipsAKeyTheKeypadCannotSend) {
   EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.2", u"A  release", u"0.0"}));
   Click(rec, "TntBitBtn37");   // a new recording starts without the note
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "");
+  TypeForeign(rec, "Volume Mute");
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "Volume Mute cannot be sent by the keypad; skipped");
   Click(rec, "TntBitBtn37");
+  EXPECT_TRUE(ListLines().empty());
 }
 
 TEST_F(Dialogs, NameEditsNeverCutACharacterInHalf) {
@@ -374,6 +384,23 @@ TEST_F(Dialogs, SingleKeyOkGoesWhenTheKeyCaughtCannotBeSent) {
   Click(single, "TntBitBtn1");   // Rec again: A still offered
   EXPECT_TRUE(ok->isEnabled());
   Type(single, {KEY_F13});
+  EXPECT_FALSE(ok->isEnabled());
+  Click(single, "TntBitBtn1");
+  EXPECT_FALSE(ok->isEnabled());
+
+  // Mute after A: Mute is shown as one the keypad cannot send, and A is no longer offered.
+  Click(single, "TntBitBtn1");
+  Type(single, {KEY_A});
+  Click(single, "TntBitBtn1");
+  ASSERT_TRUE(ok->isEnabled());
+  Click(single, "TntBitBtn1");
+  TypeForeign(single, "Volume Mute");
+  // Shown whole, or fitted with the whole text in its tool tip.
+  const QLabel* caught = In<QLabel>(single, "TntLabel1");
+  EXPECT_TRUE(caught->text().startsWith("Volume Mute ("));
+  EXPECT_TRUE(caught->text() == "Volume Mute (cannot be sent by the keypad)" ||
+              caught->toolTip() == "Volume Mute (cannot be sent by the keypad)") << caught->text().toStdString();
+  EXPECT_EQ(In<QLineEdit>(single, "TntEdit1")->text(), "");
   EXPECT_FALSE(ok->isEnabled());
   Click(single, "TntBitBtn1");
   EXPECT_FALSE(ok->isEnabled());

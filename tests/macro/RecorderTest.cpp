@@ -341,3 +341,35 @@ TEST(SingleKey, ClearForgetsTheCapturedKey) {
 }
 
 }  // namespace
+
+// A key the keypad's tables do not know arrives by name: the single key dialog shows it as
+// one that cannot be sent and drops the key caught before; a recording skips it, saying so.
+TEST(ForeignKeys, AreSaidNeverDroppedOrReplacedSilently) {
+  const std::uint32_t press = KeystrokeFlags(Keystroke::Press, 0, false);
+  const std::uint32_t release = KeystrokeFlags(Keystroke::Release, 0, false);
+  const std::uint32_t aPress = KeystrokeFlags(Keystroke::Press, 0x1E, false);
+  CaptureState s;
+  s.CaptureTarget = CaptureTargetSingleKey;
+  HandleKeyHookEvent(s, 'A', aPress, 1);
+  ASSERT_TRUE(SingleKeySendable(s));
+  KeystrokeOutcome o = HandleKeyHookEvent(s, 0, press, 2, {}, UsKeyNames(), u"Volume Mute");
+  EXPECT_TRUE(o.decoded && o.singleKeyChanged);
+  EXPECT_TRUE(SingleKeyCaptured(s));
+  EXPECT_FALSE(SingleKeySendable(s));
+  EXPECT_EQ(SingleKeyLabel(s), u"Volume Mute (cannot be sent by the keypad)");
+  EXPECT_EQ(s.SingleKeyEvents, (std::array<std::uint8_t, EventBytes>{}));
+  o = HandleKeyHookEvent(s, 0, release, 3, {}, UsKeyNames(), u"Volume Mute");
+  EXPECT_FALSE(o.singleKeyChanged);
+  HandleKeyHookEvent(s, 'A', aPress, 4);
+  EXPECT_TRUE(SingleKeySendable(s));   // a sendable key after it is taken again
+
+  s.CaptureTarget = CaptureTargetMacro;
+  StartRecording(s);
+  o = HandleKeyHookEvent(s, 0, press, 5, {}, UsKeyNames(), u"Calculator");
+  EXPECT_TRUE(o.skippedNotSendable);
+  EXPECT_EQ(o.keyName, u"Calculator");
+  EXPECT_EQ(o.linesAdded, 0);
+  EXPECT_EQ(s.EventList.LineCount(), 0u);
+  // Without a name an unknown key stays what it was: nothing.
+  EXPECT_FALSE(HandleKeyHookEvent(s, 0, press, 6).decoded);
+}

@@ -59,10 +59,15 @@ const NameCase Cases[] = {
     {"jp", 0x1A, Plain, "@"}, {"jp", 0x28, Plain, ":"}, {"jp", 0x73, Plain, "\\"},
     {"jp", 0x29, Plain, "Zenkaku Hankaku"}, {"jp", 0x79, Plain, "Convert"}, {"jp", 0x7B, Plain, "No Convert"},
     {"jp", 0x70, Plain, "Kana"},
+
+    // Letters as their caps show them: Turkish ı is capped "I", i is capped "İ".
+    {"tr", 0x17, Plain, "I"}, {"tr", 0x28, Plain, "İ"}, {"tr", 0x1F, Plain, "S"}, {"tr", 0x27, Plain, "Ş"},
+    {"tr", 0x02, Plain, "1"},
+    {"ru", 0x10, Plain, "Й"}, {"ru", 0x1E, Plain, "Ф"}, {"ru", 0x29, Plain, "Ё"},
 };
 
 TEST(XkbKeyNames, NamesUnderPinnedLayouts) {
-  for (const char* layout : {"us", "de", "fr", "jp"}) {
+  for (const char* layout : {"us", "de", "fr", "jp", "tr", "ru"}) {
     const std::unique_ptr<XkbKeyNameSource> names = KeyNamesOfLayout({"evdev", "pc105", layout, "", ""});
     ASSERT_TRUE(names) << layout << " does not compile";
     for (const NameCase& c : Cases) {
@@ -119,6 +124,49 @@ TEST(XkbKeyNames, ChoiceFallsBackFromDisplayToSystemToTheUsTable) {
     ScopedEnv layout("XKB_DEFAULT_LAYOUT", "de");
     EXPECT_EQ(ChooseKeyNames(nullptr).source.get(), &UsKeyNames());
   }
+}
+
+// Without XKB_DEFAULT_*, Debian's /etc/default/keyboard names the system's layout; a setting
+// that does not compile is said, naming where it came from.
+TEST(XkbKeyNames, TheSystemLayoutFromDebiansKeyboardFile) {
+  ScopedEnv variables[] = {{"XKB_DEFAULT_LAYOUT", nullptr}, {"XKB_DEFAULT_VARIANT", nullptr},
+                           {"XKB_DEFAULT_MODEL", nullptr}, {"XKB_DEFAULT_RULES", nullptr},
+                           {"XKB_DEFAULT_OPTIONS", nullptr}};
+  char folder[] = "/tmp/v72-keyboard-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/keyboard";
+  const auto write = [&file](const char* text) {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text, f);
+    std::fclose(f);
+  };
+  write("# KEYBOARD CONFIGURATION FILE\nXKBMODEL=\"pc105\"\nXKBLAYOUT=\"fr\"\nXKBVARIANT=''\nXKBOPTIONS=\"\"\n"
+        "BACKSPACE=\"guess\"\n");
+  KeyNaming naming = ChooseKeyNames(nullptr, file.c_str());
+  EXPECT_EQ(Utf8(naming.layoutName), "French");
+  EXPECT_EQ(Utf8(naming.source->KeyName(0x10, false)), "A");
+  EXPECT_TRUE(naming.problem.empty());
+
+  write("XKBLAYOUT=us,ru\nXKBVARIANT=dvorak,\n");
+  EXPECT_EQ(Utf8(ChooseKeyNames(nullptr, file.c_str()).source->KeyName(0x10, false)), "'");   // Dvorak's first letter key
+
+  write("XKBLAYOUT=\"zz\"\n");
+  naming = ChooseKeyNames(nullptr, file.c_str());
+  EXPECT_EQ(naming.source.get(), &UsKeyNames());
+  EXPECT_EQ(Utf8(naming.problem), "The keyboard layout XKBLAYOUT=\"zz\" in " + file +
+                                      " is not one this system knows; keys are named as on a US keyboard");
+  {
+    ScopedEnv layout("XKB_DEFAULT_LAYOUT", "zz");   // the environment wins over the file, and is said
+    naming = ChooseKeyNames(nullptr, file.c_str());
+    EXPECT_EQ(Utf8(naming.problem), "The keyboard layout XKB_DEFAULT_LAYOUT=\"zz\" is not one this system knows; "
+                                    "keys are named as on a US keyboard");
+  }
+  std::remove(file.c_str());
+  naming = ChooseKeyNames(nullptr, file.c_str());   // no file: US, and nothing to say
+  EXPECT_EQ(Utf8(naming.layoutName), "English (US)");
+  EXPECT_TRUE(naming.problem.empty());
+  ::rmdir(folder);
 }
 
 // A whole keymap in the text format, written out by hand: the keys at evdev 44 and 21 type

@@ -105,16 +105,28 @@ TEST_F(LanguageMenu, ListsTheInstalledPacksByTheirOwnNamesAndSwitchesEveryForm) 
               "Auf", "Abbrechen", "Makroname", "Eine Taste", "Normal");
   EXPECT_TRUE(Item(1031)->isChecked());
   EXPECT_FALSE(Item(1036)->isChecked());
+  // Each showing words the single key dialog's hint anew, in the pack's language.
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  form->RecSingleDlg()->show();
+  EXPECT_TRUE(Text<QLabel>(form->RecSingleDlg(), "TntLabelHint").startsWith("Eine Taste"));
+  form->RecSingleDlg()->reject();
 
   Item(1041)->trigger();
   EXPECT_EQ(Text<QMenu>(form.get(), "File1"), QStringLiteral("\u30D5\u30A1\u30A4\u30EB(&F)"));
   EXPECT_EQ(form->RecDlg()->font().family(), state.Language.UiFont.family());
+  // Every control of the editor follows the next language's font, not only the form.
+  Item(1036)->trigger();
+  for (const char* name : {"TntListBox1", "TED_RecKeyDes", "TntLbl_EventCount", "TntLbl_KeyLayout"}) {
+    auto* w = form->RecDlg()->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->font().family(), state.Language.UiFont.family()) << name;
+  }
 
   Item(1033)->trigger();
   ExpectTexts("&File", "&Language", "Open &Last Sent", "Macro Editor", "OK", "Up", "Cancel", "Macro name",
               "One key", "Normal");
   EXPECT_EQ(form->font().family(), QStringLiteral("Arial"));
-  EXPECT_EQ(kept, (std::vector<std::uint16_t>{1031, 1041, 1033}));
+  EXPECT_EQ(kept, (std::vector<std::uint16_t>{1031, 1041, 1036, 1033}));
   EXPECT_TRUE(prompt.boxes.empty());
 }
 

@@ -1,6 +1,7 @@
-/* Plugs a virtual keyboard with the keymap of an XKB layout (argument 1, "de" when none) into
-   the compositor's seat and types evdev keys on command, one a line on standard input:
-   "press CODE", "release CODE" or "tap CODE". It answers each line (and its start) with "ok"
+/* Plugs a virtual keyboard with the keymap of an XKB layout (argument 1, "de" when none; "us,ru"
+   for two groups) into the compositor's seat and types evdev keys on command, one a line on
+   standard input: "press CODE", "release CODE", "tap CODE", or "group N" to lock group N as a
+   group switch key does. It answers each line (and its start) with "ok"
    once the compositor has the keystrokes, and stays plugged in until standard input closes. */
 #define _GNU_SOURCE
 #include <stdio.h>
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
     char command[16];
     unsigned code = 0;
     if (sscanf(line, "%15s %u", command, &code) != 2) continue;
+    if (strcmp(command, "group") == 0) {
+      xkb_state_update_mask(state, xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED),
+                            xkb_state_serialize_mods(state, XKB_STATE_MODS_LATCHED),
+                            xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED), 0, 0, code);
+      zwp_virtual_keyboard_v1_modifiers(keyboard, xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED),
+                                        xkb_state_serialize_mods(state, XKB_STATE_MODS_LATCHED),
+                                        xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED),
+                                        xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE));
+    }
     const int press = strcmp(command, "press") == 0 || strcmp(command, "tap") == 0;
     const int release = strcmp(command, "release") == 0 || strcmp(command, "tap") == 0;
     if (press) send_key(keyboard, state, code, 1);

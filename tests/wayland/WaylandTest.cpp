@@ -541,6 +541,75 @@ TEST_F(OnSway, AKeyboardThatComesAfterStartNamesTheKeys) {
   EXPECT_EQ(DisplayTextOfKey3(saved), u"Y");
 }
 
+// A us,ru user: names follow the group in effect when the single key dialog records.
+TEST_F(OnSway, TheGroupInEffectNamesTheKeys) {
+  LayoutKeyboard keyboard("us,ru");
+  ASSERT_TRUE(keyboard.ready) << "the us,ru keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("Groups.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile, QStringLiteral("wayland"));
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - Groups\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+  for (const auto& [group, name] : {std::pair{1, u"\u0419"}, std::pair{0, u"Q"}}) {
+    ASSERT_TRUE(keyboard.Send(("group " + std::to_string(group)).c_str()));
+    StoreSingleKey(main, keyboard, 16);   // the US Q position
+    ASSERT_TRUE(keyboard.Send("group 0"));
+    ASSERT_TRUE(keyboard.Send("press 29") && keyboard.Send("tap 31") && keyboard.Send("release 29"));   // Ctrl+S
+    const QByteArray saved = SavedProfile(profile, 24698, 1);
+    ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
+    EXPECT_EQ(saved.mid(128 + 546 * 2, 1).toHex().toStdString(), "11");   // code 17, the Q position
+    EXPECT_EQ(DisplayTextOfKey3(saved), std::u16string(name)) << "group " << group;
+    QFile::remove(profile);
+  }
+}
+
+// A French keyboard alone on the seat names the keys at the first opening, before any Rec; the
+// Mute key is said and cannot replace the key caught before it.
+TEST_F(OnSway, AFrenchSeatAtFirstSightAndMuteSaid) {
+  LayoutKeyboard french("fr");
+  ASSERT_TRUE(french.ready) << "the French keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("First.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile, QStringLiteral("wayland"));
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - First\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+
+  Click(main, 385, 167);   // key label 3
+  Pause(1000);
+  Click(main, 385 + 30, 167 + 20);   // "Single Key..."
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_TRUE(single.found) << "the single key dialog never appeared";
+  Click(single, 54, 154);   // Rec
+  Pause(1000);
+  ASSERT_TRUE(french.Send("tap 16"));   // the French A, at the US Q position
+  Pause(300);
+  ASSERT_TRUE(french.Send("tap 113"));   // Mute: said, and A is no longer offered
+  Pause(500);
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-single-key-mute.png")});
+  Click(single, 54, 154);   // Stop
+  Pause(300);
+  Click(single, 150, 154);   // OK: off, nothing stored
+  Pause(300);
+  Click(single, 54, 154);   // Rec
+  Pause(1000);
+  ASSERT_TRUE(french.Send("tap 16"));
+  Pause(300);
+  Click(single, 54, 154);   // Stop
+  Pause(300);
+  Click(single, 150, 154);   // OK
+  Pause(500);
+  ASSERT_TRUE(french.Send("press 29") && french.Send("tap 31") && french.Send("release 29"));   // Ctrl+S
+  const QByteArray saved = SavedProfile(profile, 24698, 1);
+  ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
+  EXPECT_EQ(saved.mid(128 + 546 * 2, 4).toHex(' ').toStdString(), "11 00 11 c0");
+  EXPECT_EQ(DisplayTextOfKey3(saved), u"A");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
