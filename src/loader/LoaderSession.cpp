@@ -8,6 +8,7 @@
 #include "loader/LoaderOptions.h"
 #include "platform/PrivateFolder.h"
 #include "padlink/Transport.h"
+#include "profiletext/AnyProfileFile.h"
 
 namespace v72 {
 
@@ -52,7 +53,7 @@ bool LoaderSession::AcquireInstanceLock() {
 bool LoaderSession::ReadProfile(const QString& path, ProfileReporter& reporter) {
   ProfileFileName = path.toStdU16String();
   Library.Clear();
-  return ReadProfileFile(path, Profile, &Library, ProfileProgram::Loader, reporter);
+  return ReadAnyProfileFile(path, Profile, &Library, ProfileProgram::Loader, reporter);
 }
 
 int LoaderSession::ExitStatus() const { return Download.Succeeded() ? ExitOk : ExitIncomplete; }

@@ -7,6 +7,7 @@
 #include "platform/TerminalText.h"
 #include "padlink/Transport.h"
 #include "macro/XkbKeyNames.h"
+#include "profiletext/AnyProfileFile.h"
 
 namespace v72 {
 
@@ -28,7 +29,7 @@ int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err
   KeyProfile profile;
   MacroLibrary library;
   StreamReporter reporter(err);
-  if (!ReadProfileFile(options.ProfilePath(), profile, &library, ProfileProgram::Loader, reporter))
+  if (!ReadAnyProfileFile(options.ProfilePath(), profile, &library, ProfileProgram::Loader, reporter))
     return ExitRefusedFile;
   // A terminal has no display of its own: the system's layout names the keys.
   const KeyNaming naming = ChooseKeyNames(nullptr);

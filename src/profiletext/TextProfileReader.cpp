@@ -84,7 +84,7 @@ class Events {
   fy_event* Next() {
     if (event_) fy_parser_event_free(parser_, event_);
     event_ = parser_ ? fy_parser_parse(parser_) : nullptr;
-    if (!event_) Broken();
+    if (!event_ || readFailed_ || tooLarge_) Broken();
     last_ = At(event_);
     return event_;
   }
@@ -97,15 +97,18 @@ class Events {
  private:
   static ssize_t Read(void* user, void* buf, size_t count) {
     auto* self = static_cast<Events*>(user);
+    if (self->readFailed_ || self->tooLarge_) return 0;
     const std::int64_t got = self->source_(static_cast<char*>(buf), static_cast<std::int64_t>(count), self->readError_);
+    // The parser is told the input ended (it does not take a failure well); the next event
+    // refuses the file.
     if (got < 0) {
       self->readFailed_ = true;
-      return -1;
+      return 0;
     }
     self->total_ += got;
     if (self->total_ > MaxProfileTextSize) {
       self->tooLarge_ = true;
-      return -1;
+      return 0;
     }
     return static_cast<ssize_t>(got);
   }
