@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QApplication>
@@ -302,6 +305,7 @@ void TForm1::FormCreate() {
   missingFiles_ << keyMap_->LoadPictures();
 
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
+  setAcceptDrops(true);
   setFixedSize(ClientWidth, ClientHeight);
 
   // Downloads always write.
@@ -623,6 +627,26 @@ void TForm1::New1Click() {
 
 void TForm1::Open1Click() {
   files_.Open1Click();
+  ShowCaption();
+}
+
+namespace {
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile()) return {};
+  return data->urls().first().toLocalFile();
+}
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+  if (!DroppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+  const QString path = DroppedFile(e->mimeData());
+  if (path.isEmpty()) return;
+  e->acceptProposedAction();
+  if (!files_.ConfirmDiscard()) return;
+  files_.OpenPath(path);
   ShowCaption();
 }
 

@@ -3,9 +3,14 @@
 #include <cstring>
 
 #include "platform/SafeFile.h"
+#include "profiletext/TextProfileWords.h"
 #include "profiletext/TextProfileWriter.h"
 
 namespace v72 {
+
+namespace {
+constexpr QByteArrayView TextFormatMemberBytes(TextFormatMember.data(), qsizetype(TextFormatMember.size()));
+}  // namespace
 
 ProfileKind KindOfName(const QString& path) {
   for (const char* ext : {".yaml", ".yml", ".json"})
@@ -30,9 +35,11 @@ bool ReadAnyProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* 
   RegularFileReader file;
   if (!file.Open(path)) return fail(ProfileFailure::OpenForRead, file.Error());
   QByteArray head;
-  if (!file.Read(sizeof ProfileMagic, head)) return fail(ProfileFailure::OpenForRead, file.Error());
-  if (KindOfContent(head) == ProfileKind::V72 || (head.size() < qsizetype(sizeof ProfileMagic) &&
-                                                  QByteArrayView(ProfileMagic, head.size()) == head && !head.isEmpty())) {
+  if (!file.Read(4096, head)) return fail(ProfileFailure::OpenForRead, file.Error());
+  // A file named .V72 that does not begin with the magic is read as text only when it looks
+  // like a text profile; otherwise the .V72 reader says what is wrong with it.
+  const bool namedV72 = path.endsWith(QLatin1String(".v72"), Qt::CaseInsensitive);
+  if (KindOfContent(head) == ProfileKind::V72 || (namedV72 && !head.contains(TextFormatMemberBytes))) {
     if (kind) *kind = ProfileKind::V72;
     return ReadProfileFile(path, profile, library, program, reporter);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Profile files of either kind: the binary .V72 and the text form. The kind of a file read is
-// told by its content (a .V72 begins with its magic), the kind of a file written by its name.
+// told by its content (a .V72 begins with its magic; a file named .V72 that does not is read
+// as text only when its first 4 KiB name "veltrain712"), the kind of a file written by its name.
 
 #include <vector>
 
