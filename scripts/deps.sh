@@ -9,7 +9,7 @@ packages=(
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
   libfyaml-dev
-  libxkbcommon-dev libxkbcommon-x11-dev x11-xkb-utils
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace
   libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland

@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/DownloadWidgets.h"
+#include "download/LinkedTransfer.h"
+#include "platform/DownloadProgressView.h"
 #include "lang/FormLanguage.h"
 #include "lang/Language.h"
-#include "forms/LoadedTransfer.h"
 #include "platform/Prompt.h"
 #include "platform/SkinApply.h"
 #include "platform/SkinPath.h"
@@ -26,7 +26,7 @@ constexpr int kBoxTitleText = 53;
 }  // namespace
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, QWidget* parent)
-    : TLoadingDlg(language, prompt, LoadedTransferFunctions("libpadlink.so"), parent) {}
+    : TLoadingDlg(language, prompt, LinkedTransferFunctions(), parent) {}
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const TransferFunctions& transfer,
                          QWidget* parent)
@@ -37,22 +37,15 @@ TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const Tr
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  bsSkinGauge1 = MakeDownloadGauge(this, DownloadReportCount);
-  TargetLabel = MakeTargetLabel(this);
+  auto* progress = new DownloadProgressView(*this, DownloadReportCount);
+  progress->Follow(*session_);
+  bsSkinGauge1 = progress->Gauge();
+  TargetLabel = progress->Target();
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  progress->Column()->addWidget(ListBox1);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(12, 14, 12, 8);
-  layout->addWidget(bsSkinGauge1);
-  layout->addWidget(TargetLabel);
-  layout->addWidget(ListBox1);
-
-  connect(session_.get(), &DownloadSession::Progress, this, [this](int value, int maximum) {
-    bsSkinGauge1->setMaximum(maximum);
-    bsSkinGauge1->setValue(value);
-  });
   // The completion action: the dialog closes itself.
   connect(session_.get(), &DownloadSession::Finished, this, [this](bool) {
     if (isVisible()) done(QDialog::Accepted);
@@ -72,10 +65,7 @@ void TLoadingDlg::FormCreate() {
   FitTexts(*this);
 }
 
-QString TLoadingDlg::BoxTitle() const {
-  const std::u16string title = MessageText(language_, kBoxTitleText);
-  return title.empty() ? QStringLiteral("Warning") : QString::fromStdU16String(title);
-}
+QString TLoadingDlg::BoxTitle() const { return QString::fromStdU16String(TextOrBuiltIn(language_, kBoxTitleText)); }
 
 bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
   // Each download registers anew: the keypad may have been plugged in since the last one.
@@ -84,7 +74,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  const auto text = [this](int number) { return QString::fromStdU16String(OwnTextOf(language_, number)); };
+  const auto text = [this](int number) { return QString::fromStdU16String(TextOrBuiltIn(language_, number)); };
   session_->SetWords({text(DownloadBusyText), text(DownloadStoppedText), text(DownloadLostText), text(DownloadWrittenText),
                       text(DownloadSimulatedText), text(TargetKeypadText), text(TargetSimulatedText),
                       text(TargetReportLogText)});
@@ -116,9 +106,15 @@ void TLoadingDlg::FormShow() {
 
 void TLoadingDlg::FormCloseQuery() { session_->StopDownload(); }
 
+// The two ways a user ends the dialog early.
 void TLoadingDlg::closeEvent(QCloseEvent* e) {
   FormCloseQuery();   // the close stays allowed
   QDialog::closeEvent(e);
+}
+
+void TLoadingDlg::reject() {
+  // Escape: the dialog goes, and RunDownload stops what is left of the download.
+  QDialog::reject();
 }
 
 }  // namespace v72

@@ -36,12 +36,16 @@ class TLoadingDlg : public QDialog {
 
   DownloadSession& Session() { return *session_; }
 
+  // Escape.
+  void reject() override;
+
   QProgressBar* bsSkinGauge1;
   QListWidget* ListBox1;
   QLabel* TargetLabel;
   SkinData bsSkinData_LoadingWnd;
 
  protected:
+  // The window's close and Escape (reject) end the dialog early: the download stops.
   void closeEvent(QCloseEvent* e) override;
 
  private:
