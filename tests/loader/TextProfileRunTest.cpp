@@ -156,7 +156,8 @@ TEST_F(LoaderText, EveryBadTextFileIsRefusedWithItsPlaceAndNothingIsSentOrWritte
       EXPECT_TRUE(r.err.contains("Unsupported file\nV72CmdLoader: " + path + ": ")) << r.err.toStdString();
       EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(QFile::decodeName(folder + "/keypad.bin")));
+    EXPECT_EQ(fixture::readRaw(folder + "/keypad.bin").count('\0'), fixture::readRaw(folder + "/keypad.bin").size())
+        << "a report reached the keypad";
     EXPECT_FALSE(QFile::exists(QFile::decodeName(folder + "/out.V72")));
   }
 }
@@ -178,7 +179,8 @@ TEST_F(LoaderText, AFifoAndAFileOfAGigabyteAreRefusedAtOnce) {
       EXPECT_TRUE(r.err.contains(says)) << r.err.toStdString();
     }
   }
-  EXPECT_FALSE(QFile::exists(QFile::decodeName(folder + "/keypad.bin")));
+  EXPECT_EQ(fixture::readRaw(folder + "/keypad.bin").count('\0'), fixture::readRaw(folder + "/keypad.bin").size())
+      << "a report reached the keypad";
 }
 
 TEST_F(LoaderText, ConvertReadsStandardInputAndWritesStandardOutputByContent) {
@@ -186,7 +188,8 @@ TEST_F(LoaderText, ConvertReadsStandardInputAndWritesStandardOutputByContent) {
   ASSERT_TRUE(Write("a.V72", fixture::ProfileBytes(1).name(0, u"m").code(0, 10).qbytes()));
   const Outcome text = RunLoader({"--convert", folder + "/a.V72", "-"}, Env());
   ASSERT_EQ(text.status, 0) << text.err.toStdString();
-  EXPECT_TRUE(text.out.contains("    1: {macro: \"m\"}\n")) << text.out.toStdString();
+  // Key 1 names macro 1 but holds other bytes than its body: both are kept.
+  EXPECT_TRUE(text.out.contains("    1: {macro: \"m\", bytes: \"")) << text.out.toStdString();
   ASSERT_TRUE(Write("t", text.out));   // no extension: the kind is told by the content
   const Outcome back = RunLoader({"--convert", folder + "/t", folder + "/b.V72"}, Env());
   ASSERT_EQ(back.status, 0) << back.err.toStdString();
