@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
+  libfyaml-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace

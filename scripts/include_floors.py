@@ -13,7 +13,7 @@ FLOORS = [
     ["platform"],
     ["lang", "profile", "padlink"],
     ["macro"],
-    ["keyhook", "download"],
+    ["keyhook", "download", "profiletext"],
     ["keycfg", "loader"],
     ["forms"],
     ["mainwin"],

@@ -104,13 +104,19 @@ void FileCommands::Open1Click() {
   if (!ConfirmDiscard()) return;
   const std::optional<QString> chosen = chooser_.ChooseOpenFile(Q(state_.OpenFileName));
   if (!chosen || chosen->isEmpty()) return;
+  OpenPath(*chosen);
+}
+
+void FileCommands::OpenPath(const QString& path) {
+  const QString* chosen = &path;
   state_.OpenFileName = chosen->toStdU16String();
 
   // The reader takes a file as a whole or not at all; a refused file leaves the open profile
   // as it was, caption and mark included.
   KeyProfile profile = state_.Profile.Profile;
   MacroLibrary library;
-  if (!ReadProfileFile(*chosen, profile, &library, ProfileProgram::KeyCfgTool, reporter_)) return;
+  ProfileKind kind = ProfileKind::V72;
+  if (!ReadAnyProfileFile(*chosen, profile, &library, ProfileProgram::KeyCfgTool, reporter_, &kind)) return;
 
   ProfileState& p = state_.Profile;
   p.Profile = std::move(profile);
@@ -119,15 +125,17 @@ void FileCommands::Open1Click() {
   p.ModifiedMarkShown = false;
   p.ProfileFileName = chosen->toStdU16String();
   state_.SaveFileName = p.ProfileFileName;
+  state_.SaveKind = kind;
   window_.RebuildMacroMenu();
   window_.RefreshKeyLabels();
 }
 
-bool FileCommands::WriteTo(const QString& path) {
+bool FileCommands::WriteTo(const QString& path, ProfileKind kind) {
   ProfileState& p = state_.Profile;
-  if (!WriteProfileFile(path, p.Profile, p.Library, reporter_)) return false;
+  if (!WriteAnyProfileFile(path, kind, p.Profile, p.Library, reporter_)) return false;
   p.ProfileFileName = path.toStdU16String();
   state_.SaveFileName = p.ProfileFileName;
+  state_.SaveKind = kind;
   p.ModifiedLevel = NotModified;
   p.ModifiedMarkShown = false;
   return true;
@@ -136,7 +144,7 @@ bool FileCommands::WriteTo(const QString& path) {
 bool FileCommands::Save1Click() {
   if (state_.SaveFileName.empty()) return SaveAs1Click();
   // Writes whenever chosen, modified or not. A failed write keeps the mark and the level.
-  return WriteTo(Q(state_.SaveFileName));
+  return WriteTo(Q(state_.SaveFileName), state_.SaveKind);
 }
 
 bool FileCommands::SaveAs1Click() {
@@ -145,8 +153,9 @@ bool FileCommands::SaveAs1Click() {
     const std::optional<QString> chosen = chooser_.ChooseSaveFile(start);
     if (!chosen || chosen->isEmpty()) return false;
     QString path = *chosen;
-    if (!path.endsWith(QStringLiteral(".V72"))) path += QStringLiteral(".V72");
-    if (!PathExists(path)) return WriteTo(path);
+    const ProfileKind kind = KindOfName(path);
+    if (kind == ProfileKind::V72 && !path.endsWith(QStringLiteral(".V72"))) path += QStringLiteral(".V72");
+    if (!PathExists(path)) return WriteTo(path, kind);
     // "Choose another name": the dialog comes again, and the refused name never becomes the
     // file that Save writes. Escape and the box's close write nothing and ask nothing more.
     const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), FileExistsText(state_),
@@ -158,7 +167,7 @@ bool FileCommands::SaveAs1Click() {
       continue;
     }
     if (answer != ReplaceAnswer) return false;
-    const bool written = WriteTo(path);
+    const bool written = WriteTo(path, kind);
     prompt_.Beep();
     return written;
   }
@@ -189,7 +198,8 @@ void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
   state_.OpenFileName = p.ProfileFileName;
   state_.SaveFileName = p.ProfileFileName;
   p.Library.Clear();
-  if (ReadProfileFile(p, reporter_)) {
+  state_.SaveKind = ProfileKind::V72;
+  if (ReadAnyProfileFile(path, p.Profile, &p.Library, ProfileProgram::KeyCfgTool, reporter_, &state_.SaveKind)) {
     window_.RebuildMacroMenu();
     window_.RefreshKeyLabels();
   } else {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "profile/ProfileFile.h"
+#include "profiletext/AnyProfileFile.h"
 
 class QWidget;
 
@@ -54,6 +55,8 @@ class FileCommands {
 
   void New1Click();
   void Open1Click();
+  // Opens `path` as Open does once a file is chosen (a file dropped on the window).
+  void OpenPath(const QString& path);
   // True when the profile was written.
   bool Save1Click();
   bool SaveAs1Click();
@@ -67,7 +70,7 @@ class FileCommands {
 
  private:
   void ResetProfile();
-  bool WriteTo(const QString& path);
+  bool WriteTo(const QString& path, ProfileKind kind);
 
   KeyCfgState& state_;
   MainWindowService& window_;

@@ -10,6 +10,7 @@
 #include "lang/Language.h"
 #include "macro/MacroEncoding.h"
 #include "profile/ProfileState.h"
+#include "profiletext/AnyProfileFile.h"
 #include "macro/XkbKeyNames.h"
 
 namespace v72 {
@@ -33,6 +34,8 @@ struct KeyCfgState {
   // the profile has no file yet.
   std::u16string OpenFileName;
   std::u16string SaveFileName;
+  // The kind of the file opened or saved last: Save keeps it.
+  ProfileKind SaveKind = ProfileKind::V72;
 
   std::int32_t MacroEditPurpose = EditForCurrentKey;
   // Set by the macro editor only after its OK stored the macro; whoever opened it clears it.

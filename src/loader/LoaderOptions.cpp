@@ -12,7 +12,7 @@ namespace {
 
 void AddOptions(QCommandLineParser& p) {
   p.setApplicationDescription(
-      QStringLiteral("Downloads a Veltrain 712 profile (.V72) into the keypad and exits."));
+      QStringLiteral("Downloads a Veltrain 712 profile (.V72 or its text form) into the keypad and exits."));
   p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   p.addOption({QStringLiteral("print"), QStringLiteral("Print the profile FILE instead of downloading it.")});
   p.addOption({QStringLiteral("print-keypad"),
@@ -28,6 +28,12 @@ void AddOptions(QCommandLineParser& p) {
   p.addOption({QStringLiteral("strict"),
                QStringLiteral("Refuse to download a profile the checks find problems in (a key left "
                               "down, a deleted macro, events the keypad cannot play).")});
+  p.addOption({QStringLiteral("check"),
+               QStringLiteral("Read FILE (a .V72 or a text profile) and say what the checks before a "
+                              "download find; nothing is sent.")});
+  p.addOption({QStringLiteral("convert"),
+               QStringLiteral("--convert IN OUT: write the profile IN as the other kind (.V72 <-> text); "
+                              "OUT's name (.V72, .yaml, .json) picks the kind; - is standard input or output.")});
   p.addOption({QStringLiteral("no-gui"),
                QStringLiteral("Download without a window, progress on standard error "
                               "(automatic when there is no display).")});
@@ -56,7 +62,18 @@ bool ParseLoaderOptions(const QStringList& arguments, LoaderOptions& options, QS
   options.lastSent = p.isSet(QStringLiteral("last-sent"));
   options.listDevices = p.isSet(QStringLiteral("list-devices"));
   options.strict = p.isSet(QStringLiteral("strict"));
+  options.check = p.isSet(QStringLiteral("check"));
+  options.convert = p.isSet(QStringLiteral("convert"));
   options.files = p.positionalArguments();
+  if (int(options.check) + int(options.convert) + int(options.print || options.printKeypad || options.lastSent ||
+                                                      options.listDevices) > 1) {
+    error = QStringLiteral("--check and --convert go alone");
+    return false;
+  }
+  if (options.convert && options.files.size() != 2) {
+    error = QStringLiteral("--convert takes two files: IN OUT");
+    return false;
+  }
   if (int(options.print) + int(options.printKeypad) + int(options.lastSent) + int(options.listDevices) > 1) {
     error = QStringLiteral("--print, --print-keypad, --last-sent and --list-devices cannot be used together");
     return false;
@@ -65,7 +82,7 @@ bool ParseLoaderOptions(const QStringList& arguments, LoaderOptions& options, QS
     error = QStringLiteral("--json goes with --print, --print-keypad or --last-sent");
     return false;
   }
-  if (options.strict && (options.print || options.printKeypad || options.lastSent || options.listDevices)) {
+  if (options.strict && (options.check || options.convert || options.print || options.printKeypad || options.lastSent || options.listDevices)) {
     error = QStringLiteral("--strict goes with a download");
     return false;
   }

@@ -28,6 +28,8 @@ struct LoaderOptions {
   bool lastSent = false;
   bool listDevices = false;
   bool strict = false;
+  bool check = false;     // --check FILE: read and check, send nothing
+  bool convert = false;   // --convert IN OUT
   QStringList files;   // the profile is the last one
 
   QString ProfilePath() const { return files.isEmpty() ? QString() : files.last(); }

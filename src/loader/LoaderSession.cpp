@@ -6,6 +6,7 @@
 #include "loader/LoaderOptions.h"
 #include "platform/PrivateFolder.h"
 #include "padlink/Transport.h"
+#include "profiletext/AnyProfileFile.h"
 
 namespace v72 {
 
@@ -42,7 +43,7 @@ bool LoaderSession::AcquireInstanceLock() {
 
 bool LoaderSession::ReadProfile(const QString& path, ProfileReporter& reporter) {
   ProfileFileName = path.toStdU16String();
-  return ReadProfileFile(path, Profile, Sent, ProfileProgram::Loader, reporter);
+  return ReadAnyProfileFile(path, Profile, nullptr, ProfileProgram::Loader, reporter, nullptr, &Sent);
 }
 
 int LoaderSession::ExitStatus() const { return Download.Succeeded() ? ExitOk : ExitIncomplete; }

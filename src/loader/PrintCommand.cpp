@@ -7,6 +7,7 @@
 #include "platform/TerminalText.h"
 #include "padlink/Transport.h"
 #include "macro/XkbKeyNames.h"
+#include "profiletext/AnyProfileFile.h"
 
 namespace v72 {
 
@@ -35,7 +36,7 @@ int RunPrintCommand(const LoaderOptions& options, std::FILE* out, std::FILE* err
   KeyProfile profile;
   MacroLibrary library;
   StreamReporter reporter(err);
-  if (!ReadProfileFile(options.ProfilePath(), profile, &library, ProfileProgram::Loader, reporter))
+  if (!ReadAnyProfileFile(options.ProfilePath(), profile, &library, ProfileProgram::Loader, reporter))
     return ExitRefusedFile;
   const KeyNaming naming = TerminalKeyNames(err);
   const QByteArray text =

@@ -21,6 +21,7 @@
 #include "loader/SignalStop.h"
 #include "platform/TerminalText.h"
 #include "loader/TerminalLoader.h"
+#include "loader/TextCommands.h"
 #include "loader/V72LdrCtl.h"
 
 namespace {
@@ -40,7 +41,8 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
   const bool parsed = v72::ParseLoaderOptions(arguments, options, error);
 
   const bool wantGui = parsed && !options.noGui && !options.help && !options.version && !options.print &&
-                       !options.printKeypad && !options.lastSent && !options.listDevices;
+                       !options.printKeypad && !options.lastSent && !options.listDevices && !options.check &&
+                       !options.convert;
   QString noDisplay;
   const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
   app = gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
@@ -60,6 +62,8 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
     return v72::ExitOk;
   }
   if (options.print) return v72::RunPrintCommand(options, stdout, stderr);
+  if (options.check) return v72::RunCheckCommand(options, stdout, stderr);
+  if (options.convert) return v72::RunConvertCommand(options, stdin, stdout, stderr);
   if (options.printKeypad) return v72::RunPrintKeypadCommand(options, stdout, stderr);
   if (options.lastSent) return v72::RunLastSentCommand(options, v72::SentRecord(), stdout, stderr);
   if (options.listDevices)

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "platform/LocalPath.h"
+#include "profiletext/AnyProfileFile.h"
 
 namespace v72 {
 
@@ -32,9 +33,17 @@ std::optional<QString> QtFileChooser::ChooseOpenFile(const QString& current) {
 }
 
 std::optional<QString> QtFileChooser::ChooseSaveFile(const QString& current) {
-  // The file-exists question is ours (it also covers the name with ".V72" added).
-  return ChosenPath(QFileDialog::getSaveFileUrl(owner_, QString(), StartUrl(current), QLatin1String(SaveFilter),
-                                                nullptr, QFileDialog::DontConfirmOverwrite));
+  // The file-exists question is ours (it also covers the name with ".V72" added). The text
+  // kind offered first when the current file is one, so Save As keeps it unless changed.
+  const QString binary = QLatin1String(SaveFilter);
+  const QString text = QLatin1String(SaveTextFilter);
+  QString selected = KindOfName(current) == ProfileKind::Text ? text : binary;
+  std::optional<QString> path =
+      ChosenPath(QFileDialog::getSaveFileUrl(owner_, QString(), StartUrl(current), binary + QStringLiteral(";;") + text,
+                                             &selected, QFileDialog::DontConfirmOverwrite));
+  if (path && !path->isEmpty() && selected == text && KindOfName(*path) != ProfileKind::Text)
+    *path += QLatin1String(TextProfileSuffix);
+  return path;
 }
 
 bool DesktopUrlOpener::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

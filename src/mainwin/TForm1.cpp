@@ -1,6 +1,9 @@
 #include "mainwin/TForm1.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -287,6 +290,7 @@ void TForm1::FormCreate() {
   missingFiles_ << keyMap_->LoadPictures();
 
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
+  setAcceptDrops(true);
   setFixedSize(ClientWidth, ClientHeight);
 
   // Downloads always write.
@@ -444,6 +448,26 @@ void TForm1::New1Click() {
 
 void TForm1::Open1Click() {
   files_.Open1Click();
+  ShowCaption();
+}
+
+namespace {
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile()) return {};
+  return data->urls().first().toLocalFile();
+}
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+  if (!DroppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+  const QString path = DroppedFile(e->mimeData());
+  if (path.isEmpty()) return;
+  e->acceptProposedAction();
+  if (!files_.ConfirmDiscard()) return;
+  files_.OpenPath(path);
   ShowCaption();
 }
 

@@ -124,6 +124,9 @@ class TForm1 : public QWidget, public MainWindowService {
  protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A profile file dropped on the window is opened as File > Open opens it.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void BuildMenus();

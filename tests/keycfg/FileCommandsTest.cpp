@@ -281,8 +281,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedOpen{"notes.V72", QByteArray("hello, this is not a profile"), "Unsupported file",
                                   "it does not begin with \".V72\""},
                       RefusedOpen{"lower.V72", fixture::ProfileBytes().byte(2, 'v').qbytes(), "Unsupported file",
-                                  "it does not begin with \".V72\""}),
+                                  "it does not begin with \".V72\""},
+                      RefusedOpen{"key16.v72.yaml", QByteArray("veltrain712: 1\nmodes:\n  A:\n    16: default\n"),
+                                  "Unsupported file",
+                                  "line 4, column 5: expected a key number, 1 to 15, found the value \"16\""}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(Files, ATextProfileOpensAndSaveKeepsItsKind) {
+  const QByteArray text = "veltrain712: 1\nmodes:\n  A:\n    1: {macro: Run}\nmacros:\n  - name: Run\n";
+  QFile f(path("mine.yaml"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+  f.close();
+  chooser.answers = {path("mine.yaml")};
+  files.Open1Click();
+  EXPECT_EQ(state.Profile.Profile.AssignCode[0], 10);
+  EXPECT_EQ(state.Profile.Profile.Slot(0, 0).displayText, u"Run");
+  ASSERT_EQ(state.Profile.Library.Count(), 1u);
+  EXPECT_EQ(Caption(), Prefix + "mine.yaml");
+
+  EditKey(1);
+  EXPECT_TRUE(files.Save1Click());
+  const QByteArray saved = ReadAll(path("mine.yaml"));
+  EXPECT_TRUE(saved.contains("\n    1: {macro: \"Run\"}\n    2: default\n")) << saved.toStdString();
+
+  // Save As: a text profile's name keeps the text kind, any other name gives a .V72.
+  chooser.answers = {path("copy.v72.json")};
+  EXPECT_TRUE(files.SaveAs1Click());
+  EXPECT_TRUE(ReadAll(path("copy.v72.json")).contains("veltrain712: 1"));
+  chooser.answers = {path("bin")};
+  EXPECT_TRUE(files.SaveAs1Click());
+  EXPECT_EQ(ReadAll(path("bin.V72")).left(8), QByteArray(".\0V\x00" "7\0" "2\0", 8));
+  EXPECT_TRUE(files.Save1Click());
+  EXPECT_EQ(ReadAll(path("bin.V72")).size(), 24698 + 546);
+}
 
 TEST_F(Files, SaveAfterNewAsksForAName) {
   chooser.answers = {path("keys")};

@@ -1,0 +1,698 @@
+#include "profiletext/TextProfileReader.h"
+
+#include <libfyaml.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "profile/ProfileFile.h"
+#include "profile/ProfileText.h"
+#include "profiletext/KeyPositionNames.h"
+#include "profiletext/KeyWords.h"
+#include "profiletext/TextProfileWords.h"
+
+namespace v72 {
+
+namespace {
+
+struct Pos {
+  int line = 1;
+  int column = 1;
+};
+
+// Thrown inside the reader only, caught by ReadProfileText.
+struct Refusal {
+  Pos at;
+  std::string message;
+  bool unreadable = false;
+};
+
+[[noreturn]] void Refuse(Pos at, std::string message) { throw Refusal{at, std::move(message), false}; }
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s.substr(0, 80)) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[(c >> 4) & 15];
+      out += hex[c & 15];
+    } else {
+      out += c;
+    }
+  }
+  if (s.size() > 80) out += "...";
+  return out + '"';
+}
+
+std::string List(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The parser's events, one at a time; the previous one is freed when the next is taken.
+class Events {
+ public:
+  explicit Events(const TextSource& source) : source_(source) {
+    // Errors are collected with their place, never printed.
+    fy_diag_cfg dc;
+    fy_diag_cfg_default(&dc);
+    dc.fp = nullptr;
+    dc.output_fn = nullptr;
+    diag_ = fy_diag_create(&dc);
+    if (diag_) fy_diag_set_collect_errors(diag_, true);
+    fy_parse_cfg cfg{};
+    cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2);
+    cfg.diag = diag_;
+    parser_ = diag_ ? fy_parser_create(&cfg) : nullptr;
+    if (parser_) fy_parser_set_input_callback(parser_, this, &Events::Read);
+  }
+  ~Events() {
+    if (event_) fy_parser_event_free(parser_, event_);
+    if (parser_) fy_parser_destroy(parser_);
+    if (diag_) fy_diag_destroy(diag_);
+  }
+  Events(const Events&) = delete;
+  Events& operator=(const Events&) = delete;
+
+  fy_event* Next() {
+    if (event_) fy_parser_event_free(parser_, event_);
+    event_ = parser_ ? fy_parser_parse(parser_) : nullptr;
+    if (!event_ || readFailed_ || tooLarge_) Broken();
+    last_ = At(event_);
+    return event_;
+  }
+
+  static Pos At(fy_event* e) {
+    const fy_mark* m = fy_event_start_mark(e);
+    return m ? Pos{m->line + 1, m->column + 1} : Pos{};
+  }
+
+ private:
+  static ssize_t Read(void* user, void* buf, size_t count) {
+    auto* self = static_cast<Events*>(user);
+    if (self->readFailed_ || self->tooLarge_) return 0;
+    const std::int64_t got = self->source_(static_cast<char*>(buf), static_cast<std::int64_t>(count), self->readError_);
+    // The parser is told the input ended (it does not take a failure well); the next event
+    // refuses the file.
+    if (got < 0) {
+      self->readFailed_ = true;
+      return 0;
+    }
+    self->total_ += got;
+    if (self->total_ > MaxProfileTextSize) {
+      self->tooLarge_ = true;
+      return 0;
+    }
+    return static_cast<ssize_t>(got);
+  }
+
+  // The parser stopped: a read failure, or the first error it collected.
+  [[noreturn]] void Broken() {
+    if (readFailed_) throw Refusal{last_, readError_.toStdString(), true};
+    if (tooLarge_) Refuse(last_, "the file is larger than " + std::to_string(MaxProfileTextSize) + " bytes");
+    if (diag_) {
+      void* iter = nullptr;
+      if (fy_diag_error* err = fy_diag_errors_iterate(diag_, &iter))
+        Refuse(Pos{std::max(err->line, 1), std::max(err->column, 1)},
+               std::string("not valid YAML: ") + (err->msg ? err->msg : "?"));
+    }
+    Refuse(last_, "not valid YAML");
+  }
+
+  const TextSource& source_;
+  fy_diag* diag_ = nullptr;
+  fy_parser* parser_ = nullptr;
+  fy_event* event_ = nullptr;
+  Pos last_;
+  QString readError_;
+  std::int64_t total_ = 0;
+  bool readFailed_ = false;
+  bool tooLarge_ = false;
+};
+
+std::string_view Text(fy_event* e) {
+  std::size_t len = 0;
+  const char* t = fy_token_get_text(e->scalar.value, &len);
+  return t ? std::string_view(t, len) : std::string_view();
+}
+
+bool IsPlainNull(fy_event* e) {
+  if (e->type != FYET_SCALAR || fy_token_scalar_style(e->scalar.value) != FYSS_PLAIN) return false;
+  const std::string_view t = Text(e);
+  return t.empty() || t == "~" || t == "null" || t == "Null" || t == "NULL";
+}
+
+std::string What(fy_event* e) {
+  switch (e->type) {
+    case FYET_MAPPING_START: return "a mapping";
+    case FYET_SEQUENCE_START: return "a list";
+    case FYET_SCALAR: return "the value " + Quote(Text(e));
+    case FYET_ALIAS: return "an alias (a profile has none)";
+    default: return "the end of the document";
+  }
+}
+
+[[noreturn]] void Expected(fy_event* e, std::string_view what) {
+  Refuse(Events::At(e), "expected " + std::string(what) + ", found " + What(e));
+}
+
+// Strict UTF-8 to UTF-16: the parser hands over what the file says, escapes resolved.
+std::u16string Utf16(std::string_view s, Pos at, std::string_view what) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b0 = static_cast<unsigned char>(s[i]);
+    char32_t c;
+    std::size_t n;
+    if (b0 < 0x80) c = b0, n = 1;
+    else if ((b0 & 0xE0) == 0xC0) c = b0 & 0x1F, n = 2;
+    else if ((b0 & 0xF0) == 0xE0) c = b0 & 0x0F, n = 3;
+    else if ((b0 & 0xF8) == 0xF0) c = b0 & 0x07, n = 4;
+    else Refuse(at, std::string(what) + " is not UTF-8");
+    if (i + n > s.size()) Refuse(at, std::string(what) + " is not UTF-8");
+    for (std::size_t k = 1; k < n; ++k) {
+      const unsigned char b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) Refuse(at, std::string(what) + " is not UTF-8");
+      c = (c << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t min[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < min[n] || c > 0x10FFFF) Refuse(at, std::string(what) + " is not UTF-8");
+    if (c >= 0xD800 && c <= 0xDFFF)
+      Refuse(at, std::string(what) + " holds a lone surrogate; write it in its _utf16 form");
+    if (c == 0) Refuse(at, std::string(what) + " holds a zero character, which a profile cannot keep");
+    if (c < 0x10000) out.push_back(static_cast<char16_t>(c));
+    else {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+    i += n;
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "d800 0041": UTF-16 units in hex, four digits each, separated by spaces.
+std::u16string Utf16Units(std::string_view s, Pos at) {
+  std::u16string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (!out.empty()) {
+      if (s[i] != ' ') break;
+      ++i;
+    }
+    if (i + 4 > s.size()) break;
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int d = HexDigit(s[i + k]);
+      if (d < 0) Refuse(at, "expected UTF-16 units as four hex digits each, separated by spaces (\"0041 d800\")");
+      v = v * 16 + d;
+    }
+    if (v == 0) Refuse(at, "a text cannot hold the unit 0000");
+    out.push_back(static_cast<char16_t>(v));
+    i += 4;
+  }
+  if (i != s.size())
+    Refuse(at, "expected UTF-16 units as four hex digits each, separated by spaces (\"0041 d800\")");
+  return out;
+}
+
+std::u16string LimitedText(std::u16string text, Pos at, std::string_view what) {
+  if (text.size() > MaxTextUnits)
+    Refuse(at, std::string(what) + " of " + std::to_string(text.size()) + " UTF-16 units; a profile holds at most " +
+                   std::to_string(MaxTextUnits));
+  return text;
+}
+
+// Seconds with at most one decimal that counts, as whole tenths up to `max`.
+std::uint8_t Tenths(fy_event* e, int max, std::string_view what) {
+  const std::string expected = std::string(what) + " in seconds from 0.0 to " + std::to_string(max / 10) + '.' +
+                               char('0' + max % 10) + " in steps of 0.1";
+  if (e->type != FYET_SCALAR) Expected(e, expected);
+  const std::string_view t = Text(e);
+  std::size_t i = 0;
+  long whole = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && whole <= 1000) whole = whole * 10 + (t[i++] - '0');
+  if (i == 0) Expected(e, expected);
+  int tenth = 0;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (i < t.size() && t[i] >= '0' && t[i] <= '9') tenth = t[i++] - '0';
+    while (i < t.size() && t[i] == '0') ++i;
+  }
+  if (i != t.size() || whole * 10 + tenth > max) Expected(e, expected);
+  return static_cast<std::uint8_t>(whole * 10 + tenth);
+}
+
+long Whole(fy_event* e, long max, std::string_view expected) {
+  if (e->type != FYET_SCALAR) Expected(e, expected);
+  const std::string_view t = Text(e);
+  long v = 0;
+  if (t.empty() || t.size() > 9) Expected(e, expected);
+  for (char c : t) {
+    if (c < '0' || c > '9') Expected(e, expected);
+    v = v * 10 + (c - '0');
+  }
+  if (v > max) Expected(e, expected);
+  return v;
+}
+
+std::uint8_t KeyCode(fy_event* e) {
+  if (e->type != FYET_SCALAR) Expected(e, "a key name");
+  const std::string_view t = Text(e);
+  if (const std::optional<std::uint8_t> code = KeyCodeOfName(t)) return *code;
+  Refuse(Events::At(e), "unknown key name " + Quote(t) + "; nearest known names: " + List(NearestKeyNames(t)));
+}
+
+std::u16string TextValue(fy_event* e, std::string_view what) {
+  if (e->type != FYET_SCALAR || IsPlainNull(e)) Expected(e, std::string(what) + " in quotes");
+  return LimitedText(Utf16(Text(e), Events::At(e), what), Events::At(e), what);
+}
+
+std::u16string UnitsValue(fy_event* e, std::string_view what) {
+  if (e->type != FYET_SCALAR) Expected(e, std::string(what) + " as UTF-16 units in hex");
+  return LimitedText(Utf16Units(Text(e), Events::At(e)), Events::At(e), what);
+}
+
+// A mapping's next member name, or nothing at its end.
+std::optional<std::string> NextMember(Events& ev, std::initializer_list<std::string_view> known, std::bitset<16>& seen,
+                                      std::size_t& index) {
+  fy_event* e = ev.Next();
+  if (e->type == FYET_MAPPING_END) return std::nullopt;
+  std::string list;
+  for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+  if (e->type != FYET_SCALAR) Expected(e, "one of " + list);
+  const std::string_view name = Text(e);
+  index = 0;
+  for (std::string_view k : known) {
+    if (k == name) {
+      if (seen[index]) Refuse(Events::At(e), Quote(name) + " is given twice");
+      seen[index] = true;
+      return std::string(name);
+    }
+    ++index;
+  }
+  Refuse(Events::At(e), "unknown member " + Quote(name) + "; expected one of " + list);
+}
+
+struct KeySpec {
+  bool given = false;
+  Pos at;
+  std::optional<KeyWord> word;
+  KeyMeaning meaning;
+  bool intervalGiven = false;
+  Pos intervalAt;
+  std::optional<std::u16string> macroName;
+  std::optional<long> macroNumber;
+  Pos macroAt;
+  std::optional<std::int32_t> assignCode;
+  std::optional<KeyAction> bytes;
+  std::optional<std::u16string> label;
+};
+
+struct EventSpec {
+  std::uint8_t code = 0;
+  std::uint8_t flags = 0;
+  int last = -1;   // -1: as its place says, 0 or 1 as written
+};
+
+class Reader {
+ public:
+  explicit Reader(Events& ev) : ev_(ev) {}
+
+  void Document() {
+    if (ev_.Next()->type != FYET_STREAM_START) Refuse({}, "not valid YAML");
+    fy_event* e = ev_.Next();
+    if (e->type == FYET_STREAM_END) Refuse({}, "the file is empty; a profile begins with \"veltrain712: 1\"");
+    // A document start, explicit or not.
+    fy_event* root = ev_.Next();
+    if (root->type != FYET_MAPPING_START) Expected(root, "a profile: a mapping that begins with \"veltrain712: 1\"");
+    const Pos rootAt = Events::At(root);
+    std::bitset<16> seen;
+    std::size_t which = 0;
+    while (const std::optional<std::string> m = NextMember(ev_, {TextFormatMember, "modes", "macros"}, seen, which)) {
+      if (which == 0) {
+        fy_event* v = ev_.Next();
+        const long version = Whole(v, 1000000, "the version of the text form, 1");
+        if (version != TextFormatVersion)
+          Refuse(Events::At(v), "version " + std::to_string(version) + " of the text form; this program reads version 1");
+      } else if (which == 1) {
+        Modes();
+      } else {
+        Macros();
+      }
+    }
+    if (!seen[0]) Refuse(rootAt, "not a Veltrain 712 profile: \"veltrain712: 1\" is missing");
+    if (ev_.Next()->type != FYET_DOCUMENT_END) Refuse({}, "not valid YAML");
+    fy_event* end = ev_.Next();
+    if (end->type != FYET_STREAM_END) Refuse(Events::At(end), "a second document; a file holds one profile");
+    Resolve();
+  }
+
+  KeyProfile profile;
+  std::vector<MacroEntry> macros;
+
+ private:
+  void Modes() {
+    fy_event* e = ev_.Next();
+    if (IsPlainNull(e)) return;
+    if (e->type != FYET_MAPPING_START) Expected(e, "the modes A, B and C");
+    std::bitset<16> seen;
+    std::size_t mode = 0;
+    while (NextMember(ev_, {ModeNames[0], ModeNames[1], ModeNames[2]}, seen, mode)) Mode(static_cast<int>(mode));
+  }
+
+  void Mode(int mode) {
+    fy_event* e = ev_.Next();
+    if (IsPlainNull(e)) return;
+    if (e->type != FYET_MAPPING_START) Expected(e, "the keys of the mode, 1 to 15");
+    for (;;) {
+      e = ev_.Next();
+      if (e->type == FYET_MAPPING_END) return;
+      const long key = Whole(e, 1000000, "a key number, 1 to 15");
+      if (key < 1 || key > KeyCount) Expected(e, "a key number, 1 to 15");
+      KeySpec& spec = keys_[static_cast<std::size_t>(SlotIndex(mode, static_cast<int>(key - 1)))];
+      if (spec.given) Refuse(Events::At(e), "key " + std::to_string(key) + " is given twice");
+      spec.given = true;
+      Key(spec);
+    }
+  }
+
+  static std::optional<KeyWord> SimpleWord(std::string_view t) {
+    if (t == NothingWord) return KeyWord::Nothing;
+    if (t == MacroOffWord) return KeyWord::MacroOff;
+    if (t == DefaultWord) return KeyWord::Default;
+    return std::nullopt;
+  }
+
+  void Key(KeySpec& spec) {
+    static const std::string words = "default, macro off, nothing";
+    fy_event* e = ev_.Next();
+    spec.at = Events::At(e);
+    if (e->type == FYET_SCALAR) {
+      spec.word = SimpleWord(Text(e));
+      if (!spec.word) Expected(e, words + ", or a mapping such as {key: A} or {macro: \"name\"}");
+      spec.meaning.word = *spec.word;
+      return;
+    }
+    if (e->type != FYET_MAPPING_START) Expected(e, "what the key does: " + words + ", or a mapping such as {key: A}");
+    std::bitset<16> seen;
+    std::size_t which = 0;
+    int assignments = 0;
+    while (NextMember(ev_, {"key", "mouse", "macro", "macro_number", "assign", "assign_code", "interval", "bytes",
+                            "label", "label_utf16"},
+                      seen, which)) {
+      fy_event* v = ev_.Next();
+      const Pos at = Events::At(v);
+      if (which <= 5 && ++assignments > 1)
+        Refuse(at, "a key does one thing: give one of key, mouse, macro, macro_number, assign, assign_code");
+      switch (which) {
+        case 0:
+          spec.word = KeyWord::SingleKey;
+          spec.meaning.code = KeyCode(v);
+          break;
+        case 1: {
+          spec.word = KeyWord::MouseButton;
+          const std::string_view t = v->type == FYET_SCALAR ? Text(v) : std::string_view();
+          const auto it = std::find(MouseWords.begin(), MouseWords.end(), t);
+          if (it == MouseWords.end()) Expected(v, "a mouse button: left, middle or right");
+          spec.meaning.code = static_cast<std::uint8_t>(115 + (it - MouseWords.begin()));
+          break;
+        }
+        case 2:
+          spec.word = KeyWord::Macro;
+          spec.macroName = TextValue(v, "a macro name");
+          spec.macroAt = at;
+          break;
+        case 3:
+          spec.word = KeyWord::Macro;
+          spec.macroNumber = Whole(v, 1000000, "the number of a macro of the library, from 1");
+          spec.macroAt = at;
+          break;
+        case 4:
+          if (v->type != FYET_SCALAR || !(spec.word = SimpleWord(Text(v)))) Expected(v, words);
+          break;
+        case 5:
+          spec.assignCode = static_cast<std::int32_t>(Whole(v, 0xFFFF, "an assign code, 0 to 65535"));
+          break;
+        case 6:
+          spec.meaning.interval = Tenths(v, 255, "an interval");
+          spec.intervalGiven = true;
+          spec.intervalAt = at;
+          break;
+        case 7: spec.bytes = Bytes(v); break;
+        case 8:
+        case 9:
+          if (spec.label) Refuse(at, "a key has one label: give label or label_utf16");
+          spec.label = which == 8 ? TextValue(v, "a label") : UnitsValue(v, "a label");
+          break;
+      }
+    }
+    if (assignments == 0)
+      Refuse(spec.at, "expected what the key does: one of key, mouse, macro, macro_number, assign, assign_code");
+    if (spec.word) spec.meaning.word = *spec.word;
+    if (spec.intervalGiven && (spec.word == KeyWord::Macro || spec.assignCode || spec.bytes))
+      Refuse(spec.intervalAt, "an interval belongs to the macro, or to its bytes; it cannot be given here");
+    if (spec.assignCode && (!spec.bytes || !spec.label))
+      Refuse(spec.at, "a key given by its assign_code also needs its bytes and its label");
+  }
+
+  static KeyAction Bytes(fy_event* v) {
+    const std::string expected = "the key's 34 bytes as 68 hex digits";
+    if (v->type != FYET_SCALAR) Expected(v, expected);
+    const std::string_view t = Text(v);
+    if (t.size() != 2 * KeyActionSize) Expected(v, expected);
+    KeyAction a{};
+    for (std::size_t i = 0; i < KeyActionSize; ++i) {
+      const int hi = HexDigit(t[2 * i]);
+      const int lo = HexDigit(t[2 * i + 1]);
+      if (hi < 0 || lo < 0) Expected(v, expected);
+      a[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return a;
+  }
+
+  void Macros() {
+    fy_event* e = ev_.Next();
+    if (IsPlainNull(e)) return;
+    if (e->type != FYET_SEQUENCE_START) Expected(e, "a list of macros");
+    for (;;) {
+      e = ev_.Next();
+      if (e->type == FYET_SEQUENCE_END) return;
+      if (macros.size() >= MaxMacroCount)
+        Refuse(Events::At(e), "more than " + std::to_string(MaxMacroCount) + " macros; a profile holds at most that");
+      Macro(e);
+    }
+  }
+
+  void Macro(fy_event* e) {
+    if (e->type != FYET_MAPPING_START) Expected(e, "a macro: a mapping with name, play, interval and events");
+    const Pos at = Events::At(e);
+    MacroEntry& m = macros.emplace_back();
+    m.body[KindByte] = PlayOnce;
+    std::bitset<16> seen;
+    std::size_t which = 0;
+    while (NextMember(ev_, {"name", "name_utf16", "play", "interval", "events"}, seen, which)) {
+      fy_event* v = ev_.Next();
+      switch (which) {
+        case 0:
+        case 1:
+          if (seen[0] && seen[1]) Refuse(Events::At(v), "a macro has one name: give name or name_utf16");
+          m.name = which == 0 ? TextValue(v, "a macro name") : UnitsValue(v, "a macro name");
+          break;
+        case 2: m.body[KindByte] = Play(v); break;
+        case 3: m.body[IntervalByte] = Tenths(v, 255, "an interval"); break;
+        case 4: MacroEvents(v, m.body); break;
+      }
+    }
+    if (!seen[0] && !seen[1]) Refuse(at, "a macro without a name: give name (\"\" for none)");
+  }
+
+  static std::uint8_t Play(fy_event* v) {
+    const std::string expected = "a play mode: once, while held, until pressed again (or a kind 0xa0..0xff)";
+    if (v->type != FYET_SCALAR) Expected(v, expected);
+    const std::string_view t = Text(v);
+    const auto it = std::find(PlayNames.begin(), PlayNames.end(), t);
+    if (it != PlayNames.end()) return static_cast<std::uint8_t>(PlayOnce + (it - PlayNames.begin()));
+    if (t.size() == 4 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') && HexDigit(t[2]) >= 0 && HexDigit(t[3]) >= 0)
+      return static_cast<std::uint8_t>(HexDigit(t[2]) * 16 + HexDigit(t[3]));
+    Expected(v, expected);
+  }
+
+  void MacroEvents(fy_event* e, KeyAction& body) {
+    if (IsPlainNull(e)) return;
+    if (e->type != FYET_SEQUENCE_START) Expected(e, "a list of events such as [A, press, 0.1]");
+    std::array<EventSpec, 16> events{};
+    int n = 0;
+    for (;;) {
+      e = ev_.Next();
+      if (e->type == FYET_SEQUENCE_END) break;
+      if (n == 16) Refuse(Events::At(e), "a 17th event; a macro holds at most 16");
+      if (e->type != FYET_SEQUENCE_START) Expected(e, "an event such as [A, press, 0.1]");
+      const Pos eventAt = Events::At(e);
+      EventSpec& s = events[static_cast<std::size_t>(n++)];
+      int part = 0;
+      for (;;) {
+        fy_event* p = ev_.Next();
+        if (p->type == FYET_SEQUENCE_END) break;
+        switch (part++) {
+          case 0: s.code = KeyCode(p); break;
+          case 1: {
+            const std::string_view t = p->type == FYET_SCALAR ? Text(p) : std::string_view();
+            if (t == "release") s.flags |= 0x80;
+            else if (t != "press") Expected(p, "press or release");
+            break;
+          }
+          case 2: s.flags |= Tenths(p, MaxDelayTenths, "a delay"); break;
+          case 3: {
+            const std::string_view t = p->type == FYET_SCALAR ? Text(p) : std::string_view();
+            if (t == "last") s.last = 1;
+            else if (t == "not last") s.last = 0;
+            else Expected(p, "last or not last");
+            break;
+          }
+          default: Expected(p, "the end of the event: [key, press or release, delay, last]");
+        }
+      }
+      if (part < 2) Refuse(eventAt, "an event needs a key and press or release, such as [A, press, 0.1]");
+    }
+    for (int i = 0; i < n; ++i) {
+      const EventSpec& s = events[static_cast<std::size_t>(i)];
+      const bool last = s.last < 0 ? i == n - 1 : s.last == 1;
+      body[static_cast<std::size_t>(2 * i)] = s.code;
+      body[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(s.flags | (last ? 0x40 : 0));
+    }
+  }
+
+  // Keys name macros that may come after them: resolved once the library is read.
+  void Resolve() {
+    std::unordered_map<std::u16string_view, long> byName;   // index, or -1 when shared
+    bool indexed = false;
+    for (int j = 0; j < SlotCount; ++j) {
+      const KeySpec& spec = keys_[static_cast<std::size_t>(j)];
+      KeySlot& slot = profile.keySlots[static_cast<std::size_t>(j)];
+      std::int32_t& code = profile.AssignCode[static_cast<std::size_t>(j)];
+      if (!spec.given) continue;
+      const int key = j % KeyCount;
+      if (spec.assignCode) {
+        code = *spec.assignCode;
+        slot.action = *spec.bytes;
+        slot.displayText = *spec.label;
+        continue;
+      }
+      const MacroEntry* entry = nullptr;
+      if (spec.meaning.word == KeyWord::Macro) {
+        long index = 0;
+        if (spec.macroNumber) {
+          index = *spec.macroNumber - 1;
+          if (index < 0 || static_cast<std::size_t>(index) >= macros.size())
+            Refuse(spec.macroAt, "macro number " + std::to_string(*spec.macroNumber) + ", but the library holds " +
+                                     std::to_string(macros.size()));
+        } else {
+          if (!indexed) {
+            for (std::size_t i = 0; i < macros.size(); ++i) {
+              const auto [it, added] = byName.emplace(macros[i].name, static_cast<long>(i));
+              if (!added) it->second = -1;
+            }
+            indexed = true;
+          }
+          const auto it = byName.find(*spec.macroName);
+          if (it == byName.end()) Refuse(spec.macroAt, "no macro of the library has this name" + NearestMacros(*spec.macroName));
+          if (it->second < 0)
+            Refuse(spec.macroAt, "more than one macro has this name; name the one you mean by its position, "
+                                 "macro_number: N");
+          index = it->second;
+        }
+        if (index > 0xFFFF - AssignMacroBase)
+          Refuse(spec.macroAt, "macro number " + std::to_string(index + 1) + " cannot be set on a key; a profile file "
+                               "names at most " + std::to_string(0xFFFF - AssignMacroBase + 1) + " macros on keys");
+        entry = &macros[static_cast<std::size_t>(index)];
+        code = AssignMacroBase + static_cast<std::int32_t>(index);
+      } else {
+        static constexpr std::int32_t codes[] = {AssignNormal, AssignSingleKey, AssignMacroOff, AssignMouseButton,
+                                                 AssignDefault};
+        code = codes[static_cast<int>(spec.meaning.word)];
+      }
+      slot.action = spec.bytes ? *spec.bytes : WordAction(spec.meaning, key, entry ? &entry->body : nullptr);
+      slot.displayText = spec.label ? *spec.label : WordLabel(spec.meaning, key, entry ? &entry->name : nullptr);
+    }
+  }
+
+  std::string NearestMacros(const std::u16string& name) const {
+    if (macros.empty()) return " (the library is empty)";
+    if (macros.size() > 2000) return "";
+    std::vector<std::pair<std::size_t, std::size_t>> scored;
+    for (std::size_t i = 0; i < macros.size(); ++i) {
+      const std::u16string& m = macros[i].name;
+      std::vector<std::size_t> row(m.size() + 1);
+      for (std::size_t k = 0; k <= m.size(); ++k) row[k] = k;
+      for (std::size_t a = 1; a <= name.size(); ++a) {
+        std::size_t diag = row[0];
+        row[0] = a;
+        for (std::size_t b = 1; b <= m.size(); ++b) {
+          const std::size_t up = row[b];
+          row[b] = std::min({row[b] + 1, row[b - 1] + 1, diag + (name[a - 1] == m[b - 1] ? 0 : 1)});
+          diag = up;
+        }
+      }
+      scored.emplace_back(row[m.size()], i);
+    }
+    std::stable_sort(scored.begin(), scored.end());
+    std::string out = "; nearest names:";
+    for (std::size_t i = 0; i < scored.size() && i < 3; ++i)
+      out += (i ? ", " : " ") + Quote(QString::fromStdU16String(macros[scored[i].second].name).toStdString());
+    return out;
+  }
+
+  Events& ev_;
+  std::array<KeySpec, SlotCount> keys_{};
+};
+
+}  // namespace
+
+QString TextFailureReason(const TextReadFailure& f) {
+  return QStringLiteral("line %1, column %2: %3").arg(f.line).arg(f.column).arg(f.message);
+}
+
+std::optional<TextReadFailure> ReadProfileText(const TextSource& source, KeyProfile& profile,
+                                               std::vector<MacroEntry>* macros) {
+  try {
+    Events ev(source);
+    Reader reader(ev);
+    reader.Document();
+    profile = std::move(reader.profile);
+    if (macros) *macros = std::move(reader.macros);
+    return std::nullopt;
+  } catch (const Refusal& r) {
+    return TextReadFailure{r.at.line, r.at.column, QString::fromStdString(r.message), r.unreadable};
+  } catch (const std::bad_alloc&) {
+    return TextReadFailure{1, 1, QStringLiteral("not enough memory to read the file"), false};
+  }
+}
+
+std::optional<TextReadFailure> ParseProfileText(QByteArrayView text, KeyProfile& profile,
+                                                std::vector<MacroEntry>* macros) {
+  std::int64_t at = 0;
+  const TextSource source = [&](char* data, std::int64_t max, QString&) -> std::int64_t {
+    const std::int64_t n = std::min<std::int64_t>(max, text.size() - at);
+    std::memcpy(data, text.data() + at, static_cast<std::size_t>(n));
+    at += n;
+    return n;
+  };
+  return ReadProfileText(source, profile, macros);
+}
+
+}  // namespace v72

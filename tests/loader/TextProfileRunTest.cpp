@@ -1,0 +1,199 @@
+// The built V72CmdLoader with text profiles: the hand-written example downloads the same
+// memory as the .V72 sample, and every bad text file is refused by --check, the download and
+// --convert alike with its line and column, nothing sent and nothing written.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ProfileFixture.h"
+#include "QtPrinters.h"
+
+namespace {
+
+struct Outcome {
+  int status;   // -1 when it had to be killed
+  QByteArray out;
+  QByteArray err;
+};
+
+// Runs the loader with `args` as they are; killed after 30 s without output, which fails the caller.
+Outcome RunLoader(const std::vector<QByteArray>& args, const std::vector<QByteArray>& env) {
+  int outPipe[2], errPipe[2];
+  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {-2, {}, {}};
+  const QByteArray program = V72_TEST_BIN_DIR "/V72CmdLoader";
+  std::vector<char*> argv{const_cast<char*>(program.constData())};
+  for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const QByteArray& e : env) envp.push_back(const_cast<char*>(e.constData()));
+  envp.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(outPipe[1], 1);
+    ::dup2(errPipe[1], 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  Outcome r{-1, {}, {}};
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  int open = 2;
+  for (int waited = 0; open > 0 && waited < 300;) {
+    if (::poll(fds, 2, 100) == 0) {
+      ++waited;
+      continue;
+    }
+    for (pollfd& f : fds) {
+      if (f.fd < 0 || !(f.revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(f.fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        ::close(f.fd);
+        f.fd = -1;
+        --open;
+      } else {
+        (f.fd == fds[0].fd ? r.out : r.err).append(buffer, n);
+      }
+    }
+  }
+  int status = 0;
+  if (open > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    for (pollfd& f : fds)
+      if (f.fd >= 0) ::close(f.fd);
+    return r;
+  }
+  ::waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class LoaderText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = QFile::encodeName(dir.path());
+    QDir(dir.path()).mkpath("run");
+    QDir(dir.path()).mkpath("state");
+  }
+  std::vector<QByteArray> Env(const QByteArray& keypad = {}) const {
+    std::vector<QByteArray> env{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "QT_QPA_PLATFORM=offscreen",
+                                "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_STATE_HOME=" + folder + "/state"};
+    if (!keypad.isEmpty()) env.push_back("V72_KEYPAD=" + keypad);
+    return env;
+  }
+  bool Write(const QByteArray& name, const QByteArray& bytes) const {
+    return fixture::writeRaw(folder + "/" + name, bytes);
+  }
+  QTemporaryDir dir;
+  QByteArray folder;
+};
+
+TEST_F(LoaderText, TheHandWrittenExampleDownloadsAsTheV72SampleDoes) {
+  const QByteArray examples = V72_TEST_SOURCE_DIR "/examples";
+  const Outcome text = RunLoader({"--no-gui", examples + "/macros.v72.yaml"}, Env("sim:" + folder + "/text.bin"));
+  ASSERT_EQ(text.status, 0) << text.err.toStdString();
+  const Outcome v72 = RunLoader({"--no-gui", examples + "/macros.V72"}, Env("sim:" + folder + "/v72.bin"));
+  ASSERT_EQ(v72.status, 0) << v72.err.toStdString();
+  const QByteArray memory = fixture::readRaw(folder + "/v72.bin");
+  EXPECT_EQ(memory.size(), 768);
+  EXPECT_EQ(fixture::readRaw(folder + "/text.bin"), memory);
+
+  // And the example converts to the sample's bytes; the sample's text reads back to them too.
+  ASSERT_EQ(RunLoader({"--convert", examples + "/macros.v72.yaml", folder + "/ex.V72"}, Env()).status, 0);
+  EXPECT_EQ(fixture::readRaw(folder + "/ex.V72"), fixture::readRaw(examples + "/macros.V72"));
+  ASSERT_EQ(RunLoader({"--convert", examples + "/macros.V72", folder + "/s.v72.yaml"}, Env()).status, 0);
+  ASSERT_EQ(RunLoader({"--convert", folder + "/s.v72.yaml", folder + "/s.V72"}, Env()).status, 0);
+  EXPECT_EQ(fixture::readRaw(folder + "/s.V72"), fixture::readRaw(examples + "/macros.V72"));
+  const Outcome check = RunLoader({"--check", folder + "/s.v72.yaml"}, Env());
+  EXPECT_EQ(check.status, 0);
+  EXPECT_TRUE(check.out.contains("a text profile, 3 macros")) << check.out.toStdString();
+}
+
+TEST_F(LoaderText, EveryBadTextFileIsRefusedWithItsPlaceAndNothingIsSentOrWritten) {
+  std::string events;
+  for (int i = 0; i < 17; ++i) events += "      - [A, press]\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"key16", "veltrain712: 1\nmodes:\n  A:\n    16: default\n", "line 4, column 5: expected a key number"},
+      {"events17", "veltrain712: 1\nmacros:\n  - name: m\n    events:\n" + events, "line 21, column 9: a 17th event"},
+      {"delay", "veltrain712: 1\nmacros:\n  - name: m\n    events: [[A, press, 6.4]]\n", "line 4, column 25"},
+      {"name300", "veltrain712: 1\nmacros:\n  - name: " + std::string(300, 'n') + "\n", "line 3, column 11: a macro name of 300"},
+      {"missing", "veltrain712: 1\nmodes: {A: {1: {macro: x}}}\n", "line 2, column 24: no macro of the library"},
+      {"shared", "veltrain712: 1\nmodes: {A: {1: {macro: m}}}\nmacros: [{name: m}, {name: m}]\n",
+       "line 2, column 24: more than one macro has this name"},
+      {"broken", "veltrain712: 1\nmodes: {A: {}\n", "line 3, column 1: not valid YAML"},
+      {"tab", "veltrain712: 1\nmodes:\n\tA: {}\n", "line 3, column 1: not valid YAML: tab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray file = QByteArray(c.name) + ".v72.yaml";
+    ASSERT_TRUE(Write(file, QByteArray::fromStdString(c.text)));
+    const QByteArray path = folder + "/" + file;
+    const std::pair<std::vector<QByteArray>, QByteArray> runs[] = {
+        {{"--check", path}, {}},
+        {{"--no-gui", path}, "sim:" + folder + "/keypad.bin"},
+        {{"--convert", path, folder + "/out.V72"}, {}},
+    };
+    for (const auto& [args, keypad] : runs) {
+      const Outcome r = RunLoader(args, Env(keypad));
+      EXPECT_EQ(r.status, 3) << args[0].toStdString();
+      EXPECT_TRUE(r.err.contains("Unsupported file\nV72CmdLoader: " + path + ": ")) << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+    EXPECT_EQ(fixture::readRaw(folder + "/keypad.bin").count('\0'), fixture::readRaw(folder + "/keypad.bin").size())
+        << "a report reached the keypad";
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(folder + "/out.V72")));
+  }
+}
+
+TEST_F(LoaderText, AFifoAndAFileOfAGigabyteAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((folder + "/fifo.v72.yaml").constData(), 0600), 0);
+  const int fd = ::open((folder + "/huge.v72.yaml").constData(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 1ll << 30), 0);   // sparse: no gigabyte written
+  ::close(fd);
+  const std::pair<const char*, const char*> cases[] = {
+      {"/fifo.v72.yaml", "not a regular file"},
+      {"/huge.v72.yaml", "line 1, column 1: the file is larger than 268435456 bytes"},
+  };
+  for (const auto& [name, says] : cases) {
+    for (const char* option : {"--check", "--no-gui"}) {
+      const Outcome r = RunLoader({option, folder + name}, Env("sim:" + folder + "/keypad.bin"));
+      EXPECT_EQ(r.status, 3) << name << option;
+      EXPECT_TRUE(r.err.contains(says)) << r.err.toStdString();
+    }
+  }
+  EXPECT_EQ(fixture::readRaw(folder + "/keypad.bin").count('\0'), fixture::readRaw(folder + "/keypad.bin").size())
+      << "a report reached the keypad";
+}
+
+TEST_F(LoaderText, ConvertReadsStandardInputAndWritesStandardOutputByContent) {
+  // A .V72 on standard input becomes text on standard output, and back.
+  ASSERT_TRUE(Write("a.V72", fixture::ProfileBytes(1).name(0, u"m").code(0, 10).qbytes()));
+  const Outcome text = RunLoader({"--convert", folder + "/a.V72", "-"}, Env());
+  ASSERT_EQ(text.status, 0) << text.err.toStdString();
+  // Key 1 names macro 1 but holds other bytes than its body: both are kept.
+  EXPECT_TRUE(text.out.contains("    1: {macro: \"m\", bytes: \"")) << text.out.toStdString();
+  ASSERT_TRUE(Write("t", text.out));   // no extension: the kind is told by the content
+  const Outcome back = RunLoader({"--convert", folder + "/t", folder + "/b.V72"}, Env());
+  ASSERT_EQ(back.status, 0) << back.err.toStdString();
+  EXPECT_EQ(fixture::readRaw(folder + "/b.V72"), fixture::readRaw(folder + "/a.V72"));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The text form as a user writes it: words, names and seconds give the documented bytes, JSON
+// of the same schema reads the same, and every file that breaks a rule is refused at its line
+// and column with what was expected there, changing nothing.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "profile/DefaultKeys.h"
+#include "profiletext/KeyPositionNames.h"
+#include "profiletext/TextProfileReader.h"
+
+using namespace v72;
+
+namespace {
+
+KeyAction Action(std::initializer_list<std::uint8_t> head, std::uint8_t kind, std::uint8_t interval) {
+  KeyAction a{};
+  std::copy(head.begin(), head.end(), a.begin());
+  a[32] = kind;
+  a[33] = interval;
+  return a;
+}
+
+constexpr char HandWritten[] = R"(# My keys
+veltrain712: 1
+modes:
+  A:
+    1: default            # B
+    2: {key: Left Shift, label: "Sneak"}
+    3: {macro: "Fire"}
+    4: {mouse: right}
+    5: macro off
+    6: {key: 0x01, interval: 1.5}
+    7: {macro_number: 2}
+    8: {assign_code: 7, bytes: "0100018000000000000000000000000000000000000000000000000000000000a300", label: "odd"}
+  C:
+    15: {key: esc}
+macros:
+  - name: "Fire"
+    play: while held
+    interval: 1.5
+    events:
+      - [A, press, 0.2]
+      - [A, release]        # the last event: its delay is 0
+  - name: Walk
+    play: until pressed again
+    events:
+      - [W, press, 6.3, last]
+      - [Mouse Left, release, 0, not last]
+)";
+
+TEST(TextReader, AHandWrittenProfileGivesTheBytesItsWordsStandFor) {
+  KeyProfile p;
+  std::vector<MacroEntry> macros;
+  const auto failed = ParseProfileText(QByteArrayView(HandWritten), p, &macros);
+  ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
+  ASSERT_EQ(macros.size(), 2u);
+  EXPECT_EQ(macros[0].name, u"Fire");
+  EXPECT_EQ(macros[0].body, Action({0x01, 0x02, 0x01, 0xC0}, 0xA1, 15));
+  EXPECT_EQ(macros[1].name, u"Walk");
+  EXPECT_EQ(macros[1].body, Action({0x17, 0x7F, 0x73, 0x80}, 0xA2, 0));
+
+  const std::int32_t codes[] = {4, 1, 10, 3, 2, 1, 11, 7};
+  const KeyAction actions[] = {
+      SingleKeyAction(0x02),
+      Action({100, 0, 100, 0xC0}, 0xA3, 0),
+      macros[0].body,
+      Action({117}, 0xA3, 0),
+      Action({}, 0xA0, 0),
+      Action({1, 0, 1, 0xC0}, 0xA3, 15),
+      macros[1].body,
+      Action({1, 0, 1, 0x80}, 0xA3, 0),
+  };
+  const std::u16string labels[] = {u"B", u"Sneak", u"Fire", u"R-Mouse", u"Macro Off", u"A", u"Walk", u"odd"};
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(p.AssignCode[static_cast<std::size_t>(k)], codes[k]);
+    EXPECT_EQ(p.Slot(0, k).action, actions[k]);
+    EXPECT_EQ(p.Slot(0, k).displayText, labels[k]);
+  }
+  EXPECT_EQ(p.Slot(2, 14).action, SingleKeyAction(38));
+  EXPECT_EQ(p.Slot(2, 14).displayText, u"Esc");
+  // Keys not named are as a new profile has them.
+  EXPECT_EQ(p.Slot(1, 3), KeySlot{});
+  EXPECT_EQ(p.AssignCode[20], 0);
+}
+
+TEST(TextReader, JsonOfTheSameSchemaReadsTheSame) {
+  constexpr char json[] = R"({"veltrain712": 1,
+    "modes": {"A": {"1": "default", "2": {"key": "Left Shift", "label": "Sneak"}, "3": {"macro": "Fire"},
+      "4": {"mouse": "right"}, "5": "macro off", "6": {"key": "0x01", "interval": 1.5}, "7": {"macro_number": 2},
+      "8": {"assign_code": 7, "bytes": "0100018000000000000000000000000000000000000000000000000000000000a300",
+            "label": "odd"}},
+      "C": {"15": {"key": "esc"}}},
+    "macros": [{"name": "Fire", "play": "while held", "interval": 1.5, "events": [["A", "press", 0.2], ["A", "release"]]},
+      {"name": "Walk", "play": "until pressed again",
+       "events": [["W", "press", 6.3, "last"], ["Mouse Left", "release", 0, "not last"]]}]})";
+  KeyProfile fromYaml, fromJson;
+  std::vector<MacroEntry> yamlMacros, jsonMacros;
+  ASSERT_FALSE(ParseProfileText(QByteArrayView(HandWritten), fromYaml, &yamlMacros));
+  const auto failed = ParseProfileText(QByteArrayView(json), fromJson, &jsonMacros);
+  ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
+  EXPECT_EQ(fromJson, fromYaml);
+  EXPECT_EQ(jsonMacros, yamlMacros);
+}
+
+TEST(KeyPositionNames, EveryCodeHasOneNameThatReadsBack) {
+  for (int code = 1; code <= 117; ++code) {
+    const std::string_view name = KeyPositionName(static_cast<std::uint8_t>(code));
+    ASSERT_FALSE(name.empty()) << code;
+    EXPECT_EQ(KeyCodeOfName(name), code) << name;
+  }
+  EXPECT_TRUE(KeyPositionName(0).empty());
+  EXPECT_TRUE(KeyPositionName(118).empty());
+  // Aliases a user knows, in any case; raw codes.
+  EXPECT_EQ(KeyCodeOfName("num enter"), 85);
+  EXPECT_EQ(KeyCodeOfName("Esc"), 38);
+  EXPECT_EQ(KeyCodeOfName("\\"), 46);
+  EXPECT_EQ(KeyCodeOfName("0x00"), 0);
+  EXPECT_EQ(KeyCodeOfName("0xFF"), 255);
+  EXPECT_EQ(KeyCodeOfName("0xg1"), std::nullopt);
+  EXPECT_EQ(NearestKeyNames("Entr").front(), "Enter");
+}
+
+struct BadText {
+  const char* what;
+  std::string text;
+  int line;
+  int column;
+  const char* says;
+};
+
+std::string Profile(const std::string& modes, const std::string& macros = "[]") {
+  return "veltrain712: 1\nmodes:\n" + modes + "macros: " + macros + "\n";
+}
+
+std::string MacroWithEvents(int n) {
+  std::string s = "\n  - name: m\n    events:\n";
+  for (int i = 0; i < n; ++i) s += "      - [A, press]\n";
+  return s;
+}
+
+TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
+  const std::string deep = "veltrain712: 1\nmacros: " + std::string(2000, '[') + std::string(2000, ']') + "\n";
+  const BadText cases[] = {
+      {"an empty file", "", 1, 1, "empty"},
+      {"not a mapping", "- 1\n", 1, 1, "expected a profile"},
+      {"no format line", "modes: {}\n", 1, 1, "veltrain712: 1\" is missing"},
+      {"another version", "veltrain712: 2\n", 1, 14, "version 2"},
+      {"broken YAML", "veltrain712: 1\nmodes: {A: {}\n", 3, 1, "not valid YAML"},
+      {"a tab in indentation", "veltrain712: 1\nmodes:\n\tA: {}\n", 3, 1, "tab character"},
+      {"an unknown member", "veltrain712: 1\nmode: {}\n", 2, 1, "unknown member \"mode\""},
+      {"a member twice", "veltrain712: 1\nveltrain712: 1\n", 2, 1, "given twice"},
+      {"mode D", Profile("  D: {}\n"), 3, 3, "expected one of A, B, C"},
+      {"key 16", Profile("  A:\n    16: default\n"), 4, 5, "a key number, 1 to 15"},
+      {"key 0", Profile("  A:\n    0: default\n"), 4, 5, "a key number, 1 to 15"},
+      {"a key twice", Profile("  A:\n    1: default\n    1: nothing\n"), 5, 5, "key 1 is given twice"},
+      {"an unknown word", Profile("  A:\n    1: defualt\n"), 4, 8, "expected default, macro off, nothing"},
+      {"an unknown key name", Profile("  A:\n    1: {key: Entr}\n"), 4, 14, "nearest known names: Enter"},
+      {"two assignments", Profile("  A:\n    1: {key: A, mouse: left}\n"), 4, 24, "does one thing"},
+      {"no assignment", Profile("  A:\n    1: {label: x}\n"), 4, 8, "what the key does"},
+      {"a mouse button 4", Profile("  A:\n    1: {mouse: back}\n"), 4, 16, "left, middle or right"},
+      {"an interval past 25.5", Profile("  A:\n    1: {key: A, interval: 25.6}\n"), 4, 27, "0.0 to 25.5"},
+      {"an interval in hundredths", Profile("  A:\n    1: {key: A, interval: 0.15}\n"), 4, 27, "steps of 0.1"},
+      {"short bytes", Profile("  A:\n    1: {assign: nothing, bytes: \"00\"}\n"), 4, 34, "68 hex digits"},
+      {"a code without bytes", Profile("  A:\n    1: {assign_code: 7, label: x}\n"), 4, 8, "needs its bytes"},
+      {"a macro not in the library", Profile("  A:\n    1: {macro: Fyre}\n", "\n  - name: Fire\n"), 4, 16,
+       "no macro of the library has this name; nearest names: \"Fire\""},
+      {"a shared name", Profile("  A:\n    1: {macro: m}\n", "\n  - name: m\n  - name: m\n"), 4, 16,
+       "macro_number"},
+      {"a macro number past the library", Profile("  A:\n    1: {macro_number: 2}\n", "\n  - name: m\n"), 4, 23,
+       "the library holds 1"},
+      {"17 events", Profile("", MacroWithEvents(17)), 22, 9, "a 17th event"},
+      {"a delay past 6.3", Profile("", "\n  - name: m\n    events: [[A, press, 6.4]]\n"), 5, 25, "0.0 to 6.3"},
+      {"a press that is neither", Profile("", "\n  - name: m\n    events: [[A, hold]]\n"), 5, 18, "press or release"},
+      {"an event without its key", Profile("", "\n  - name: m\n    events: [[]]\n"), 5, 14, "needs a key"},
+      {"an unknown play mode", Profile("", "\n  - name: m\n    play: twice\n"), 5, 11, "a play mode"},
+      {"a macro without a name", Profile("", "\n  - play: once\n"), 4, 5, "without a name"},
+      {"a name of 300 units", Profile("", "\n  - name: " + std::string(300, 'x') + "\n"), 4, 11,
+       "300 UTF-16 units"},
+      {"a name that is null", Profile("", "\n  - name: ~\n"), 4, 11, "a macro name in quotes"},
+      {"a lone surrogate escaped", Profile("", "\n  - name: \"\\ud800\"\n"), 4, 12, "invalid UTF8 escape"},
+      {"bad UTF-16 units", Profile("", "\n  - name_utf16: \"d80\"\n"), 4, 18, "four hex digits"},
+      {"a zero unit", Profile("", "\n  - name_utf16: \"0041 0000\"\n"), 4, 18, "0000"},
+      {"an alias", "veltrain712: 1\nmodes: &m {}\nmacros: *m\n", 3, 10, "alias"},
+      {"two documents", "veltrain712: 1\n---\nveltrain712: 1\n", 2, 1, "second document"},
+      {"a deep nesting", deep, 2, 10, "a macro"},
+      {"a huge scalar", "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n", 3, 12,
+       "8388608 UTF-16 units"},
+  };
+  for (const BadText& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyProfile p;
+    p.AssignCode[3] = 99;
+    const KeyProfile before = p;
+    std::vector<MacroEntry> macros(1);
+    const auto failed = ParseProfileText(QByteArrayView(c.text.data(), static_cast<qsizetype>(c.text.size())), p, &macros);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->line == c.line && failed->column == c.column &&
+                failed->message.contains(QString::fromUtf8(c.says)))
+        << TextFailureReason(*failed).toStdString();
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(macros.size(), 1u);
+  }
+}
+
+TEST(TextReader, AStreamLargerThanAProfileCanBeIsRefusedWithoutReadingOn) {
+  std::int64_t given = 0;
+  const TextSource endless = [&given](char* data, std::int64_t max, QString&) {
+    std::int64_t n = std::min<std::int64_t>(max, 1 << 16);
+    if (given == 0 && n >= 16) {
+      std::memcpy(data, "veltrain712: 1\n#", 16);
+      std::memset(data + 16, 'x', static_cast<std::size_t>(n - 16));
+    } else {
+      std::memset(data, 'x', static_cast<std::size_t>(n));
+    }
+    given += n;
+    return n;
+  };
+  KeyProfile p;
+  const auto failed = ReadProfileText(endless, p, nullptr);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->message.contains(QStringLiteral("larger than"))) << failed->message.toStdString();
+  EXPECT_LE(given, MaxProfileTextSize + (1 << 16));
+}
+
+TEST(TextReader, AFailedReadIsSaidAsSuch) {
+  const TextSource broken = [](char*, std::int64_t, QString& error) -> std::int64_t {
+    error = QStringLiteral("Input/output error");
+    return -1;
+  };
+  KeyProfile p;
+  const auto failed = ReadProfileText(broken, p, nullptr);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->unreadable);
+  EXPECT_EQ(failed->message, QStringLiteral("Input/output error"));
+}
+
+}  // namespace
