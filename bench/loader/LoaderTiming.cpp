@@ -3,8 +3,8 @@
 // 134 x 70 ms, and the smallest and median gaps. Each report is stamped in the loader, as its
 // transport writes it (v72_send_stamps, preloaded): a reader that gets round to the FIFO late
 // would show gaps that are not the loader's. The gaps as read are printed beside them.
-// The loader's runtime folder (its lock files) and state folder (the copy of what was sent)
-// are a temporary folder of the bench's own, removed at the end.
+// The loader's state folder (its lock, the copy of what was sent) is in a temporary folder of
+// the bench's own, removed at the end.
 //
 //   loader_timing LOADER PROFILE [--gui]     (--gui: the dialog on the offscreen platform)
 
@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::setenv("V72_KEYPAD", ("log:" + fifo).c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", folder, 1);
     ::setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
     ::setenv("LD_PRELOAD", stamper.c_str(), 1);
     ::setenv("V72_STAMP_FIFO", fifo.c_str(), 1);

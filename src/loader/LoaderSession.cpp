@@ -19,8 +19,10 @@ LoaderSession::~LoaderSession() {
 bool LoaderSession::AcquireInstanceLock() {
   if (lockFd_ >= 0) return true;
   // Never a fixed name in a shared folder: another user could have put a file or link there.
-  // The lock is made in the folder that was checked, by its descriptor.
-  const paths::PrivateFolder folder = paths::UserRuntimeFolder();
+  // The lock is made in the folder that was checked, by its descriptor. Always the state
+  // folder: XDG_RUNTIME_DIR comes and goes with the login (sudo, cron, a second session), and
+  // a lock that moves with it lets two loaders of one user run at once.
+  const paths::PrivateFolder folder = paths::UserStateFolder();
   if (!folder) {
     lockError_ = QStringLiteral("There is no folder of this user for the loader's lock: %1; nothing was loaded.")
                      .arg(QString::fromLocal8Bit(folder.error));

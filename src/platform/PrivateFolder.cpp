@@ -112,18 +112,4 @@ PrivateFolder UserStateFolder() {
   return MakePrivateFolder(wanted);
 }
 
-PrivateFolder UserRuntimeFolder() {
-  std::string runtime;
-  if (const char* dir = Variable("XDG_RUNTIME_DIR")) {
-    PrivateFolder own = MakePrivateFolder(dir, false);
-    if (own) return own;
-    runtime = "XDG_RUNTIME_DIR is not usable (" + own.error + ")";
-  } else {
-    runtime = "XDG_RUNTIME_DIR is not set";
-  }
-  PrivateFolder state = UserStateFolder();
-  if (!state) state.error = runtime + ", and " + state.error;
-  return state;
-}
-
 }  // namespace v72::paths

@@ -1,6 +1,6 @@
 #pragma once
 // Folders of this user's own for what the programs keep between runs (the simulated keypad,
-// the sent copies) and for the loader's lock: never a fixed name in a shared folder, never one
+// the sent copies, the loader's lock): never a fixed name in a shared folder, never one
 // another user could have made or pointed somewhere with a symbolic link. Plain POSIX, so the
 // transfer libraries use it as well as the programs.
 
@@ -40,8 +40,5 @@ std::string StateFolderPath();
 
 // StateFolderPath(), made and checked.
 PrivateFolder UserStateFolder();
-
-// $XDG_RUNTIME_DIR when it is this user's own (it is never made), otherwise UserStateFolder().
-PrivateFolder UserRuntimeFolder();
 
 }  // namespace v72::paths

@@ -94,6 +94,7 @@ TEST_F(LoadingDlg, WritesTheSameKeypadMemoryAsTheLoader) {
   env.insert("V72_KEYPAD", "sim:" + path("loader.bin"));
   QDir(dir.path()).mkdir("run");
   env.insert("XDG_RUNTIME_DIR", path("run"));
+  env.insert("XDG_STATE_HOME", path("state"));
   loader.setProcessEnvironment(env);
   loader.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), {"--no-gui", path("p.V72")});
   ASSERT_TRUE(loader.waitForStarted());

@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A loader that may not run says why in a window, not only on a terminal nobody sees.
 TEST_F(LoaderDialog, ARefusedInstanceLockIsSaidInABox) {
-  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), state = qgetenv("XDG_STATE_HOME"), home = qgetenv("HOME");
-  qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+  const QByteArray state = qgetenv("XDG_STATE_HOME"), home = qgetenv("HOME");
+  qputenv("XDG_STATE_HOME", dir.path().toLocal8Bit());
   LoaderSession first;
   ASSERT_TRUE(first.AcquireInstanceLock());
   EXPECT_FALSE(AcquireInstanceLock(session, prompt));
@@ -120,15 +120,15 @@ TEST_F(LoaderDialog, ARefusedInstanceLockIsSaidInABox) {
   EXPECT_EQ(prompt.boxes[0].title, "Veltrain 712 Loading...");
   EXPECT_EQ(prompt.boxes[0].text, "Another V72CmdLoader is running; nothing was loaded.");
 
-  qunsetenv("XDG_RUNTIME_DIR"), qunsetenv("XDG_STATE_HOME"), qunsetenv("HOME");
+  qunsetenv("XDG_STATE_HOME"), qunsetenv("HOME");
   LoaderSession nowhere;
   RecordingPrompt second;
   EXPECT_FALSE(AcquireInstanceLock(nowhere, second));
   ASSERT_EQ(second.boxes.size(), 1u);
   EXPECT_EQ(second.boxes[0].text,
-            "There is no folder of this user for the loader's lock: XDG_RUNTIME_DIR is not set, and neither "
-            "XDG_STATE_HOME nor HOME is set; nothing was loaded.");
-  for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", runtime}, {"XDG_STATE_HOME", state}, {"HOME", home}})
+            "There is no folder of this user for the loader's lock: neither XDG_STATE_HOME nor HOME is set; "
+            "nothing was loaded.");
+  for (const auto& [name, value] : {std::pair{"XDG_STATE_HOME", state}, {"HOME", home}})
     if (value.isNull()) qunsetenv(name); else qputenv(name, value);
 }
 

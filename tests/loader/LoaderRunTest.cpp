@@ -60,19 +60,20 @@ class LoaderRun : public ::testing::Test {
     QDir(dir.path()).mkdir("state");
   }
   QString path(const QString& name) const { return dir.filePath(name); }
+  static constexpr char kLock[] = "state/veltrain712/V72CmdLoader.lock";
 
   using Adjust = std::function<void(QProcessEnvironment&)>;
-  // `runtime` names the XDG_RUNTIME_DIR below the temporary folder (a second login, sudo, ...);
+  // `state` names the XDG_STATE_HOME below the temporary folder (another user's, sudo, ...);
   // `adjust` changes the environment further; `program` runs instead of the loader (strace).
-  QProcess* Start(const QString& keypad, const QStringList& args, const QString& runtime = "run",
+  QProcess* Start(const QString& keypad, const QStringList& args, const QString& state = "state",
                   const Adjust& adjust = {}, const QString& program = {}) {
     auto* p = new QProcess;
     processes.emplace_back(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    QDir(dir.path()).mkpath(runtime);
-    env.insert("XDG_RUNTIME_DIR", path(runtime));
-    env.insert("XDG_STATE_HOME", path("state"));
+    QDir(dir.path()).mkpath(state);
+    env.insert("XDG_RUNTIME_DIR", path("run"));
+    env.insert("XDG_STATE_HOME", path(state));
     if (keypad.isNull()) env.remove("V72_KEYPAD");
     else env.insert("V72_KEYPAD", keypad);
     if (adjust) adjust(env);
@@ -92,17 +93,17 @@ class LoaderRun : public ::testing::Test {
     QByteArray out;
   };
   Result Finish(QProcess* p) {
-    EXPECT_TRUE(p->waitForFinished(60000));
+    EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(60000));
     return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1, p->readAllStandardError(),
             p->readAllStandardOutput()};
   }
-  Result Run(const QString& keypad, const QStringList& args, const QString& runtime = "run", const Adjust& adjust = {}) {
-    return Finish(Start(keypad, args, runtime, adjust));
+  Result Run(const QString& keypad, const QStringList& args, const QString& state = "state", const Adjust& adjust = {}) {
+    return Finish(Start(keypad, args, state, adjust));
   }
 
   // Until `loader` holds the kernel's lock on its lock file (as /proc/locks lists it).
   void WaitForLock(QProcess* loader) {
-    const auto held = [&] { return HoldsLock(loader->processId(), path("run/V72CmdLoader.lock")); };
+    const auto held = [&] { return HoldsLock(loader->processId(), path(kLock)); };
     for (int i = 0; i < 200 && !held(); ++i) QThread::msleep(20);
     ASSERT_TRUE(held());
   }
@@ -180,7 +181,7 @@ TEST_F(LoaderRun, DialogWritesTheLastPathIntoTheSimulatedKeypad) {
 // and a line that says it: never success, never an abort.
 TEST_F(LoaderRun, AnUnexpectedErrorEndsWithStatus70AndSaysIt) {
   ASSERT_TRUE(Profile().writeTo(path("throw-on-open.V72")));
-  const Result r = Run("sim:" + path("keypad.bin"), {"--print", path("throw-on-open.V72")}, "run",
+  const Result r = Run("sim:" + path("keypad.bin"), {"--print", path("throw-on-open.V72")}, "state",
                        [](QProcessEnvironment& env) {
                          env.insert("LD_PRELOAD", V72_THROW_ON_OPEN);
                          // A sanitizer's runtime would otherwise insist on coming first.
@@ -271,6 +272,7 @@ TEST_P(LoaderWithoutDisplay, WorksInTheTerminalAndSaysWhy) {
   env.remove("DISPLAY");
   env.insert(GetParam().variable, QString(GetParam().value).replace("@", dir.path()));
   env.insert("XDG_RUNTIME_DIR", path("run"));
+  env.insert("XDG_STATE_HOME", path("state"));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), QStringList{});
   ASSERT_TRUE(p.waitForFinished(30000));
@@ -320,6 +322,7 @@ TEST_F(LoaderRun, AnXServerWithoutTheRightAuthorityMeansTheTerminal) {
     env.insert("DISPLAY", display);
     env.insert("XAUTHORITY", authority);
     env.insert("XDG_RUNTIME_DIR", path("run"));
+    env.insert("XDG_STATE_HOME", path("state"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), QStringList{});
     EXPECT_TRUE(p.waitForFinished(30000));
@@ -381,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, LoaderSignal,
 // a download that was meant to outlive it.
 TEST_F(LoaderRun, UnderNohupAHangupDoesNotStopTheDownload) {
   QProcess* loader = Start("log:" + path("reports.bin"), {V72_TEST_BIN_DIR "/V72CmdLoader", "--no-gui", path("p.V72")},
-                           "run", {}, "nohup");
+                           "state", {}, "nohup");
   for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 3 * 7; ++i) QThread::msleep(20);
   ASSERT_GE(fixture::readAll(path("reports.bin")).size(), 3 * 7);
   ::kill(static_cast<pid_t>(loader->processId()), SIGHUP);
@@ -447,7 +450,7 @@ TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
   EXPECT_TRUE(stopped.err.contains("The download was stopped after")) << stopped.err.toStdString();
 }
 
-// Loaders that do not share a runtime folder still never write one keypad at the same time;
+// Loaders that do not share a state folder (two users) still never write one keypad at the same time;
 // different keypads may be written at once.
 TEST_F(LoaderRun, OneDownloadPerTargetWhateverTheEnvironment) {
   QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
@@ -460,12 +463,12 @@ TEST_F(LoaderRun, OneDownloadPerTargetWhateverTheEnvironment) {
   for (int i = 0; i < 200 && !written(); ++i) QThread::msleep(20);
   ASSERT_TRUE(written());
 
-  const Result same = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "run2");
+  const Result same = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "state2");
   EXPECT_EQ(same.status, 4) << same.err.toStdString();
   EXPECT_TRUE(same.err.contains("Another download to the simulated keypad " + path("keypad.bin").toLocal8Bit() + " is running"))
       << same.err.toStdString();
 
-  QProcess* other = Start("log:" + path("reports.bin"), {"--no-gui", path("p.V72")}, "run3");
+  QProcess* other = Start("log:" + path("reports.bin"), {"--no-gui", path("p.V72")}, "state3");
   for (int i = 0; i < 200 && fixture::readAll(path("reports.bin")).size() < 7; ++i) QThread::msleep(20);
   EXPECT_GE(fixture::readAll(path("reports.bin")).size(), 7);
   EXPECT_EQ(first->state(), QProcess::Running);   // both at once
@@ -476,9 +479,32 @@ TEST_F(LoaderRun, OneDownloadPerTargetWhateverTheEnvironment) {
   EXPECT_EQ(Finish(other).status, 6);
 
   // Freed with its owner: the next download to the keypad goes ahead.
-  const Result next = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "run2");
+  const Result next = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "state2");
   EXPECT_EQ(next.status, 0) << next.err.toStdString();
   EXPECT_EQ(fixture::readAll(path("keypad.bin")), ExpectedMemory());
+}
+
+// One lock place per user: a loader started where XDG_RUNTIME_DIR is set and one started where it
+// is not (sudo, cron, a service) never download at once, whichever comes first.
+TEST_F(LoaderRun, OneLoaderPerUserWithOrWithoutARuntimeFolder) {
+  const Adjust withRuntime = {}, withoutRuntime = [](QProcessEnvironment& env) { env.remove("XDG_RUNTIME_DIR"); };
+  for (const auto& [firstEnv, secondEnv] : {std::pair{withRuntime, withoutRuntime}, {withoutRuntime, withRuntime}}) {
+    SCOPED_TRACE(firstEnv ? "first without XDG_RUNTIME_DIR" : "first with XDG_RUNTIME_DIR");
+    QFile::remove(path("reports.bin"));
+    QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")}, "state", firstEnv);
+    WaitForLock(first);
+    QProcess* running = Start("log:" + path("reports.bin"), {"--no-gui", path("p.V72")}, "state", secondEnv);
+    // It ends at once; one that is downloading is stopped rather than waited for.
+    const bool ended = running->waitForFinished(5000);
+    if (!ended) ::kill(static_cast<pid_t>(running->processId()), SIGTERM);
+    EXPECT_TRUE(ended) << "both loaders are downloading";
+    const Result second = Finish(running);
+    EXPECT_EQ(second.status, 4);
+    EXPECT_EQ(second.err.toStdString(), "V72CmdLoader: Another V72CmdLoader is running; nothing was loaded.\n");
+    EXPECT_FALSE(QFile::exists(path("reports.bin")));
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    EXPECT_EQ(Finish(first).status, 6);
+  }
 }
 
 TEST_F(LoaderRun, AKilledLoadersLockDoesNotBlockTheNext) {
@@ -486,7 +512,7 @@ TEST_F(LoaderRun, AKilledLoadersLockDoesNotBlockTheNext) {
   WaitForLock(first);
   ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
   Finish(first);
-  ASSERT_TRUE(QFile::exists(path("run/V72CmdLoader.lock")));
+  ASSERT_TRUE(QFile::exists(path(kLock)));
   // Gets past the lock: refused for its file, not for another loader.
   EXPECT_EQ(Run("sim:" + path("keypad.bin"), {"--no-gui", path("none.V72")}).status, 3);
 }
@@ -496,11 +522,11 @@ TEST_F(LoaderRun, AKilledLoadersLockDoesNotBlockTheNext) {
 TEST_F(LoaderRun, ALoaderKilledAtItsLockFilesCreationNeverBlocksTheNext) {
   const QString strace = QStandardPaths::findExecutable("strace");
   if (strace.isEmpty()) GTEST_SKIP() << "needs strace (scripts/deps.sh)";
-  const QString lock = path("run/V72CmdLoader.lock");
+  const QString lock = path(kLock);
   QProcess* traced = Start("log:" + path("reports.bin"),
                            {"-f", "-qq", "-o", "/dev/null", "-e", "inject=!openat:signal=SIGKILL", "-P", lock,
                             V72_TEST_BIN_DIR "/V72CmdLoader", "--no-gui", path("p.V72")},
-                           "run", {}, strace);
+                           "state", {}, strace);
   ASSERT_TRUE(traced->waitForFinished(30000));
   const QByteArray err = traced->readAllStandardError();
   if (err.contains("Operation not permitted")) GTEST_SKIP() << "ptrace is not allowed here";
@@ -515,13 +541,13 @@ TEST_F(LoaderRun, ALoaderKilledAtItsLockFilesCreationNeverBlocksTheNext) {
   EXPECT_FALSE(next.err.contains("Another V72CmdLoader is running")) << next.err.toStdString();
 }
 
-// The lock lives only in a folder of this user's own: XDG_RUNTIME_DIR when it is one, else the
-// state folder; never a fixed name in /tmp.
+// The lock lives only in the state folder, when it is this user's own, whatever XDG_RUNTIME_DIR
+// is; never a fixed name in /tmp.
 struct LockFolderCase {
   const char* name;
   const char* runtime;   // "": unset; "link": a link to another folder; "foreign": another user's
   const char* state;     // "": XDG_STATE_HOME and HOME unset; "foreign": the state folder is another user's
-  const char* lock;      // where the lock file is; null: refused
+  bool locked;           // the lock file is in the state folder; false: refused
   const char* says;
   friend void PrintTo(const LockFolderCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -543,18 +569,15 @@ TEST_P(LoaderLockFolder, IsThisUsersOwnOrTheLoaderSaysSoAndLoadsNothing) {
   if (QByteArray(c.state) == "foreign") {
     ASSERT_EQ(::chown(path("state/veltrain712").toLocal8Bit().constData(), 65534, 65534), 0);
   }
-  const Result r = Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}, "run", [&](QProcessEnvironment& env) {
+  const Result r = Run("log:" + path("reports.bin"), {"--no-gui", path("none.V72")}, "state", [&](QProcessEnvironment& env) {
     if (QByteArray(c.runtime).isEmpty()) env.remove("XDG_RUNTIME_DIR");
     if (QByteArray(c.runtime) == "link") env.insert("XDG_RUNTIME_DIR", path("runlink"));
     if (QByteArray(c.state).isEmpty()) env.remove("XDG_STATE_HOME"), env.remove("HOME");
   });
-  if (c.lock) {
-    EXPECT_EQ(r.status, 3) << r.err.toStdString();   // past the lock, refused for its file
-    EXPECT_TRUE(QFile::exists(path(c.lock))) << c.lock;
-  } else {
-    EXPECT_EQ(r.status, 4) << r.err.toStdString();
-  }
+  EXPECT_EQ(r.status, c.locked ? 3 : 4) << r.err.toStdString();   // 3: past the lock, refused for its file
+  EXPECT_EQ(QFile::exists(path(kLock)), c.locked);
   EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(path("run/V72CmdLoader.lock")));
   EXPECT_FALSE(QFile::exists(path("elsewhere/V72CmdLoader.lock")));
   EXPECT_FALSE(QFile::exists(QDir::tempPath() + QString("/V72CmdLoader-%1.lock").arg(::getuid())));
   EXPECT_EQ(fixture::readAll(path("reports.bin")), QByteArray());
@@ -563,14 +586,14 @@ TEST_P(LoaderLockFolder, IsThisUsersOwnOrTheLoaderSaysSoAndLoadsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderLockFolder,
     ::testing::Values(
-        LockFolderCase{"runtime_folder", "run", "state", "run/V72CmdLoader.lock", ".V72 File open for read failed"},
-        LockFolderCase{"no_runtime_folder", "", "state", "state/veltrain712/V72CmdLoader.lock", ".V72 File open"},
-        LockFolderCase{"runtime_folder_is_a_link", "link", "state", "state/veltrain712/V72CmdLoader.lock", ".V72 File"},
-        LockFolderCase{"runtime_folder_of_another_user", "foreign", "state", "state/veltrain712/V72CmdLoader.lock", ".V72"},
-        LockFolderCase{"no_folder_at_all", "", "", nullptr,
-                       "V72CmdLoader: There is no folder of this user for the loader's lock: XDG_RUNTIME_DIR is not set, "
-                       "and neither XDG_STATE_HOME nor HOME is set; nothing was loaded.\n"},
-        LockFolderCase{"state_folder_of_another_user", "", "foreign", nullptr, "veltrain712 belongs to another user"}),
+        LockFolderCase{"runtime_folder", "run", "state", true, ".V72 File open for read failed"},
+        LockFolderCase{"no_runtime_folder", "", "state", true, ".V72 File open"},
+        LockFolderCase{"runtime_folder_is_a_link", "link", "state", true, ".V72 File"},
+        LockFolderCase{"runtime_folder_of_another_user", "foreign", "state", true, ".V72"},
+        LockFolderCase{"no_folder_at_all", "run", "", false,
+                       "V72CmdLoader: There is no folder of this user for the loader's lock: neither XDG_STATE_HOME "
+                       "nor HOME is set; nothing was loaded.\n"},
+        LockFolderCase{"state_folder_of_another_user", "run", "foreign", false, "veltrain712 belongs to another user"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another user swaps a name above the state folder between a folder of ours and one of theirs
@@ -609,8 +632,7 @@ TEST_F(LoaderRun, AFolderSwappedByAnotherUserNeverReceivesALockOrAReport) {
   ASSERT_EQ(st.st_uid, 65534u);
   int refused = 0;
   for (int run = 0; run < 60; ++run) {
-    const Result r = Run({}, {"--no-gui", path("none.V72")}, "run", [&](QProcessEnvironment& env) {
-      env.remove("XDG_RUNTIME_DIR");   // the lock goes into the state folder too
+    const Result r = Run({}, {"--no-gui", path("none.V72")}, "state", [&](QProcessEnvironment& env) {
       env.insert("XDG_STATE_HOME", path("sticky/name"));
     });
     if (r.status == 4) ++refused;
@@ -625,17 +647,16 @@ TEST_F(LoaderRun, AFolderSwappedByAnotherUserNeverReceivesALockOrAReport) {
 }
 
 // The simulated keypad nobody named is never a fixed name in /tmp: without a state folder of
-// this user's own the download says so and sends nothing.
+// this user's own the loader says so and sends nothing (its lock, kept there, stops it first).
 TEST_F(LoaderRun, WithoutAStateFolderTheDefaultKeypadIsRefused) {
   if (::access("/dev/hidraw0", F_OK) == 0) GTEST_SKIP() << "a real keypad might be plugged in";
-  const Result r = Run({}, {"--no-gui", path("p.V72")}, "run", [](QProcessEnvironment& env) {
+  const Result r = Run({}, {"--no-gui", path("p.V72")}, "state", [](QProcessEnvironment& env) {
     env.remove("XDG_STATE_HOME");
     env.remove("HOME");
   });
-  EXPECT_EQ(r.status, 5) << r.err.toStdString();
-  EXPECT_TRUE(r.err.contains("V72CmdLoader: There is no folder of this user for the simulated keypad: neither "
-                             "XDG_STATE_HOME nor HOME is set."))
-      << r.err.toStdString();
+  EXPECT_EQ(r.status, 4) << r.err.toStdString();
+  EXPECT_EQ(r.err.toStdString(), "V72CmdLoader: There is no folder of this user for the loader's lock: neither "
+                                 "XDG_STATE_HOME nor HOME is set; nothing was loaded.\n");
 }
 
 TEST_F(LoaderRun, ReportsTheKeypadDidNotTakeAreCountedAndSaid) {
@@ -721,8 +742,9 @@ TEST_F(LoaderRun, ACompleteDownloadIsKeptAndShownByLastSent) {
 }
 
 TEST_F(LoaderRun, AStateFolderThatCannotBeWrittenIsSaidAndTheDownloadStillCounts) {
-  QFile blocker(path("state/veltrain712"));   // a file where the folder should be
-  ASSERT_TRUE(QDir(path("state")).exists());
+  // A file where the folder of the copies should be (the state folder itself holds the lock).
+  ASSERT_TRUE(QDir(dir.path()).mkpath("state/veltrain712"));
+  QFile blocker(path("state/veltrain712/sent"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   const Result r = Run("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});

@@ -140,31 +140,4 @@ TEST(StateFolderPath, FollowsXdgStateHomeThenHomeAndIsEmptyWithoutEither) {
   }
 }
 
-// The runtime folder is used as it is (never made) when it is this user's own; otherwise the
-// state folder stands in for it.
-TEST(RuntimeFolder, IsUsedOnlyWhenItIsThisUsersOwn) {
-  QTemporaryDir dir;
-  const std::string run = dir.filePath("run").toStdString(), link = dir.filePath("link").toStdString();
-  const std::string open = dir.filePath("open").toStdString(), state = dir.filePath("state").toStdString();
-  const std::string missing = dir.filePath("missing").toStdString();
-  ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
-  ASSERT_EQ(::symlink(run.c_str(), link.c_str()), 0);
-  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
-  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
-  const ScopedEnv xdg("XDG_STATE_HOME", &state);
-  {
-    const ScopedEnv r("XDG_RUNTIME_DIR", &run);
-    EXPECT_EQ(UserRuntimeFolder().path, run);
-  }
-  for (const std::string* value : {&link, &open, &missing}) {
-    const ScopedEnv r("XDG_RUNTIME_DIR", value);
-    EXPECT_EQ(UserRuntimeFolder().path, state + "/veltrain712") << *value;
-  }
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
-  const ScopedEnv r("XDG_RUNTIME_DIR", nullptr), h("HOME", nullptr), s("XDG_STATE_HOME", nullptr);
-  const PrivateFolder none = UserRuntimeFolder();
-  EXPECT_FALSE(none);
-  EXPECT_EQ(none.error, "XDG_RUNTIME_DIR is not set, and neither XDG_STATE_HOME nor HOME is set");
-}
-
 }  // namespace
