@@ -41,6 +41,9 @@ class TLoadingDlg : public QDialog {
   QLabel* TargetLabel;
   SkinData bsSkinData_LoadingWnd;
 
+  // Escape: asks before it stops a running download.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -49,10 +52,14 @@ class TLoadingDlg : public QDialog {
   void FormShow();
   void FormCloseQuery();
   QString BoxTitle() const;
+  // True when the user chose to stop the running download (nothing else stops it from the
+  // keyboard or the window's close); the download goes on meanwhile.
+  bool ConfirmStop();
 
   const LanguageState& language_;
   Prompt& prompt_;
   std::unique_ptr<DownloadSession> session_;
+  bool asking_ = false;
 };
 
 }  // namespace v72

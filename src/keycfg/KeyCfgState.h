@@ -33,6 +33,9 @@ struct KeyCfgState {
   // the profile has no file yet.
   std::u16string OpenFileName;
   std::u16string SaveFileName;
+  // What a profile without a file is called in the caption and the questions (the copy last
+  // sent names its time); empty for a new one.
+  std::u16string UntitledName;
 
   std::int32_t MacroEditPurpose = EditForCurrentKey;
   // Set by the macro editor only after its OK stored the macro; whoever opened it clears it.

@@ -614,7 +614,7 @@ bool TForm1::MarkModified() {
   return added;
 }
 
-void TForm1::ShowCaption() { setWindowTitle(MainCaption(state_.Profile)); }
+void TForm1::ShowCaption() { setWindowTitle(MainCaption(state_)); }
 
 void TForm1::New1Click() {
   files_.New1Click();
@@ -627,8 +627,8 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::OpenLastSent1Click() {
-  if (!files_.ConfirmDiscard()) return;
-  OpenLastSent(state_, *this, SentRecord(env_.sentFolder), env_.prompt, this);
+  OpenLastSent(state_, *this, SentRecord(env_.sentFolder), env_.prompt, this,
+               [this] { return files_.ConfirmDiscard(FileCommands::DiscardFor::LastSent); });
   ShowCaption();
 }
 

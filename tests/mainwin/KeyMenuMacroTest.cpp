@@ -172,6 +172,7 @@ TEST_F(KeyMenu, EveryItemStoresAndTheSavedFileHoldsExactlyTheseBytes) {
     Click(manager, "TntBitBtn4");
     auto* list = In<QListView>(manager, "TntListBox1");
     list->setCurrentIndex(list->model()->index(0, 0));
+    prompt.picks = {0};   // "Delete"
     Click(manager, "TntBitBtn3");
     Click(manager, "TntBitBtn1");
   });
