@@ -147,6 +147,12 @@ void TMacroMngDlg::TntBitBtn4Click() {
 
 void TMacroMngDlg::TntBitBtn2Click() {
   if (Selected() < 0) return;
+  // OK moves the macro to the end of the library; where that cannot be, say so before the work.
+  if (!CanMoveMacroToEnd(state_.Profile.Library)) {
+    prompt_.Message(this, state_.QText(WarningTitle),
+                    QString::fromStdU16String(MoveRefusedText(state_.Profile.Library.Count())));
+    return;
+  }
   TRecDlg* editor = editor_ ? editor_() : nullptr;
   if (!editor) return;
   state_.SelectedMacro = Selected();

@@ -27,6 +27,7 @@
 #include "lang/FormLanguage.h"
 #include "keycfg/HelpPage.h"
 #include "keycfg/KeyCommands.h"
+#include "profile/LibraryOperations.h"
 #include "mainwin/KeyMapView.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/MainCaption.h"
@@ -723,7 +724,12 @@ void TForm1::MouseButton1Click() { SelMSBtnDlg()->exec(); }
 
 void TForm1::AssignMacroFromMenu(std::size_t i) {
   // As the macro manager's EDIT: the editor opens on macro i, and its OK moves the macro to
-  // the end of the library.
+  // the end of the library; refused before the editing where the library has no room for that.
+  if (!CanMoveMacroToEnd(state_.Profile.Library)) {
+    env_.prompt.Message(this, state_.QText(WarningTitle),
+                        QString::fromStdU16String(MoveRefusedText(state_.Profile.Library.Count())));
+    return;
+  }
   state_.SelectedMacro = static_cast<std::int32_t>(i);
   state_.MacroEditPurpose = EditLibraryMacro;
   state_.MacroEditorConfirmed = false;

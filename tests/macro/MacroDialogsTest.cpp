@@ -433,16 +433,12 @@ TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
   }
   ASSERT_EQ(state.Capture.EventList.LineCount(), 32u);
   EXPECT_TRUE(prompt.boxes.empty());
-  SelectLine(0);
-  WhenModal([&] {
-    Click(single, "TntBitBtn1");
-    Type(single, {KEY_E});
-    Click(single, "TntBitBtn1");
-    Click(single, "TntBitBtn2");
-  });
-  Click(rec, "bsSkinButton3");
-  ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "Out of 8 keys data, can not insert");
+  // Full: Insert is off before any key is captured, on every event line.
+  for (int line : {0, 2, 30}) {
+    SelectLine(line);
+    EXPECT_FALSE(In<QPushButton>(rec, "bsSkinButton3")->isEnabled()) << line;
+    EXPECT_TRUE(In<QPushButton>(rec, "bsSkinButton1")->isEnabled() || line == 0) << line;
+  }
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_EventCount")->text(), "16 of 16 events");
   rec.reject();
 }
@@ -526,12 +522,15 @@ TEST_F(Dialogs, FullLibraryRefusesAMoveToTheEnd) {
   EXPECT_NE(prompt.boxes[0].text.indexOf("Deleting macros makes room"), -1);
   EXPECT_TRUE(manager.isVisible());
 
+  // EDIT refuses before the editing: the editor never opens.
+  bool opened = false;
   WhenModal([&] {
-    Click(rec, "TntBitBtn38");
-    EXPECT_EQ(prompt.boxes.size(), 2u);
+    if (!rec.isVisible()) return;
+    opened = true;
     rec.reject();
   });
   Click(manager, "TntBitBtn2");   // EDIT
+  EXPECT_FALSE(opened);
   ASSERT_EQ(prompt.boxes.size(), 2u);
   EXPECT_EQ(prompt.boxes[1].text, prompt.boxes[0].text);
   EXPECT_EQ(state.Profile.Profile, before);
