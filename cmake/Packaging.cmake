@@ -58,10 +58,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # dpkg-shlibdeps must find the private transfer libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/${V72_PRIVATE_LIBDIR})
-# Loaded when first needed rather than linked, so dpkg-shlibdeps cannot see them: the X server's
-# keymap, for key names in the user's layout, and its XKB extension, for auto-repeat without
-# release/press pairs while a key is captured.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxkbcommon-x11-0, libxcb-xkb1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core qt6-translations-l10n
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
-  libxkbcommon-dev libxkbcommon-x11-dev libxcb-xkb-dev x11-xkb-utils
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libxcb-xkb-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace
   libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland

@@ -1,13 +1,19 @@
-// Times the real V72CmdLoader: runs it on a profile with a FIFO report log, stamps each
-// 7-byte report as it arrives, and prints the whole-process time against the 9.45 s floor,
-// the first-to-last report time against 134 x 70 ms, and the smallest and median gaps.
+// Times the real V72CmdLoader: runs it on a profile with a FIFO report log and prints the
+// whole-process time against the 9.45 s floor, the first-to-last report time against
+// 134 x 70 ms, and the smallest and median gaps. Each report is stamped in the loader, as its
+// transport writes it (v72_send_stamps, preloaded): a reader that gets round to the FIFO late
+// would show gaps that are not the loader's. The gaps as read are printed beside them.
+// The loader's runtime folder (its lock files) and state folder (the copy of what was sent)
+// are a temporary folder of the bench's own, removed at the end.
 //
 //   loader_timing LOADER PROFILE [--gui]     (--gui: the dialog on the offscreen platform)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,24 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
+
+// Sorted gaps between neighbouring stamps, in ms.
+std::vector<double> Gaps(const std::vector<std::int64_t>& stamps) {
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < stamps.size(); ++i) gaps.push_back(Ms(stamps[i] - stamps[i - 1]));
+  std::sort(gaps.begin(), gaps.end());
+  return gaps;
+}
+
+std::int64_t Ns(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
@@ -26,14 +50,30 @@ int main(int argc, char** argv) {
   const bool gui = argc > 3 && std::string(argv[3]) == "--gui";
   char folder[] = "/tmp/v72timing-XXXXXX";
   if (!::mkdtemp(folder)) return 2;
+  const auto removeFolder = [&folder] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  };
   const std::string fifo = std::string(folder) + "/reports.fifo";
-  if (::mkfifo(fifo.c_str(), 0600) != 0) return 2;
+  const std::string stamper =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libv72_send_stamps.so").string();
+  int stampPipe[2];
+  if (::mkfifo(fifo.c_str(), 0600) != 0 || ::access(stamper.c_str(), R_OK) != 0 || ::pipe(stampPipe) != 0) {
+    std::fprintf(stderr, "loader_timing: cannot set up (%s)\n", stamper.c_str());
+    removeFolder();
+    return 2;
+  }
 
   const auto started = Clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
     ::setenv("V72_KEYPAD", ("log:" + fifo).c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    ::setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
+    ::setenv("LD_PRELOAD", stamper.c_str(), 1);
+    ::setenv("V72_STAMP_FIFO", fifo.c_str(), 1);
+    ::setenv("V72_STAMP_FD", std::to_string(stampPipe[1]).c_str(), 1);
+    ::close(stampPipe[0]);
     if (gui) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (gui)
       ::execl(argv[1], argv[1], argv[2], static_cast<char*>(nullptr));
@@ -42,14 +82,15 @@ int main(int argc, char** argv) {
     std::_Exit(127);
   }
 
-  // Stamp reports as they arrive, not when a busy machine gets round to this reader
-  // (real-time priority where allowed; otherwise the gaps carry the reader's own jitter).
+  ::close(stampPipe[1]);
+  // Read promptly all the same (real-time priority where allowed), so the loader never waits on
+  // a full pipe.
   sched_param rt{};
   rt.sched_priority = 10;
   const bool realtime = ::sched_setscheduler(0, SCHED_FIFO, &rt) == 0;
 
   const int fd = ::open(fifo.c_str(), O_RDONLY);
-  std::vector<Clock::time_point> stamps;
+  std::vector<std::int64_t> arrived;
   unsigned char report[7];
   for (;;) {
     std::size_t got = 0;
@@ -59,31 +100,36 @@ int main(int argc, char** argv) {
       got += static_cast<std::size_t>(n);
     }
     if (got < sizeof report) break;
-    stamps.push_back(Clock::now());
+    arrived.push_back(Ns(Clock::now()));
   }
   ::close(fd);
   int status = 0;
   ::waitpid(child, &status, 0);
   const double whole = std::chrono::duration<double>(Clock::now() - started).count();
-  ::unlink(fifo.c_str());
-  ::rmdir(folder);
+  std::vector<std::int64_t> sent;
+  for (std::int64_t ns; ::read(stampPipe[0], &ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);) sent.push_back(ns);
+  ::close(stampPipe[0]);
+  removeFolder();
 
-  if (stamps.size() != 135 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::printf("loader failed: %zu reports, exit status %d\n", stamps.size(), WEXITSTATUS(status));
+  if (arrived.size() != 135 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("loader failed: %zu reports, exit status %d\n", arrived.size(), WEXITSTATUS(status));
     return 1;
   }
-  std::vector<double> gaps;
-  for (std::size_t i = 1; i < stamps.size(); ++i)
-    gaps.push_back(std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count());
-  std::sort(gaps.begin(), gaps.end());
-  const double span = std::chrono::duration<double>(stamps.back() - stamps.front()).count();
+  if (sent.size() != arrived.size()) {
+    std::printf("the transport stamped %zu of %zu reports\n", sent.size(),
+                arrived.size());
+    return 1;
+  }
+  const std::vector<double> gaps = Gaps(sent), readGaps = Gaps(arrived);
+  const double span = Ms(sent.back() - sent.front()) / 1000;
 
   std::printf("mode                 %s%s\n", gui ? "dialog (offscreen)" : "terminal",
               realtime ? "" : " (reader without real-time priority)");
   std::printf("whole process        %.3f s = %.4f x 9.45 s   (goal <= 1.02)\n", whole, whole / 9.45);
   std::printf("first to last report %.4f s, %+.3f %% of 9.38 s (goal within 0.5 %%)\n", span, (span / 9.38 - 1) * 100);
-  std::printf("smallest gap         %.3f ms (goal >= 70)\n", gaps.front());
-  std::printf("median gap           %.3f ms\n", gaps[gaps.size() / 2]);
-  std::printf("largest gap          %.3f ms\n", gaps.back());
+  std::printf("gaps at the transport: smallest %.3f ms (goal >= 70), median %.3f ms, largest %.3f ms\n", gaps.front(),
+              gaps[gaps.size() / 2], gaps.back());
+  std::printf("gaps as read:          smallest %.3f ms, median %.3f ms, largest %.3f ms\n", readGaps.front(),
+              readGaps[readGaps.size() / 2], readGaps.back());
   return 0;
 }

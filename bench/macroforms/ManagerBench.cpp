@@ -1,11 +1,21 @@
 // The macro manager's opening (FormShow: the list reloaded from the library, the selection
 // restored and scrolled to, the list painted) with 10 and with 65,535 macros. The goal:
-// 65,535 macros open within 2 x the time of 10. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
+// 65,535 macros open within 2 x the time of 10, judged after the benchmarks on the CPU time of
+// `rounds` interleaved openings of both (default 200), so a drift of the machine's speed falls
+// on both alike. Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
 //
-//   build/bin/macroforms_bench [--benchmark_repetitions=5]
+//   build/bin/macroforms_bench [--benchmark_repetitions=5] [--rounds=N]
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
 
 #include <QApplication>
 
@@ -34,25 +44,34 @@ class NoPrompt : public Prompt {
   void Beep() override {}
 };
 
-void BM_ManagerOpens(benchmark::State& run) {
-  KeyCfgState state;
-  KeyAction body = EmptyAction();
-  for (std::int64_t i = 0; i < run.range(0); ++i) {
-    body[0] = static_cast<std::uint8_t>(i % 114 + 1);
-    state.Profile.Library.Append(u"Macro number " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)), body);
+// The manager over a library of `count` macros, opened on the middle one, as after an EDIT: the
+// list scrolls to it.
+struct Manager {
+  explicit Manager(std::int64_t count) {
+    KeyAction body = EmptyAction();
+    for (std::int64_t i = 0; i < count; ++i) {
+      body[0] = static_cast<std::uint8_t>(i % 114 + 1);
+      state.Profile.Library.Append(u"Macro number " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)), body);
+    }
+    state.SelectedMacro = static_cast<std::int32_t>(count / 2);
+    dialog = std::make_unique<TMacroMngDlg>(state, window, prompt);
   }
-  // Opened on the middle macro, as after an EDIT: the list scrolls to it.
-  state.SelectedMacro = static_cast<std::int32_t>(run.range(0) / 2);
+  void Open() {
+    dialog->show();
+    dialog->repaint();
+    QCoreApplication::processEvents();
+    dialog->hide();
+    QCoreApplication::processEvents();
+  }
+  KeyCfgState state;
   NoWindow window;
   NoPrompt prompt;
-  TMacroMngDlg manager(state, window, prompt);
-  for (auto _ : run) {
-    manager.show();
-    manager.repaint();
-    QCoreApplication::processEvents();
-    manager.hide();
-    QCoreApplication::processEvents();
-  }
+  std::unique_ptr<TMacroMngDlg> dialog;
+};
+
+void BM_ManagerOpens(benchmark::State& run) {
+  Manager manager(run.range(0));
+  for (auto _ : run) manager.Open();
   run.counters["macros"] = static_cast<double>(run.range(0));
 }
 BENCHMARK(BM_ManagerOpens)->Arg(10)->Arg(65535)->Unit(benchmark::kMicrosecond);
@@ -81,13 +100,58 @@ void BM_ManagerOpensAfterChange(benchmark::State& run) {
 }
 BENCHMARK(BM_ManagerOpensAfterChange)->Arg(10)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The process's CPU time in µs: on a busy machine the wall clock also counts the time other
+// processes had the core.
+double CpuMicroseconds() {
+  timespec t {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void Ratio(int rounds) {
+  Manager few(10), many(65535);
+  few.Open();   // first openings lay the lists out
+  many.Open();
+  std::vector<double> wallFew, wallMany, cpuFew, cpuMany;
+  const auto timed = [](Manager& m, std::vector<double>& wall, std::vector<double>& cpu) {
+    const double c0 = CpuMicroseconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    m.Open();
+    wall.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(CpuMicroseconds() - c0);
+  };
+  for (int r = 0; r < rounds; ++r) {
+    timed(few, wallFew, cpuFew);
+    timed(many, wallMany, cpuMany);
+  }
+  const double cf = Median(cpuFew), cm = Median(cpuMany), wf = Median(wallFew), wm = Median(wallMany);
+  std::printf("\nmanager opening, %d interleaved rounds, medians\n", rounds);
+  std::printf("  cpu   10 macros %6.0f us, 65,535 macros %6.0f us, %.2f x (goal <= 2)\n", cf, cm, cm / cf);
+  std::printf("  wall  10 macros %6.0f us, 65,535 macros %6.0f us, %.2f x\n", wf, wm, wm / wf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  int rounds = 200;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+      rounds = std::max(1, std::atoi(argv[i] + 9));
+    else
+      args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
+  QApplication app(n, args.data());
+  benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  Ratio(rounds);
   return 0;
 }

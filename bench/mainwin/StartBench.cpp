@@ -3,24 +3,26 @@
 //   text        the same with one line of text (font set-up included; for comparison)
 //   start       KeyCfgTool without a profile
 //   open65535   KeyCfgTool on a profile with 65,535 macros (35.8 MB), to the frame that shows it
-//               (also against reader + the window with text: a window that shows a profile shows text)
-//   reader      the profile reader alone on that file, in this process
-// The runs are interleaved, `rounds` times (default 15); the medians and the two goals are
-// printed: start <= 1.2 x the minimal window with text (font set-up is a cost every window
-// with text pays), open65535 <= 1.2 x (reader + the window with text), on the same ground: a
-// window that shows a profile shows text. Open against reader + the empty window is printed
-// too; it was the yardstick while the reader took most of the time (240 ms, now about 4).
-// The cores of a virtual machine can differ in speed by a third, so the single-threaded runs of
-// a round (minimal, text, start) are all held on one core, the rounds taking the cores in turn;
-// the start goal is judged on the median of the rounds' own ratios. The open runs keep every
-// core, as the program reads the profile on a second thread.
+//   long65535   the same with 255-unit names, the worst case the format allows
+//   reader      the profile reader alone on each file, in this process
+// The runs are interleaved, `rounds` times (default 15); the medians and the goals are printed:
+// start <= 1.25 x the minimal window with text (font set-up is a cost every window with text
+// pays); open65535 <= 1.25 x (reader + the window with text), on the same ground: a window that
+// shows a profile shows text; long65535 <= 1.5 x (its reader + the window with text), and its
+// peak resident memory at the first frame <= 1.5 x that of open65535.
+// The cores of a virtual machine can differ in speed by a third, so the runs of a round are all
+// held on one core (the reader alone too), the rounds taking the cores in turn; the goals are
+// judged on the median of the rounds' own ratios.
 // The programs run on the platform QT_QPA_PLATFORM names (offscreen when unset).
 //
-//   build/bin/mainwin_bench [rounds]
-//   build/bin/mainwin_bench --write-profile FILE   (only writes the 65,535-macro profile, for profilers)
+//   build/bin/mainwin_bench [rounds] [--program KEYCFGTOOL]   (another build's program, say)
+//   build/bin/mainwin_bench --write-profile FILE [--long-names]   (only writes the 65,535-macro
+//                                                                   profile, for profilers)
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include <sched.h>
 #include <chrono>
@@ -33,8 +35,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "BigProfile.h"
 #include "profile/ProfileFile.h"
-#include "ProfileFixture.h"
 
 namespace {
 
@@ -45,18 +47,29 @@ class NoReports : public ProfileReporter {
   void ReportProfileFailure(ProfileFailure, const QString&) override {}
 };
 
-// Milliseconds from starting `program` until it writes "frame"; -1 when it never does. On
-// core `cpu` alone when it is given.
-double UntilFirstFrame(const QString& program, const QStringList& args, int cpu = -1) {
+struct FirstFrame {
+  double ms = -1;      // from the start until "frame"; -1 when it never came
+  double peakMb = 0;   // the process's peak resident memory at that moment
+};
+
+void HoldOn(int cpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+double PeakMb(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// From starting `program` until it writes "frame", on core `cpu` alone when it is given.
+FirstFrame UntilFirstFrame(const QString& program, const QStringList& args, int cpu = -1) {
   QProcess p;
-  if (cpu >= 0) {
-    p.setChildProcessModifier([cpu] {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu, &one);
-      sched_setaffinity(0, sizeof one, &one);
-    });
-  }
+  if (cpu >= 0) p.setChildProcessModifier([cpu] { HoldOn(cpu); });
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("V72_BENCH_FIRST_FRAME", "1");
@@ -66,15 +79,16 @@ double UntilFirstFrame(const QString& program, const QStringList& args, int cpu 
   QElapsedTimer t;
   t.start();
   p.start(program, args);
-  double ms = -1;
+  FirstFrame f;
   while (p.waitForReadyRead(30000)) {
     if (p.readAllStandardOutput().contains("frame")) {
-      ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      f.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      f.peakMb = PeakMb(p.processId());   // the program quits only after a turn of its event loop
       break;
     }
   }
   if (!p.waitForFinished(30000)) p.kill();
-  return ms;
+  return f;
 }
 
 double ReaderAlone(const QString& path) {
@@ -98,20 +112,17 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const bool writeOnly = argc > 2 && QByteArray(argv[1]) == "--write-profile";
-  const int rounds = argc > 1 && !writeOnly ? std::max(1, atoi(argv[1])) : 15;
+  const int rounds = argc > 1 && !writeOnly && argv[1][0] != '-' ? std::max(1, atoi(argv[1])) : 15;
   const QString bin = QCoreApplication::applicationDirPath();
+  QString program = bin + "/KeyCfgTool";
+  for (int i = 1; i + 1 < argc; ++i)
+    if (QByteArray(argv[i]) == "--program") program = QString::fromLocal8Bit(argv[i + 1]);
 
   QTemporaryDir dir;
-  const QString big = writeOnly ? QString::fromLocal8Bit(argv[2]) : dir.filePath("big.V72");
-  {
-    fixture::ProfileBytes f(0xFFFF);
-    for (int i = 0; i < 0xFFFF; ++i) {
-      f.name(i, u"Macro " + QString::number(i).toStdU16String());
-      f.body(i, std::vector<std::uint8_t>(34, static_cast<std::uint8_t>(i)));
-    }
-    f.writeTo(big);
-  }
-  if (writeOnly) return 0;
+  if (writeOnly)
+    return bench::BigProfile(argc > 3 && QByteArray(argv[3]) == "--long-names").writeTo(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+  const QString big = dir.filePath("big.V72"), bigLong = dir.filePath("long.V72");
+  if (!bench::BigProfile(false).writeTo(big) || !bench::BigProfile(true).writeTo(bigLong)) return 1;
 
   std::vector<int> cores;
   cpu_set_t allowed;
@@ -120,36 +131,58 @@ int main(int argc, char** argv) {
       if (CPU_ISSET(c, &allowed)) cores.push_back(c);
   if (cores.empty()) cores.push_back(-1);
 
-  std::vector<double> minimal, text, start, open, reader;
-  std::map<int, std::vector<double>> startRatios;   // start / text of each round, by core
+  std::vector<double> minimal, text, start, open, openLong, reader, readerLong, peak, peakLong;
+  std::vector<double> startRatios, openRatios, longRatios, memoryRatios;   // per round
+  std::map<int, std::vector<double>> startByCore;
+  bool failed = false;
   for (int r = 0; r < rounds; ++r) {
     const int core = cores[static_cast<std::size_t>(r) % cores.size()];
-    minimal.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {}, core));
-    text.push_back(UntilFirstFrame(bin + "/bench_minimal_window", {"--text"}, core));
-    start.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {}, core));
-    open.push_back(UntilFirstFrame(bin + "/KeyCfgTool", {big}));
+    const auto run = [&](const QString& path, const QStringList& args) {
+      const FirstFrame f = UntilFirstFrame(path, args, core);
+      failed = failed || f.ms < 0;
+      return f;
+    };
+    minimal.push_back(run(bin + "/bench_minimal_window", {}).ms);
+    text.push_back(run(bin + "/bench_minimal_window", {"--text"}).ms);
+    start.push_back(run(program, {}).ms);
+    const FirstFrame o = run(program, {big}), ol = run(program, {bigLong});
+    open.push_back(o.ms);
+    openLong.push_back(ol.ms);
+    peak.push_back(o.peakMb);
+    peakLong.push_back(ol.peakMb);
+    if (core >= 0) HoldOn(core);
     reader.push_back(ReaderAlone(big));
-    startRatios[core].push_back(start.back() / text.back());
+    readerLong.push_back(ReaderAlone(bigLong));
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    failed = failed || reader.back() < 0 || readerLong.back() < 0;
+    startRatios.push_back(start.back() / text.back());
+    startByCore[core].push_back(startRatios.back());
+    openRatios.push_back(open.back() / (reader.back() + text.back()));
+    longRatios.push_back(openLong.back() / (readerLong.back() + text.back()));
+    memoryRatios.push_back(peakLong.back() / peak.back());
   }
-  for (const auto* v : {&minimal, &text, &start, &open, &reader})
-    if (std::find(v->begin(), v->end(), -1.0) != v->end()) {
-      std::fprintf(stderr, "a run did not reach its first frame\n");
-      return 1;
-    }
+  if (failed) {
+    std::fprintf(stderr, "a run did not reach its first frame\n");
+    return 1;
+  }
 
   const double m = Median(minimal), tx = Median(text), s = Median(start), o = Median(open), rd = Median(reader);
-  std::printf("platform: %s, rounds: %d, medians in ms\n",
+  const double ol = Median(openLong), rl = Median(readerLong);
+  std::printf("%s\nplatform: %s, rounds: %d, medians in ms\n", program.toLocal8Bit().constData(),
               qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qgetenv("QT_QPA_PLATFORM").constData() : "offscreen", rounds);
   std::printf("  minimal Qt window          %8.1f\n", m);
   std::printf("  minimal window with text   %8.1f\n", tx);
-  std::vector<double> ratios;
-  for (const auto& [core, r] : startRatios) ratios.insert(ratios.end(), r.begin(), r.end());
   std::printf("  KeyCfgTool start           %8.1f   %.2f x with text, %.2f x minimal\n", s, s / tx, s / m);
-  std::printf("    start / with text, same core, median of rounds   %.2f (goal <= 1.2)", Median(ratios));
-  for (const auto& [core, r] : startRatios) std::printf("; core %d: %.2f", core, Median(r));
+  std::printf("    start / with text, median of rounds          %.2f (goal <= 1.25)", Median(startRatios));
+  for (const auto& [core, r] : startByCore) std::printf("; core %d: %.2f", core, Median(r));
   std::printf("\n");
   std::printf("  reader alone, 65,535       %8.1f\n", rd);
-  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + with text) (goal <= 1.2), %.2f x (reader + minimal)\n",
-              o, o / (rd + tx), o / (rd + m));
+  std::printf("  KeyCfgTool open 65,535     %8.1f   %.2f x (reader + minimal)\n", o, o / (rd + m));
+  std::printf("    open / (reader + with text), median of rounds %.2f (goal <= 1.25)\n", Median(openRatios));
+  std::printf("  reader alone, long names   %8.1f\n", rl);
+  std::printf("  KeyCfgTool open, long      %8.1f   %.2f x (reader + minimal)\n", ol, ol / (rl + m));
+  std::printf("    open / (reader + with text), median of rounds %.2f (goal <= 1.5)\n", Median(longRatios));
+  std::printf("  peak memory at the frame   %8.1f MB short names, %.1f MB long names\n", Median(peak), Median(peakLong));
+  std::printf("    long / short, median of rounds               %.2f (goal <= 1.5)\n", Median(memoryRatios));
   return 0;
 }

@@ -12,17 +12,4 @@ DeviceImage BuildDeviceImage(const KeyProfile& profile) {
   return image;
 }
 
-int KeyAddress(int key) {
-  // Each block of 256 starts with 4 unused bytes and takes at most 7 keys.
-  if (key < 7) return 4 + 34 * key;
-  if (key < 14) return 260 + 34 * (key - 7);
-  return 516;
-}
-
-int ImageOffsetOfAddress(int address) {
-  if (address < 260) return address - 4;
-  if (address < 516) return address - 22;
-  return address - 40;
-}
-
 }  // namespace v72

@@ -5,7 +5,7 @@ namespace v72 {
 void DownloadSequence::StartDownload() {
   DownloadKeyIndex = 0;
   DownloadChunkIndex = 0;
-  DeviceAddress = 4;
+  DeviceAddress = KeyAddress(0);
   GaugeStep = 2;
   Report.fill(0);
   GaugeValue = 0;
@@ -16,36 +16,30 @@ void DownloadSequence::StartDownload() {
 }
 
 bool DownloadSequence::DownloadTick(const ReportSender& send) {
-  if (!running_ || DownloadKeyIndex >= 15) return false;
+  if (!running_ || DownloadKeyIndex >= KeyCount) return false;
 
-  if (DownloadChunkIndex < 9) {
+  if (DownloadChunkIndex < ChunksPerKey) {
     const int offset = ImageOffsetOfAddress(DeviceAddress);
     Report[0] = WriteReportId;
     Report[1] = static_cast<std::uint8_t>(DeviceAddress & 0xFF);
     Report[2] = static_cast<std::uint8_t>((DeviceAddress >> 8) & 0xFF);
-    for (int i = 0; i < 4; ++i) Report[3 + i] = image_[static_cast<std::size_t>(offset + i)];
+    for (int i = 0; i < ChunkBytes; ++i) Report[3 + i] = image_[static_cast<std::size_t>(offset + i)];
     if (WriteEnable) {
       ++ReportsSent;
       if (!send(Report)) ++ReportsLost;
     }
     GaugeValue += GaugeStep;
-    DeviceAddress += 4;
+    DeviceAddress += ChunkBytes;
   }
   ++DownloadChunkIndex;
-  if (DownloadChunkIndex == 9) {
-    // 9 chunks cover 36 bytes: the key's 34 and two of the next, which the next key's
-    // first chunk writes again (or, at a block's end, land in its spare bytes).
+  if (DownloadChunkIndex == ChunksPerKey) {
     DownloadChunkIndex = 0;
-    DeviceAddress -= 2;
-    if (DeviceAddress == 242)
-      DeviceAddress = 260;
-    else if (DeviceAddress == 498)
-      DeviceAddress = 516;
     ++DownloadKeyIndex;
-    if (DownloadKeyIndex == 15) {
+    if (DownloadKeyIndex == KeyCount) {
       running_ = false;
       return true;
     }
+    DeviceAddress = KeyAddress(DownloadKeyIndex);
   }
   return false;
 }

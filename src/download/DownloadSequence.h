@@ -10,7 +10,7 @@
 
 namespace v72 {
 
-inline constexpr int DownloadReportCount = 135;
+inline constexpr int DownloadReportCount = KeyCount * ChunksPerKey;   // 135
 inline constexpr int DownloadTickMs = 70;
 inline constexpr std::uint8_t WriteReportId = 3;
 
@@ -25,7 +25,7 @@ class DownloadSequence {
   // State, with its start values.
   std::int32_t DownloadKeyIndex = 0;
   std::int32_t DownloadChunkIndex = 0;
-  std::int32_t DeviceAddress = 4;
+  std::int32_t DeviceAddress = KeyAddress(0);
   std::int32_t GaugeStep = 2;
   WriteReport Report{};
 
@@ -51,7 +51,7 @@ class DownloadSequence {
   void StopDownload() { running_ = false; }
 
   bool Running() const { return running_; }
-  bool Complete() const { return DownloadKeyIndex >= 15; }
+  bool Complete() const { return DownloadKeyIndex >= KeyCount; }
   // Every report went out and was delivered.
   bool Succeeded() const { return Complete() && ReportsLost == 0 && ReportsSent == DownloadReportCount; }
 

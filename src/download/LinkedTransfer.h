@@ -1,7 +1,7 @@
 #pragma once
-// The transfer library the program links (libpadsend for V72CmdLoader; KeyCfgTool loads
-// libpadlink, with the same C interface, when it first downloads), as the table a
-// DownloadSession takes. Include it only from code of a target that links one of the two.
+// The transfer library the program links (libpadlink for KeyCfgTool, libpadsend for
+// V72CmdLoader: the same C interface), as the table a DownloadSession takes. Include it only
+// from code of a target that links one of the two.
 
 #include "download/DownloadSession.h"
 #include "padlink/TransferLibrary.h"

@@ -9,10 +9,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/DownloadWidgets.h"
+#include "download/LinkedTransfer.h"
+#include "platform/DownloadProgressView.h"
 #include "lang/FormLanguage.h"
 #include "lang/Language.h"
-#include "forms/LoadedTransfer.h"
 #include "platform/Prompt.h"
 #include "platform/SkinApply.h"
 #include "platform/SkinPath.h"
@@ -27,7 +27,7 @@ constexpr int kBoxTitleText = 53;
 }  // namespace
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, QWidget* parent)
-    : TLoadingDlg(language, prompt, LoadedTransferFunctions("libpadlink.so"), parent) {}
+    : TLoadingDlg(language, prompt, LinkedTransferFunctions(), parent) {}
 
 TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const TransferFunctions& transfer,
                          QWidget* parent)
@@ -38,22 +38,15 @@ TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const Tr
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  bsSkinGauge1 = MakeDownloadGauge(this, DownloadReportCount);
-  TargetLabel = MakeTargetLabel(this);
+  auto* progress = new DownloadProgressView(*this, DownloadReportCount);
+  progress->Follow(*session_);
+  bsSkinGauge1 = progress->Gauge();
+  TargetLabel = progress->Target();
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  progress->Column()->addWidget(ListBox1);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(12, 14, 12, 8);
-  layout->addWidget(bsSkinGauge1);
-  layout->addWidget(TargetLabel);
-  layout->addWidget(ListBox1);
-
-  connect(session_.get(), &DownloadSession::Progress, this, [this](int value, int maximum) {
-    bsSkinGauge1->setMaximum(maximum);
-    bsSkinGauge1->setValue(value);
-  });
   // The completion action: the dialog closes itself, and the question whether to stop it,
   // asked meanwhile, goes: there is nothing left to stop.
   connect(session_.get(), &DownloadSession::Finished, this, [this](bool) {
@@ -76,10 +69,7 @@ void TLoadingDlg::FormCreate() {
   FitTexts(*this);
 }
 
-QString TLoadingDlg::BoxTitle() const {
-  const std::u16string title = MessageText(language_, kBoxTitleText);
-  return title.empty() ? QStringLiteral("Warning") : QString::fromStdU16String(title);
-}
+QString TLoadingDlg::BoxTitle() const { return QString::fromStdU16String(TextOrBuiltIn(language_, kBoxTitleText)); }
 
 bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
   // Each download registers anew: the keypad may have been plugged in since the last one.
@@ -88,7 +78,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
     prompt_.Message(parentWidget(), BoxTitle(), error);
     return false;
   }
-  const auto text = [this](int number) { return QString::fromStdU16String(OwnTextOf(language_, number)); };
+  const auto text = [this](int number) { return QString::fromStdU16String(TextOrBuiltIn(language_, number)); };
   session_->SetWords({text(DownloadBusyText), text(DownloadStoppedText), text(DownloadLostText), text(DownloadWrittenText),
                       text(DownloadSimulatedText), text(TargetKeypadText), text(TargetSimulatedText),
                       text(TargetReportLogText), text(KeysNewText), text(KeyPartText), text(KeysOldText),
@@ -129,7 +119,7 @@ bool TLoadingDlg::ConfirmStop() {
   if (!session_->Running()) return true;
   if (asking_) return false;
   asking_ = true;
-  const auto text = [this](int number) { return QString::fromStdU16String(OwnTextOf(language_, number)); };
+  const auto text = [this](int number) { return QString::fromStdU16String(TextOrBuiltIn(language_, number)); };
   enum { ContinueAnswer, StopAnswer };
   // Enter, Escape and the box's close go on loading: only "Stop" leaves the keypad half written.
   const int answer = prompt_.Ask(this, BoxTitle(), text(StopDownloadQuestionText),
@@ -139,10 +129,7 @@ bool TLoadingDlg::ConfirmStop() {
   return answer == StopAnswer && session_->Running();
 }
 
-void TLoadingDlg::reject() {
-  if (!session_->Running() || ConfirmStop()) QDialog::reject();
-}
-
+// The two ways a user ends the dialog early, each after asking while the download runs.
 void TLoadingDlg::closeEvent(QCloseEvent* e) {
   if (!ConfirmStop()) {
     e->ignore();
@@ -150,6 +137,11 @@ void TLoadingDlg::closeEvent(QCloseEvent* e) {
   }
   FormCloseQuery();
   QDialog::closeEvent(e);
+}
+
+void TLoadingDlg::reject() {
+  // Escape: the dialog goes, and RunDownload stops what is left of the download.
+  if (!session_->Running() || ConfirmStop()) QDialog::reject();
 }
 
 }  // namespace v72

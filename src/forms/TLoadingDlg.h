@@ -45,6 +45,8 @@ class TLoadingDlg : public QDialog {
   void reject() override;
 
  protected:
+  // The window's close and Escape (reject) end the dialog early, after asking while the
+  // download runs: the download stops.
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -38,14 +38,6 @@ constexpr int WarningTitle = 53;
 constexpr int ListFullText = 55;
 constexpr int LineHeight = 18;
 
-// A control text of the pack (the edit buttons' texts are no message texts), else the
-// built-in one.
-QString PackText(const LanguageState& language, int number) {
-  std::u16string text;
-  if (language.LanguageLoaded && LookupText(language, number, text)) return QString::fromStdU16String(text);
-  return QString::fromStdU16String(std::u16string(BuiltInText(number)));
-}
-
 QDoubleSpinBox* SecondsSpin(QWidget* parent, const char* name, double maximum) {
   auto* s = new QDoubleSpinBox(parent);
   s->setObjectName(QLatin1String(name));
@@ -113,7 +105,7 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   };
   int y = 0;
   for (const Edit& e : edits) {
-    const QString text = PackText(state_.Language, e.text);
+    const QString text = state_.QText(e.text);
     *e.field = NamedButton(EdtGrp1, e.name, e.skin, text);
     (*e.field)->setToolTip(text);
     (*e.field)->setGeometry(0, y, 74, 26);

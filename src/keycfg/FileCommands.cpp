@@ -1,6 +1,5 @@
 #include "keycfg/FileCommands.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -9,7 +8,6 @@
 #include "keycfg/MainCaption.h"
 #include "platform/LocalPath.h"
 #include "keycfg/MainWindowService.h"
-#include "profile/ProfileReadAhead.h"
 #include "platform/Prompt.h"
 
 namespace v72 {
@@ -181,33 +179,19 @@ bool FileCommands::FormCloseQuery() {
   return true;
 }
 
-QString CommandLineProfilePath(const QStringList& commandLine) {
-  if (commandLine.size() < 2) return {};
-  // A desktop entry may hand over a URL (file:///p or file://localhost/p); main has decoded
-  // argv already, byte for byte, and decoding again changes nothing.
-  return PathFromArgument(PathBytes(commandLine.last()));
-}
-
 void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
   if (commandLine.size() < 2) return;
-  const QString path = CommandLineProfilePath(commandLine);
+  // A desktop entry may hand over a URL (file:///p or file://localhost/p); main has decoded
+  // argv already, byte for byte, and decoding again changes nothing.
+  const QString path = PathFromArgument(PathBytes(commandLine.last()));
   ProfileState& p = state_.Profile;
-  const std::shared_ptr<ProfileReadAhead> readAhead = std::exchange(p.ReadAhead, nullptr);
   p.ProfileFileName = path.toStdU16String();
   p.ModifiedLevel = NotModified;
   p.ModifiedMarkShown = false;
   state_.OpenFileName = p.ProfileFileName;
   state_.SaveFileName = p.ProfileFileName;
   p.Library.Clear();
-  bool read = false;
-  if (std::optional<ProfileRead> early = readAhead ? readAhead->Take(path) : std::nullopt) {
-    p.Profile = std::move(early->profile);
-    p.Library = std::move(early->library);
-    read = true;
-  } else {
-    read = ReadProfileFile(p, reporter_);
-  }
-  if (read) {
+  if (ReadProfileFile(p, reporter_)) {
     window_.RebuildMacroMenu();
     window_.RefreshKeyLabels();
   } else {

@@ -37,10 +37,6 @@ class KeyCfgReporter : public ProfileReporter {
   QWidget* owner_;
 };
 
-// The profile a command line (program first) names: its last argument, a path or a file: URL;
-// empty with fewer than two.
-QString CommandLineProfilePath(const QStringList& commandLine);
-
 class FileCommands {
  public:
   // The answers of the unsaved-changes question and of the file-exists question, in the

@@ -53,15 +53,12 @@ struct KeyCfgState {
   KeyNameChoice KeyNames;
   const KeyNameSource& Names() const { return KeyNames.Source(); }
 
-  // The text code shows for a message number: the pack's text, or the built-in text when there
-  // is no pack or the pack lacks it (an empty question or label helps nobody).
+  // The text code shows for a number: the pack's text, or the built-in text when there is no
+  // pack or the pack lacks it (an empty question or label helps nobody). TextOrBuiltIn.
   std::u16string Text(int number) const;
   // The words after a key's name in event lines: texts 56 and 57 with a pack.
   EventWords EditorWords() const;
   QString QText(int number) const { return QString::fromStdU16String(Text(number)); }
 };
-
-// The same rule for a language state alone.
-std::u16string MessageTextOrBuiltIn(const LanguageState& language, int number);
 
 }  // namespace v72

@@ -43,7 +43,8 @@ QString MainHelpText() {
       "Exit status:\n"
       "  0  the window was closed\n"
       "  1  an option was not understood\n"
-      "  2  there is no display to show the window on\n");
+      "  2  there is no display to show the window on\n"
+      " 70  an unexpected error ended the program (standard error says which)\n");
 }
 
 }  // namespace v72

@@ -2,7 +2,7 @@
 // Detectable auto-repeat for the program's X connection while it captures: the X server then
 // repeats a held key as presses alone, instead of a release and a press that Qt must pair by
 // looking ahead in its queue (a look that misses when the press has not been read yet, as on a
-// busy machine). The per-client XKB flag, asked through libxcb-xkb, loaded when first needed.
+// busy machine). The per-client XKB flag, asked through libxcb-xkb.
 
 #include <memory>
 

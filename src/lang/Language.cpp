@@ -206,10 +206,16 @@ std::u16string MessageText(const LanguageState& state, int number) {
   return slot < 0 ? std::u16string() : state.MessageTexts[static_cast<std::size_t>(slot)];
 }
 
-std::u16string OwnTextOf(const LanguageState& state, int number) {
+std::u16string TextOrBuiltIn(const LanguageState& state, int number) {
   std::u16string text;
-  if (state.LanguageLoaded && LookupText(state, number, text)) return text;
-  return std::u16string(BuiltInText(number));
+  if (state.LanguageLoaded) {
+    if (const int slot = MessageSlotOf(number); slot >= 0)
+      text = state.MessageTexts[static_cast<std::size_t>(slot)];
+    else
+      LookupText(state, number, text);
+  }
+  if (text.empty()) text = std::u16string(BuiltInText(number));
+  return text;
 }
 
 void ForEachFormText(const LanguageState& state, std::string_view form,

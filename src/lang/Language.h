@@ -121,8 +121,9 @@ void FillMessageTexts(LanguageState& state);
 // the pack lacks it), its built-in text without one.
 std::u16string MessageText(const LanguageState& state, int number);
 
-// An own text (FirstOwnTextNumber and up): the pack's when it has one, else the built-in one.
-std::u16string OwnTextOf(const LanguageState& state, int number);
+// What the program shows for text `number`: the pack's text when a pack is loaded and has it
+// (a message number's from its MessageTexts slot), else the built-in text.
+std::u16string TextOrBuiltIn(const LanguageState& state, int number);
 
 // With a pack loaded, calls `apply` for each entry of the form's list whose text the pack has,
 // in the list's order (FormTexts, then OwnFormTexts). Without one, nothing: the form keeps

@@ -18,7 +18,11 @@ using KeypadMemory = std::array<std::uint8_t, KeypadMemorySize>;
 
 // Keypad addresses [from, to) that a download never writes: the first 4 of each block of
 // 256, and everything after the last report (548..551).
-inline constexpr std::pair<int, int> UnwrittenKeypadRanges[] = {{0, 4}, {256, 260}, {512, 516}, {552, 768}};
+inline constexpr std::pair<int, int> UnwrittenKeypadRanges[] = {
+    {0, KeypadBlockLead},
+    {KeypadBlockSize, KeypadBlockSize + KeypadBlockLead},
+    {2 * KeypadBlockSize, 2 * KeypadBlockSize + KeypadBlockLead},
+    {KeypadWrittenEnd, static_cast<int>(KeypadMemorySize)}};
 
 enum class KeypadRead { Ok, Unreadable, NotAKeypad };
 

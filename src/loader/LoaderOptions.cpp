@@ -90,6 +90,7 @@ QString LoaderHelpText() {
       "  6  reports were not delivered, or the download was stopped (also before the first)\n"
       "  7  the checks before the download found problems and nothing was sent (--strict,\n"
       "     or Cancel in the dialog)\n"
+      " 70  an unexpected error ended the loader (standard error says which)\n"
       "With --list-devices: 0 when the keypad can be opened, 5 when it cannot.\n");
   return text;
 }

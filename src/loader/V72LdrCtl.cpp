@@ -9,9 +9,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
-#include <QVBoxLayout>
 
-#include "platform/DownloadWidgets.h"
+#include "platform/DownloadProgressView.h"
 #include "loader/LoaderChecks.h"
 #include "loader/LoaderOptions.h"
 #include "platform/Prompt.h"
@@ -32,8 +31,10 @@ TV72CmdLdrDlg::TV72CmdLdrDlg(LoaderSession& session, Prompt& prompt, QWidget* pa
   Panel1->resize(265, 90);
   Panel1->hide();
 
-  bsSkinGauge1 = MakeDownloadGauge(this, DownloadReportCount);
-  TargetLabel = MakeTargetLabel(this);
+  auto* progress = new DownloadProgressView(*this, DownloadReportCount);
+  progress->Follow(session_);
+  bsSkinGauge1 = progress->Gauge();
+  TargetLabel = progress->Target();
   TargetLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   CheckBox1 = new QCheckBox(this);
@@ -44,16 +45,7 @@ TV72CmdLdrDlg::TV72CmdLdrDlg(LoaderSession& session, Prompt& prompt, QWidget* pa
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(12, 14, 12, 8);
-  layout->addWidget(bsSkinGauge1);
-  layout->addWidget(TargetLabel);
-
   connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { session_.Download.WriteEnable = on; });
-  connect(&session_, &LoaderSession::Progress, this, [this](int value, int maximum) {
-    bsSkinGauge1->setMaximum(maximum);
-    bsSkinGauge1->setValue(value);
-  });
   connect(&session_, &LoaderSession::Finished, this, &TV72CmdLdrDlg::OnFinished);
 
   FormCreate();

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QCoreApplication>
 
 #include "loader/DeviceCommands.h"
 #include "keyhook/DisplayKeyNames.h"
+#include "platform/GuardedRun.h"
 #include "loader/LoaderOptions.h"
 #include "platform/LocalPath.h"
 #include "loader/LoaderSession.h"
@@ -20,7 +22,10 @@
 #include "loader/TerminalLoader.h"
 #include "loader/V72LdrCtl.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The loader itself; `app` is made here and outlives it, so an error can still be shown.
+int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
   // A report log may be a FIFO whose reader goes away: that is a lost report, not a crash.
   std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("V72CmdLoader"));
@@ -37,8 +42,7 @@ int main(int argc, char** argv) {
                        !options.printKeypad && !options.lastSent && !options.listDevices;
   QString noDisplay;
   const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
-  std::unique_ptr<QCoreApplication> app =
-      gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  app = gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 
   if (!parsed) {
     std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", v72::TerminalText(error).constData());
@@ -104,4 +108,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "V72CmdLoader: %s\n", session.EndMessage().toLocal8Bit().constData());
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<QCoreApplication> app;
+  return v72::RunGuarded("V72CmdLoader", [&] { return Run(argc, argv, app); }, stderr, [&app](const std::string& what) {
+    // In dialog mode a box says it too (the dialog is gone by then).
+    if (qobject_cast<QApplication*>(app.get()))
+      v72::QtPrompt().Message(nullptr, QString::fromLatin1(v72::LoaderApplicationTitle), QString::fromLocal8Bit(what));
+  });
 }

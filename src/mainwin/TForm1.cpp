@@ -1,9 +1,6 @@
 #include "mainwin/TForm1.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,6 +26,8 @@
 #include "keycfg/KeyCommands.h"
 #include "profile/LibraryOperations.h"
 #include "mainwin/KeyMapView.h"
+#include "mainwin/KeyMenuView.h"
+#include "mainwin/LanguageSwitcher.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/MainCaption.h"
 #include "platform/OpenProfileEvent.h"
@@ -54,7 +53,6 @@ namespace {
 constexpr int ClientWidth = 634;
 constexpr int ClientHeight = 421;
 constexpr int WarningTitle = 53;
-constexpr int MacroItemWidth = 300;   // pixels of a macro's name in the key menu
 
 QFont ArialPixels(int px, bool bold = false) {
   QFont f(QStringLiteral("Arial"));
@@ -119,6 +117,17 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   setAutoFillBackground(true);
 
   BuildMenus();
+  keyMenu_ = new KeyMenuView(*this, state_);
+  connect(keyMenu_, &KeyMenuView::SingleKeyChosen, this, &TForm1::SingeKey1Click);
+  connect(keyMenu_, &KeyMenuView::NewMacroChosen, this, &TForm1::Marco1Click);
+  connect(keyMenu_, &KeyMenuView::MacroOffChosen, this, &TForm1::MacrosOff1Click);
+  connect(keyMenu_, &KeyMenuView::MouseButtonChosen, this, &TForm1::MouseButton1Click);
+  connect(keyMenu_, &KeyMenuView::DefaultChosen, this, &TForm1::Default1Click);
+  connect(keyMenu_, &KeyMenuView::MacroChosen, this, &TForm1::AssignMacroFromMenu);
+  connect(keyMenu_, &KeyMenuView::MoreMacrosChosen, this, &TForm1::ShowMacroManagerForAssign);
+  language_ = new LanguageSwitcher(*this, *Language1, state_, *this, env_.prompt, env_.languageSources,
+                                   env_.keepLanguage);
+  connect(language_, &LanguageSwitcher::LanguageApplied, this, &TForm1::ApplyOwnLanguage);
   BuildToolBar();
   keyMap_ = new KeyMapView(*this, env_.skinDirectory);
   connect(keyMap_, &KeyMapView::KeySelected, this, &TForm1::SelectKey);
@@ -135,7 +144,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 
   FormCreate();
   FitTexts(*this);
-  InstallQtTranslation();
+  language_->InstallQtTranslation();
 }
 
 TForm1::~TForm1() = default;
@@ -214,37 +223,7 @@ void TForm1::BuildMenus() {
   Language1 = help->addMenu(QStringLiteral("&Language"));
   Language1->setObjectName(QStringLiteral("Language1"));
   Language1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
-  connect(Language1, &QMenu::aboutToShow, this, &TForm1::LanguageMenu);
 
-  // The key menu: the macro section goes between Marco1 and N3.
-  TntPopupMenu1 = new QMenu(this);
-  TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
-  TntPopupMenu1->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
-  TntPopupMenu1->setToolTipsVisible(true);   // a macro's whole name
-  connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] {
-    if (!macroMenuStale_) return;
-    BuildMacroMenu();
-    UpdateKeyMenuChecks();
-  });
-  SingeKey1 = NamedAction(TntPopupMenu1, "SingeKey1", QStringLiteral("Single Key..."));
-  Marco1 = NamedAction(TntPopupMenu1, "Marco1", QStringLiteral("New Macro..."));
-  MacrosOff1 = NamedAction(TntPopupMenu1, "MacrosOff1", QStringLiteral("Macro Off"));
-  MouseButton1 = NamedAction(TntPopupMenu1, "MouseButton1", QStringLiteral("Mouse Button..."));
-  Default1 = NamedAction(TntPopupMenu1, "Default1", QStringLiteral("Default"));
-  for (QAction* item : {SingeKey1, MacrosOff1, MouseButton1, Default1}) item->setCheckable(true);
-  TntPopupMenu1->addAction(SingeKey1);
-  TntPopupMenu1->addAction(Marco1);
-  N3 = Separator(TntPopupMenu1, "N3");
-  TntPopupMenu1->addAction(MacrosOff1);
-  Separator(TntPopupMenu1, "N4");
-  TntPopupMenu1->addAction(MouseButton1);
-  Separator(TntPopupMenu1, "N5");
-  TntPopupMenu1->addAction(Default1);
-  connect(SingeKey1, &QAction::triggered, this, &TForm1::SingeKey1Click);
-  connect(Marco1, &QAction::triggered, this, &TForm1::Marco1Click);
-  connect(MacrosOff1, &QAction::triggered, this, &TForm1::MacrosOff1Click);
-  connect(MouseButton1, &QAction::triggered, this, &TForm1::MouseButton1Click);
-  connect(Default1, &QAction::triggered, this, &TForm1::Default1Click);
 }
 
 void TForm1::BuildToolBar() {
@@ -314,7 +293,7 @@ void TForm1::FormCreate() {
   LanguageState& language = state_.Language;
   SetUpLanguage(language, env_.languageSources);
   ApplyHintFont(PixelFont(language.HintFont));
-  BuildLanguageMenu();
+  language_->BuildMenu();
   if (!language.LanguageLoaded) {
     ApplyFormTexts(*this, "TForm1", language);   // keeps the built-in font for a later change
     return;
@@ -325,8 +304,7 @@ void TForm1::FormCreate() {
   ApplyFormTexts(*this, "TForm1", language);
   // Screen readers say a tool button's hint.
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) {
-    const QVariant given = b->property(PlainHintProperty);
-    const QString hint = HintText(given.isValid() ? given.toString() : b->toolTip());
+    const QString hint = ToolHint(b);
     b->setToolTip(PlainToolTip(hint));
     b->setAccessibleName(hint);
   }
@@ -394,124 +372,30 @@ void TForm1::ReportMissingFiles() {
   env_.prompt.Message(this, state_.QText(WarningTitle), state_.QText(SkinFilesMissingText) + u'\n' + missingFiles_.join(u'\n'));
 }
 
-void TForm1::ReportPackProblems() {
-  const std::vector<PackProblem> problems = std::exchange(state_.Language.PackProblems, {});
-  if (problems.empty()) return;
-  const PackReasonWords words{state_.QText(PackNotRegularText), state_.QText(PackBrokenLinkText),
-                              state_.QText(PackTooLargeText), state_.QText(PackNotTextText),
-                              state_.QText(PackNoLanguageIdText)};
-  QStringList lines;
-  for (const PackProblem& p : problems)
-    lines << state_.QText(PackUnusableText) + u'\n' + p.path + QStringLiteral("\n(") + PackReasonText(p.why, words) + u')';
-  env_.prompt.Message(this, state_.QText(WarningTitle), lines.join(QStringLiteral("\n\n")));
+QString TForm1::ToolHint(const QToolButton* b) {
+  const QVariant given = b->property(PlainHintProperty);
+  return HintText(given.isValid() ? given.toString() : b->toolTip());
 }
 
-void TForm1::BuildLanguageMenu() {
-  Language1->clear();
-  auto* group = new QActionGroup(Language1);
-  const auto add = [this, group](std::uint16_t id, const QString& name, const char* objectName) {
-    QAction* a = Language1->addAction(QString(name).replace(u'&', QStringLiteral("&&")));
-    a->setObjectName(QLatin1String(objectName) + QString::number(id));
-    a->setCheckable(true);
-    a->setChecked(state_.Language.LanguageId == id);
-    group->addAction(a);
-    connect(a, &QAction::triggered, this, [this, id] { Language1Click(id); });
-  };
-  add(EnglishLanguageId, QString::fromStdU16String(std::u16string(BuiltInText(LanguageNameText))), "LanguageItem");
-  if (!packsListed_) return;   // English alone until the menu is opened
-  // The set-up's listing when it made one; else listed here, once.
-  std::optional<std::vector<InstalledPack>>& installed = state_.Language.InstalledPacks;
-  if (!installed) {
-    std::vector<PackProblem> ignored;   // said once, by the set-up
-    installed = ListInstalledPacks(env_.languageSources.PackDirectories, ignored);
-  }
-  for (const InstalledPack& pack : *installed) {
-    if (pack.languageId != EnglishLanguageId) add(pack.languageId, pack.name, "LanguageItem");
-  }
-}
-
-QMenu* TForm1::LanguageMenu() {
-  if (!packsListed_) {
-    packsListed_ = true;
-    BuildLanguageMenu();
-  }
-  return Language1;
-}
-
-void TForm1::Language1Click(std::uint16_t languageId) {
-  if (env_.keepLanguage) env_.keepLanguage(languageId);
-  env_.languageSources.ChosenLanguage = languageId;
-  // A fresh profile's key texts are the language's "Normal"; a profile's own texts are data.
-  const bool fresh = !state_.Profile.IsModified() && state_.SaveFileName.empty() && state_.OpenFileName.empty();
-  SetUpLanguage(state_.Language, env_.languageSources);
-  FillMessageTexts(state_.Language);
-  ApplyLanguage();
-  if (fresh) state_.Profile.Profile.Reset(state_.Text(49));
-  RefreshKeyLabels();
-  RebuildMacroMenu();
-  BuildLanguageMenu();
-  ReportPackProblems();
-  // An explicit UILANG.lng wins over the menu; say so rather than seem to ignore the click.
-  const PackOrigin origin = state_.Language.Origin;
-  if (origin == PackOrigin::UserFolder || origin == PackOrigin::ProgramFolder)
-    env_.prompt.Message(this, state_.QText(WarningTitle),
-                        state_.QText(PackFileWinsText) + u'\n' + QString::fromStdU16String(state_.Language.LanguageFilePath));
-}
-
-void TForm1::ApplyLanguage() {
-  const LanguageState& language = state_.Language;
-  ApplyHintFont(PixelFont(language.HintFont));
-  ReapplyFormTexts(*this, "TForm1", language);
-  FitTexts(*this);
-  // Screen readers say a tool button's hint.
-  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) {
-    const QVariant given = b->property(PlainHintProperty);
-    const QString hint = HintText(given.isValid() ? given.toString() : b->toolTip());
-    b->setAccessibleName(hint);
-  }
+void TForm1::ApplyOwnLanguage() {
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) b->setAccessibleName(ToolHint(b));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
                                state_.QText(KeyTextAccessibleText)});
-  if (language.LanguageLoaded) {
+  if (state_.Language.LanguageLoaded) {
     ApplyLabelFonts();
   } else {
     keyMap_->SetLabelFont(ArialPixels(11));
   }
-  const std::pair<QWidget*, const char*> dialogs[] = {
-      {recDlg_, "TRecDlg"},           {aboutBox_, "TAboutBox"},         {selMSBtnDlg_, "TSelMSBtnDlg"},
-      {recSingleDlg_, "TRecSingleDlg"}, {macroMngDlg_, "TMacroMngDlg"}, {loadingDlg_, "TLoadingDlg"},
-  };
-  for (const auto& [dialog, name] : dialogs) {
-    if (!dialog) continue;   // built on first use, with the language of then
-    ReapplyFormTexts(*dialog, name, language);
-    FitTexts(*dialog);
-  }
-  InstallQtTranslation();
 }
 
-void TForm1::InstallQtTranslation() {
-  const LanguageState& language = state_.Language;
-  // Qt's own buttons and shortcut names in the pack's language.
-  if (qtTranslator_) {
-    QCoreApplication::removeTranslator(qtTranslator_);
-    delete qtTranslator_;
-    qtTranslator_ = nullptr;
-  }
-  const QString code = LanguageCodeOfId(language.LanguageId);
-  if (language.LanguageLoaded && !code.isEmpty() && code != QLatin1String("en")) {
-    auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-      QCoreApplication::installTranslator(translator);
-      qtTranslator_ = translator;
-    } else {
-      delete translator;
-    }
-  }
-}
+void TForm1::Language1Click(std::uint16_t languageId) { language_->Choose(languageId); }
+
+QMenu* TForm1::LanguageMenu() { return language_->Menu(); }
 
 bool TForm1::event(QEvent* e) {
   if (e->type() == static_cast<QEvent::Type>(WM_OPENPROFILE)) {
     ReportMissingFiles();
-    ReportPackProblems();
+    language_->ReportPackProblems();
     files_.OpenProfileFromCommandLine(static_cast<OpenProfileEvent*>(e)->CommandLine);
     ShowCaption();
     return true;
@@ -529,85 +413,16 @@ void TForm1::SelectKey(int k) {
 void TForm1::OpenKeyMenu(QLabel* label) {
   LastKeyLabel = label;
   SelectKey(KeyNumberOf(label->objectName()));
-  BuildMacroMenu();
-  UpdateKeyMenuChecks();
-  TntPopupMenu1->popup(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)));
+  keyMenu_->PopupAt(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)));
 }
 
 void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile); }
 
-QMenu* TForm1::KeyMenu() {
-  BuildMacroMenu();
-  return TntPopupMenu1;
-}
+QMenu* TForm1::KeyMenu() { return keyMenu_->Menu(); }
 
-// A big library makes hundreds of items: they wait until the menu is opened.
-void TForm1::RebuildMacroMenu() { macroMenuStale_ = true; }
+void TForm1::RebuildMacroMenu() { keyMenu_->MarkStale(); }
 
-void TForm1::BuildMacroMenu() {
-  if (!macroMenuStale_) return;
-  macroMenuStale_ = false;
-  for (QAction* a : macroMenuItems_) {
-    TntPopupMenu1->removeAction(a);
-    delete a;
-  }
-  macroMenuItems_.clear();
-
-  const MacroLibrary& library = state_.Profile.Library;
-  const MacroMenuPlan plan = PlanMacroMenu(library.Count());
-  QAction* separator = new QAction(TntPopupMenu1);
-  separator->setSeparator(true);
-  separator->setObjectName(QStringLiteral("MacroSeparator"));
-  TntPopupMenu1->insertAction(N3, separator);
-  macroMenuItems_.push_back(separator);
-  for (const MacroMenuItem& item : plan.items) {
-    const QString name = QString::fromStdU16String(library.At(item.index).name);
-    auto* a = new QAction(MenuItemCaption(name), TntPopupMenu1);
-    a->setToolTip(PlainToolTip(name));
-    a->setObjectName(QStringLiteral("Macro%1").arg(item.index));
-    a->setCheckable(true);
-    a->setVisible(item.visible);
-    const std::size_t i = item.index;
-    connect(a, &QAction::triggered, this, [this, i] { AssignMacroFromMenu(i); });
-    TntPopupMenu1->insertAction(N3, a);
-    macroMenuItems_.push_back(a);
-  }
-  if (plan.more) {
-    const QString more = QString::fromStdU16String(state_.Text(21));
-    auto* a = new QAction(MenuItemText(more), TntPopupMenu1);
-    a->setObjectName(QStringLiteral("MoreMacros"));
-    connect(a, &QAction::triggered, this, &TForm1::ShowMacroManagerForAssign);
-    TntPopupMenu1->insertAction(N3, a);
-    macroMenuItems_.push_back(a);
-  }
-}
-
-QString TForm1::MenuItemCaption(const QString& name) const {
-  // A long name would stretch the menu across the screen; its middle goes, the tool tip
-  // keeps all of it.
-  return MenuItemText(TntPopupMenu1->fontMetrics().elidedText(name, Qt::ElideMiddle, MacroItemWidth));
-}
-
-void TForm1::UpdateKeyMenuChecks() {
-  BuildMacroMenu();
-  for (QAction* a : {SingeKey1, MacrosOff1, MouseButton1, Default1}) a->setChecked(false);
-  for (QAction* a : macroMenuItems_) a->setChecked(false);
-  const ProfileState& p = state_.Profile;
-  const KeyMenuCheck check = CheckFor(p.Profile.AssignCode[static_cast<std::size_t>(p.CurrentIndex())], p.Library.Count());
-  switch (check.item) {
-    case KeyMenuItem::SingleKey: SingeKey1->setChecked(true); break;
-    case KeyMenuItem::MacroOff: MacrosOff1->setChecked(true); break;
-    case KeyMenuItem::MouseButton: MouseButton1->setChecked(true); break;
-    case KeyMenuItem::Default: Default1->setChecked(true); break;
-    case KeyMenuItem::Macro: {
-      const QString name = QStringLiteral("Macro%1").arg(check.macro);
-      for (QAction* a : macroMenuItems_)
-        if (a->objectName() == name) a->setChecked(true);
-      break;
-    }
-    case KeyMenuItem::None: break;
-  }
-}
+void TForm1::UpdateKeyMenuChecks() { keyMenu_->UpdateChecks(); }
 
 bool TForm1::MarkModified() {
   const bool added = v72::MarkModified(state_.Profile);

@@ -1,7 +1,7 @@
 #pragma once
-// KeyCfgTool's main window: menu bar, tool bar, the keypad view (KeyMapView), the key menu,
-// and the "Loading" button. It builds each of the six dialogs when it is first used, and
-// serves them through MainWindowService.
+// KeyCfgTool's main window: menu bar, tool bar, the keypad view (KeyMapView), the key menu
+// (KeyMenuView), the Language menu (LanguageSwitcher) and the "Loading" button. It builds
+// each of the six dialogs when it is first used, and serves them through MainWindowService.
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,6 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QToolButton;
-class QTranslator;
 
 namespace v72 {
 
@@ -40,6 +39,8 @@ class TRecSingleDlg;
 class TMacroMngDlg;
 class TLoadingDlg;
 class KeyMapView;
+class KeyMenuView;
+class LanguageSwitcher;
 struct TransferFunctions;
 
 // What the main window needs from outside; tests pass recording stand-ins and their own folders.
@@ -102,8 +103,7 @@ class TForm1 : public QWidget, public MainWindowService {
   void ShowMacroManagerForAssign();
   // The Language menu: 1033 for the built-in English, else an installed pack's language id.
   void Language1Click(std::uint16_t languageId);
-  // The Language menu with every installed pack: each pack is read whole to learn its name,
-  // so they are listed when the menu is first opened, not before the first frame.
+  // The Language menu with every installed pack (listed when it is first opened).
   QMenu* LanguageMenu();
 
   // The key menu of a key label opens at the label's bottom-left corner.
@@ -129,20 +129,14 @@ class TForm1 : public QWidget, public MainWindowService {
   void BuildMenus();
   void BuildToolBar();
   void FormCreate();
-  // The macro section of the key menu, built only when the menu is about to be used.
-  void BuildMacroMenu();
   void ApplyLabelFonts();
+  // After a language change: what the window has beyond its form texts.
+  void ApplyOwnLanguage();
+  // A tool button's hint as the pack or the built-in text gives it.
+  static QString ToolHint(const QToolButton* b);
   void ShowCaption();
-  // A macro's name as its key menu item: one line, elided in the middle when long.
-  QString MenuItemCaption(const QString& name) const;
   void SelectKey(int keyNumber);
   void ReportMissingFiles();
-  void ReportPackProblems();
-  // The Language menu's items: English and every installed pack, the current one checked.
-  void BuildLanguageMenu();
-  // Every open form's texts and fonts, and Qt's own texts, in the current language.
-  void ApplyLanguage();
-  void InstallQtTranslation();
   void FormClose();
 
   KeyCfgState& state_;
@@ -153,20 +147,10 @@ class TForm1 : public QWidget, public MainWindowService {
   QFrame* bsSkinToolBar1 = nullptr;
   QPushButton* TSPDBTN_Import = nullptr;
   QCheckBox* CheckBox1 = nullptr;
-  QMenu* TntPopupMenu1 = nullptr;
   KeyMapView* keyMap_ = nullptr;
-
-  QAction* SingeKey1 = nullptr;
-  QAction* Marco1 = nullptr;
-  QAction* N3 = nullptr;
-  QAction* MacrosOff1 = nullptr;
-  QAction* MouseButton1 = nullptr;
-  QAction* Default1 = nullptr;
+  KeyMenuView* keyMenu_ = nullptr;
   QMenu* Language1 = nullptr;
-  bool packsListed_ = false;
-  QTranslator* qtTranslator_ = nullptr;
-  std::vector<QAction*> macroMenuItems_;   // the section BuildMacroMenu made, separator first
-  bool macroMenuStale_ = false;            // the library changed since it was made
+  LanguageSwitcher* language_ = nullptr;
 
   QStringList missingFiles_;
   bool missingReported_ = false;

@@ -2,27 +2,24 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "keyhook/DisplayKeyNames.h"
 #include "keycfg/KeyCfgState.h"
 #include "platform/DisplayCheck.h"
-#include "keycfg/FileCommands.h"
 #include "platform/FileIcon.h"
-#include "profile/HugePages.h"
+#include "platform/GuardedRun.h"
 #include "platform/LocalPath.h"
 #include "lang/Language.h"
 #include "platform/LazyIconStyle.h"
 #include "keycfg/MainOptions.h"
 #include "platform/OpenProfileEvent.h"
-#include "profile/ProfileReadAhead.h"
 #include "platform/Prompt.h"
 #include "mainwin/QtChooser.h"
 #include "platform/SystemPaths.h"
@@ -64,8 +61,6 @@ class FirstFrameProbe : public QObject {
 int main(int argc, char** argv) {
   // A report log may be a FIFO whose reader goes away: that is a lost report, not a crash.
   std::signal(SIGPIPE, SIG_IGN);
-  // The window's widgets, pictures and first frame fit in this; 2 MiB pages spare a fault per 4 KiB.
-  v72::PrepareHeap(std::size_t{8} << 20);
 
   QStringList arguments;
   // Byte for byte: a file name that is not UTF-8 must still name its file; file URLs too.
@@ -101,11 +96,6 @@ int main(int argc, char** argv) {
     return v72::MainExitNoDisplay;
   }
 
-  // The profile is read on the second core while the window is built.
-  const QStringList commandLine = QStringList{arguments.first()} + options.files;
-  const QString profilePath = v72::CommandLineProfilePath(commandLine);
-  auto readAhead = profilePath.isEmpty() ? nullptr : std::make_shared<v72::ProfileReadAhead>(profilePath);
-
   QApplication app(argc, argv);
   // Not the display name: Qt would append it to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
@@ -118,9 +108,8 @@ int main(int argc, char** argv) {
       QStringLiteral("veltrain712"),
       v72::FileIcon(v72::paths::DataDirectory() + QStringLiteral("/../icons/hicolor/256x256/apps/veltrain712.png"))));
 
-  try {
+  const auto run = [&] {
     v72::KeyCfgState state;
-    state.Profile.ReadAhead = std::move(readAhead);
     state.KeyNames = v72::ProgramKeyNames();
     v72::QtPrompt prompt;
     v72::QtFileChooser chooser;
@@ -132,10 +121,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("V72_BENCH_FIRST_FRAME")) probe = std::make_unique<FirstFrameProbe>(form);
     form.show();
     // Read from the event loop, once every window exists: program first, then the files.
-    QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(commandLine));
+    QCoreApplication::postEvent(&form, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
     return app.exec();
-  } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, QStringLiteral("KeyCfgTool"), QString::fromLocal8Bit(e.what()));
-    return v72::MainExitOk;
-  }
+  };
+  // What escapes the window is said in a box of its own (the window is gone by then).
+  return v72::RunGuarded("KeyCfgTool", run, stderr, [](const std::string& what) {
+    v72::QtPrompt().Message(nullptr, QStringLiteral("KeyCfgTool"), QString::fromLocal8Bit(what));
+  });
 }

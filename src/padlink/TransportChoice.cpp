@@ -45,13 +45,9 @@ Opened OpenTransport(const char* valueText) {
   }
   if (value == "hid") return OpenHidKeypad(false, 0, 0, found);
   if (value.starts_with("hid:")) {
-    const std::string_view ids = value.substr(4);
-    const std::size_t colon = ids.find(':');
-    std::uint16_t vendor = 0, product = 0;
-    if (colon == std::string_view::npos || !ParseHex16(ids.substr(0, colon), vendor) ||
-        !ParseHex16(ids.substr(colon + 1), product))
-      return {nullptr, NotUnderstood(value)};
-    return OpenHidKeypad(true, vendor, product, found);
+    const KeypadMatch match = KeypadMatchOf(valueText);
+    if (!match.byId) return {nullptr, NotUnderstood(value)};
+    return OpenHidKeypad(true, match.vendor, match.product, found);
   }
   // A form without its path is a value not understood, like any other.
   if ((value.starts_with("sim:") || value.starts_with("log:")) && value.size() == 4) return {nullptr, NotUnderstood(value)};

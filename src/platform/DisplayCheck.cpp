@@ -1,6 +1,5 @@
 #include "platform/DisplayCheck.h"
 
-#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,14 +11,14 @@
 #include <QLibraryInfo>
 #include <QStringList>
 
-#include "platform/LoadedLibrary.h"
+#include <xcb/xcb.h>
 
 namespace v72 {
 
 namespace {
 
 // The probe's connection to a display that answered (see TryX).
-void* heldConnection = nullptr;
+xcb_connection_t* heldConnection = nullptr;
 
 bool HavePlugin(const char* name) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
@@ -29,27 +28,16 @@ bool HavePlugin(const char* name) {
 // Connects to the X server the way the xcb platform does (same library, same authority
 // lookup), so a refusal here is the refusal Qt would abort on.
 bool TryX(const QByteArray& display, QString& why) {
-  void* xcb = OpenLibrary("libxcb.so.1");
-  if (!xcb) {
-    why = QStringLiteral("the X11 client library (libxcb) is not installed");
-    return false;
-  }
-  void* (*connect)(const char*, int*) = nullptr;
-  int (*hasError)(void*) = nullptr;
-  void (*disconnect)(void*) = nullptr;
-  bool ok = false;
-  if (FindFunction(xcb, "xcb_connect", connect) && FindFunction(xcb, "xcb_connection_has_error", hasError) &&
-      FindFunction(xcb, "xcb_disconnect", disconnect)) {
-    int screen = 0;
-    void* c = connect(display.constData(), &screen);
-    ok = c && hasError(c) == 0;
-    // Kept open for the life of the process: a server whose last client leaves resets
-    // itself, and Qt's own connection, coming right after, would meet the reset.
-    if (c && !ok) disconnect(c);
-    if (ok) heldConnection = c;
-  }
-  if (!ok) {
-    ::dlclose(xcb);
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(display.constData(), &screen);
+  // Never null: a connection that failed is one in an error state, and is freed as any other.
+  const bool ok = xcb_connection_has_error(c) == 0;
+  // Kept open for the life of the process: a server whose last client leaves resets itself,
+  // and Qt's own connection, coming right after, would meet the reset.
+  if (ok) {
+    heldConnection = c;
+  } else {
+    xcb_disconnect(c);
     why = QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(display));
   }
   return ok;

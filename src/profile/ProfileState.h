@@ -3,7 +3,6 @@
 // One per program; tests build a fresh one.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,8 +10,6 @@
 #include "profile/MacroLibrary.h"
 
 namespace v72 {
-
-class ProfileReadAhead;
 
 inline constexpr char16_t MacroDisappearText[] = u"Macro Disappear";
 
@@ -31,8 +28,6 @@ class ProfileState {
   std::int32_t ModifiedLevel = NotModified;
   bool ModifiedMarkShown = false;
   std::u16string ProfileFileName;
-  // The command line's profile while it is read ahead of the window; taken by the first open.
-  std::shared_ptr<ProfileReadAhead> ReadAhead;
 
   bool IsModified() const { return ModifiedLevel > 1; }
 

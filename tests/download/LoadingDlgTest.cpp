@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include "lang/Language.h"
-#include "forms/LoadedTransfer.h"
 #include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
@@ -212,25 +211,6 @@ TEST_F(LoadingDlg, ATransportThatCannotBeOpenedIsSaidAndNothingRuns) {
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_TRUE(prompt.boxes[0].text.startsWith("V72_KEYPAD=\"serial\" is not understood")) << prompt.boxes[0].text.toStdString();
   EXPECT_FALSE(dialog->isVisible());
-}
-
-// The transfer library is loaded on the first download; one that cannot be used is named to the
-// user and nothing is sent.
-TEST_F(LoadingDlg, ATransferLibraryThatCannotBeLoadedIsSaidAndNothingRuns) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"libv72-no-such-transfer.so", "libv72-no-such-transfer.so"},
-      {"libm.so.6", "libm.so.6: not a transfer library"},
-  };
-  qputenv("V72_KEYPAD", ("log:" + path("log.txt")).toLocal8Bit());
-  for (const auto& [library, said] : cases) {
-    prompt.boxes.clear();
-    TLoadingDlg d(language, prompt, LoadedTransferFunctions(library));
-    EXPECT_FALSE(d.RunDownload(KeyProfile{})) << library;
-    ASSERT_EQ(prompt.boxes.size(), 1u) << library;
-    EXPECT_TRUE(prompt.boxes[0].text.contains(said)) << prompt.boxes[0].text.toStdString();
-    EXPECT_FALSE(d.isVisible());
-  }
-  EXPECT_FALSE(QFile::exists(path("log.txt")));
 }
 
 }  // namespace

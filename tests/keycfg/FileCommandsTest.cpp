@@ -22,7 +22,6 @@
 #include "keycfg/KeyCommands.h"
 #include "platform/LocalPath.h"
 #include "MainTestDoubles.h"
-#include "profile/ProfileReadAhead.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
@@ -543,44 +542,6 @@ TEST_F(Files, ReadFailuresNameTheFileAndTheReason) {
   ASSERT_EQ(prompt.boxes.size(), 2u);
   EXPECT_EQ(prompt.boxes[0].text, "Lesen fehlgeschlagen\n" + path("missing.V72") + ": No such file or directory");
   EXPECT_EQ(prompt.boxes[1].text, "Lesen fehlgeschlagen\n" + path("folder.V72") + ": Is a directory");
-}
-
-// The command line's profile read ahead of the window opens as a read at open time would:
-// the same profile and library, taken once, only for its own path; a file the early read
-// could not take is read again, so the user hears of it once, in the pack's words.
-TEST_F(Files, AProfileReadAheadOpensAsTheFileItselfWould) {
-  fixture::ProfileBytes bytes(2);
-  bytes.displayText(3, u"Early").name(0, u"Walk").name(1, u"Run").body(1, std::vector<std::uint8_t>(34, 7));
-  ASSERT_TRUE(bytes.writeTo(path("early.V72")));
-  ASSERT_TRUE(bytes.displayText(3, u"Other").writeTo(path("other.V72")));
-  std::map<QString, std::pair<KeyProfile, MacroLibrary>> direct;
-  for (const char* name : {"early.V72", "other.V72"}) {
-    files.OpenProfileFromCommandLine({"KeyCfgTool", path(name)});
-    direct[name] = {state.Profile.Profile, state.Profile.Library};
-  }
-  ASSERT_EQ(direct["early.V72"].second.Count(), 2u);
-  ASSERT_NE(direct["early.V72"].first, direct["other.V72"].first);
-
-  for (const char* opened : {"early.V72", "other.V72"}) {
-    state.Profile.Reset();
-    state.Profile.ReadAhead = std::make_shared<ProfileReadAhead>(path("early.V72"));
-    files.OpenProfileFromCommandLine({"KeyCfgTool", path(opened)});
-    EXPECT_EQ(state.Profile.Profile, direct[opened].first) << opened;
-    EXPECT_EQ(state.Profile.Library, direct[opened].second) << opened;
-    EXPECT_EQ(state.Profile.ReadAhead, nullptr) << opened;
-    EXPECT_EQ(Caption(), Prefix + opened);
-  }
-  EXPECT_TRUE(prompt.boxes.empty());
-
-  state.Language.LanguageLoaded = true;
-  state.Language.MessageTexts[static_cast<std::size_t>(MessageSlotOf(52))] = u"Nicht unterst\u00FCtzt";
-  ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(path("short.V72")), bytes.qbytes().left(100)));
-  state.Profile.ReadAhead = std::make_shared<ProfileReadAhead>(path("short.V72"));
-  files.OpenProfileFromCommandLine({"KeyCfgTool", path("short.V72")});
-  ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_TRUE(prompt.boxes[0].text.startsWith(QString::fromUtf8("Nicht unterst\u00FCtzt\n") + path("short.V72") + ": "))
-      << prompt.boxes[0].text.toStdString();
-  EXPECT_EQ(Caption(), Prefix);   // a fresh profile
 }
 
 TEST_F(Files, CommandLineWithoutAFileChangesNothing) {

@@ -30,7 +30,6 @@
 #include "keycfg/MainCaption.h"
 #include "MainTestDoubles.h"
 #include "keycfg/MainWindowService.h"
-#include "ModalWatchdog.h"
 #include "NextMessageBox.h"
 #include "platform/Prompt.h"
 #include "QtPrinters.h"
@@ -129,7 +128,6 @@ class Dialogs : public ::testing::Test {
   TMacroMngDlg manager{state, window, prompt};
   TSelMSBtnDlg mouse{state, window, prompt};
   std::uint32_t tick_ = 1000;
-  ModalWatchdog watchdog_;
 };
 
 TEST_F(Dialogs, EditorRecordsAndStoresANewMacro) {

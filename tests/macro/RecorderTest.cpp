@@ -171,6 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                          {E, 1}, {E, Rel | 10}, {LCtrl, 0}, {LShift, 0}, {A, 1}, {A, Rel}, {LShift, Rel},
                          {LCtrl, Rel}}),
                    32, 0},
+        // A lone Print Screen release makes the count odd: after it and 7 pairs one event is
+        // free, too little for H and its release.
+        RecordCase{"AfterALonePrintScreenAPressNeedsRoomForItsReleaseToo",
+                   std::vector<Stroke>{Up(KEY_SYSRQ, 0)} +
+                       Pairs({KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G}, 0) +
+                       std::vector<Stroke>{Down(KEY_H, 1500), Up(KEY_H, 1600)},
+                   true,
+                   Area({{Prnt, Rel | 1}, {A, 1}, {A, Rel | 1}, {B, 1}, {B, Rel | 1}, {C, 1}, {C, Rel | 1}, {D, 1},
+                         {D, Rel | 1}, {E, 1}, {E, Rel | 1}, {F, 1}, {F, Rel | 1}, {G, 1}, {G, Rel}}),
+                   30, 0},
         RecordCase{"StopWithNothingAddsNoLine", {}, true, Area({}), 0, 0},
         RecordCase{"StopWhileHeldAppendsTheReleasesLastPressedFirst",
                    {Down(KEY_LEFTCTRL, 0), Down(KEY_A, 200)}, true,

@@ -25,7 +25,6 @@
 #include "keyhook/KeyHookEvent.h"
 #include "MainFormParts.h"
 #include "MainTestDoubles.h"
-#include "ModalWatchdog.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
@@ -107,7 +106,6 @@ class KeyMenu : public ::testing::Test, protected MainFormParts {
   }
 
   std::uint32_t tick = 5000;
-  ModalWatchdog watchdog;
 };
 
 TEST_F(KeyMenu, EveryItemStoresAndTheSavedFileHoldsExactlyTheseBytes) {

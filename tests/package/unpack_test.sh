@@ -51,6 +51,7 @@ echo "download to the simulated keypad: status 0, $size bytes"
 
 if [ -e "$bin/KeyCfgTool" ]; then
   libraries_from_package "$bin/KeyCfgTool"
+  grep -q libpadlink.so <<<"$(ldd "$bin/KeyCfgTool")" || fail "KeyCfgTool does not use libpadlink.so"
   version="$("$bin/KeyCfgTool" --version)"
   [[ "$version" == *[0-9].[0-9]* ]] || fail "KeyCfgTool --version printed '$version'"
   echo "$version"
