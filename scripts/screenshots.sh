@@ -12,8 +12,9 @@ for pack in "" "$root/resources/lang/German-1031.lng" "$root/resources/lang/Japa
   xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
     "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" ${pack:+"$pack"}
 done
-# The editor recorded under a keyboard layout, with and without that language's pack.
-for shot in "de" "$root/resources/lang/German-1031.lng de" "$root/resources/lang/Japanese-1041.lng jp"; do
+# The editor recorded under a keyboard layout, with and without that language's pack; one
+# with a long layout name; and the editor with the desktop's font at 18 points.
+for shot in "de" "$root/resources/lang/German-1031.lng de" "$root/resources/lang/Japanese-1041.lng jp" "us(intl)" "18pt"; do
   # shellcheck disable=SC2086
   xvfb-run -a -s "-screen 0 1024x640x24 -dpi 96" \
     "$bin/macro_screenshots" "$root/docs/screenshots" "$root/examples/macros.V72" $shot

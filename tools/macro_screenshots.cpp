@@ -1,8 +1,9 @@
 // Takes the screenshots of the four macro dialogs for the documentation: run it under an X
 // server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, sample profile, then
 // optionally a language pack (named Language-id.lng, ending in .lng) whose shots get the
-// language in their names, and a keyboard layout ("de"): then only the editor, recorded under
-// that layout.
+// language in their names, a keyboard layout ("de", or "us(intl)" with its variant): then only
+// the editor, recorded under that layout, and "18pt": then only the editor, with the desktop's
+// font at 18 points. Without those, also the keyboard's place shown by its focus ring.
 
 #include <linux/input-event-codes.h>
 
@@ -133,8 +134,18 @@ int main(int argc, char** argv) {
   QTemporaryDir programFolder;
   QString suffix;
   std::string layout;
+  bool largeFont = false;
   for (int i = 3; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg == "18pt") {
+      // As a desktop sets its font: for the application and for the item views.
+      QFont desktop(QStringLiteral("DejaVu Sans"));
+      desktop.setPointSize(18);
+      QApplication::setFont(desktop);
+      QApplication::setFont(desktop, "QAbstractItemView");
+      largeFont = true;
+      continue;
+    }
     if (!arg.endsWith(".lng")) {
       layout = argv[i];
       continue;
@@ -144,8 +155,13 @@ int main(int argc, char** argv) {
   }
   auto name = [&](const char* shot) { return out + "/" + QLatin1String(shot) + suffix + ".png"; };
   v72::KeyCfgState state;
+  std::string variant;
+  if (const auto open = layout.find('('); open != std::string::npos && layout.back() == ')') {
+    variant = layout.substr(open + 1, layout.size() - open - 2);
+    layout.resize(open);
+  }
   state.KeyNames = layout.empty() ? v72::ProgramKeyNames()
-                                  : v72::ChooseKeyNames(v72::KeyNamesOfLayout({"evdev", "pc105", layout, "", ""}));
+                                  : v72::ChooseKeyNames(v72::KeyNamesOfLayout({"evdev", "pc105", layout, variant, ""}));
   ShotPrompt prompt;
   v72::QtFileChooser chooser;
   v72::DesktopUrlOpener urls;
@@ -174,7 +190,7 @@ int main(int argc, char** argv) {
     rec->findChild<QPushButton*>("TntBitBtn37")->click();
     rec->findChild<QListWidget*>("TntListBox1")->scrollToTop();
     rec->TED_RecKeyDes->setText(QString::fromStdString("Layout " + layout));
-    ok &= Shoot(rec, out + QString::fromStdString("/macro-editor-layout-" + layout) + suffix + ".png");
+    ok &= Shoot(rec, out + QString::fromStdString("/macro-editor-layout-" + layout + (variant.empty() ? "" : "-" + variant)) + suffix + ".png");
     return ok ? 0 : 1;
   }
   rec->findChild<QPushButton*>("TntBitBtn37")->click();
@@ -185,7 +201,16 @@ int main(int argc, char** argv) {
   rec->TED_RecKeyDes->setText("Strafe jump");
   rec->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
   rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(3);
+  if (largeFont) {
+    ok &= Shoot(rec, name("macro-editor-18pt"));
+    return ok ? 0 : 1;
+  }
   ok &= Shoot(rec, name("macro-editor"));
+  if (suffix.isEmpty()) {
+    // Tab's place: on OK in the editor, on key 5's label in the main window.
+    rec->findChild<QPushButton*>("TntBitBtn38")->setFocus(Qt::TabFocusReason);
+    ok &= Shoot(rec, name("focus-ring-editor"));
+  }
 
   // The same name as a macro of the library, but for letter case.
   rec->TED_RecKeyDes->setText("reload");
@@ -229,5 +254,12 @@ int main(int argc, char** argv) {
   mouse->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
   ok &= Shoot(mouse, name("mouse-button"));
   mouse->reject();
+
+  if (suffix.isEmpty()) {
+    form.activateWindow();
+    Settle();
+    if (auto* panel = form.findChild<QWidget*>("bsSkinPanel_Labbg5")) panel->setFocus(Qt::TabFocusReason);
+    ok &= Shoot(&form, name("focus-ring-main-window"));
+  }
   return ok ? 0 : 1;
 }

@@ -19,7 +19,9 @@ DownloadClock& RealClock() {
 void DownloadClock::SleepUntil(Clock::time_point t) { std::this_thread::sleep_until(t); }
 
 int DownloadClock::TimerWait(Clock::time_point wake) {
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Now());
+  // Rounded up: a wait cut to whole milliseconds woke before `wake` and then again and again
+  // with a zero timeout until it came.
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Now());
   return std::max<int>(0, static_cast<int>(wait.count()));
 }
 

@@ -79,6 +79,8 @@ void DownloadSession::ReleaseTarget() {
 }
 
 QString DownloadSession::EndMessage() const {
+  // Nothing reached the keypad: it holds what it held before.
+  if (!completed_ && Download.ReportsSent == 0) return words_.stoppedBeforeAny;
   if (!completed_)
     return words_.stopped.arg(Download.ReportsSent).arg(DownloadReportCount);
   if (Download.ReportsLost > 0)

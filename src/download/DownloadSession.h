@@ -44,6 +44,8 @@ struct SessionWords {
   QString keysOld = QStringLiteral("Keys as they were: %1");
   QString none = QStringLiteral("none");
   QString again = QStringLiteral("Load again to give every key the new settings.");
+  // Stopped before anything reached the keypad.
+  QString stoppedBeforeAny = QStringLiteral("The download was stopped before its first report; nothing was sent");
 };
 
 class DownloadSession : public QObject {

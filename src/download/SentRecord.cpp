@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QSet>
 
 #include "platform/PrivateFolder.h"
 #include "profile/ProfileFile.h"
@@ -23,13 +23,9 @@ constexpr qint64 MaxNoteSize = 64 * 1024;   // a note is a few hundred bytes; an
 const QString NoteSuffix = QStringLiteral(".json");
 const QString CopySuffix = QStringLiteral(".V72");
 
+// The record goes through the programs' own writer, with its promises.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes, error);
 }
 
 // Note names start with the UTC time, so name order is time order.
@@ -95,18 +91,44 @@ std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSen
 
 }  // namespace
 
-SentRecord::SentRecord(QString folder) : folder_(std::move(folder)) {
+SentRecord::SentRecord(QString folder) : folder_(std::move(folder)), writeFolder_(folder_) {
   if (!folder_.isEmpty()) return;
-  // Only inside this user's own state folder (made 0700 here), never one another user made.
+  // Only inside this user's own state folder (made 0700 here), never one another user made;
+  // copies are written into the folder that was checked, held open, never by its name again.
   const paths::PrivateFolder state = paths::UserStateFolder();
   const std::string& base = state ? state.path : state.wanted;
   if (!base.empty()) folder_ = QFile::decodeName(QByteArray::fromStdString(base)) + QStringLiteral("/sent");
   if (!state) unusable_ = QString::fromStdString(state.error);
+  if (state) writeFolder_ = QFile::decodeName(QByteArray::fromStdString(state.Anchored())) + QStringLiteral("/sent");
+  state_ = std::make_shared<paths::PrivateFolder>(state);
 }
 
 QString SentRecord::DefaultFolder() { return SentRecord().Folder(); }
 
+void WhatWasSent(const KeyProfile& profile, const SentMacros& sent, KeyProfile& copy, MacroLibrary& library) {
+  copy = KeyProfile{};
+  std::vector<MacroEntry> entries;
+  for (const auto& [index, entry] : sent.entries) entries.push_back(entry);
+  library.Clear();
+  library.AppendAll(std::move(entries));
+  for (int k = 0; k < KeyCount; ++k) {
+    copy.Slot(0, k) = profile.Slot(0, k);
+    std::int32_t& code = copy.AssignCode[static_cast<std::size_t>(k)];
+    code = profile.AssignCode[static_cast<std::size_t>(k)];
+    for (std::size_t t = 0; t < sent.entries.size(); ++t)
+      if (code >= AssignMacroBase && static_cast<std::size_t>(code - AssignMacroBase) == sent.entries[t].first)
+        code = AssignMacroBase + static_cast<std::int32_t>(t);
+  }
+}
+
 bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target,
+                      const QString& sourcePath, const QDateTime& time, QString& message) const {
+  SentMacros sent = SentMacrosNamedBy(profile, library.Count());
+  for (auto& [index, entry] : sent.entries) entry = library.At(index);
+  return KeepSent(profile, sent, target, sourcePath, time, message);
+}
+
+bool SentRecord::KeepSent(const KeyProfile& profile, const SentMacros& sent, const QString& target,
                       const QString& sourcePath, const QDateTime& time, QString& message) const {
   const SentRecordWords& words = words_;
   const auto fail = [&](const QString& why) {
@@ -114,8 +136,7 @@ bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, co
     return false;
   };
   if (!unusable_.isEmpty()) return fail(unusable_);
-  if (library.Count() > MaxMacroCount) return fail(words.tooManyMacros);
-  QDir dir(folder_);
+  QDir dir(writeFolder_);
   if (!dir.mkpath(QStringLiteral("."))) return fail(words.folderNotCreated);
 
   const QDateTime utc = time.toUTC();
@@ -123,9 +144,12 @@ bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, co
   for (int n = 2; QFileInfo::exists(dir.filePath(base + NoteSuffix)) || QFileInfo::exists(dir.filePath(base + CopySuffix)); ++n)
     base = base.section(u'~', 0, 0) + QStringLiteral("~%1").arg(n);
 
+  KeyProfile copy;
+  MacroLibrary library;
+  WhatWasSent(profile, sent, copy, library);
   QString error;
   const QString copyPath = dir.filePath(base + CopySuffix);
-  if (!WriteWhole(copyPath, SerializeProfile(profile, library), error)) return fail(error);
+  if (!WriteWhole(copyPath, SerializeProfile(copy, library), error)) return fail(error);
 
   QJsonObject note;
   note.insert(QStringLiteral("time"), utc.toString(Qt::ISODateWithMs));
@@ -137,14 +161,33 @@ bool SentRecord::Keep(const KeyProfile& profile, const MacroLibrary& library, co
     QFile::remove(copyPath);
     return fail(error);
   }
-
-  const QStringList notes = NoteNamesOldestFirst(dir);
-  for (qsizetype i = 0; i + KeptCopies < notes.size(); ++i) {
-    const QString stem = notes[i].chopped(NoteSuffix.size());
-    QFile::remove(dir.filePath(notes[i]));
-    QFile::remove(dir.filePath(stem + CopySuffix));
-  }
+  Prune(dir);
   return true;
+}
+
+void SentRecord::Prune(const QDir& dir) const {
+  // The newest notes while within the count and the size; older ones go with their copies.
+  const QStringList notes = NoteNamesOldestFirst(dir);
+  QSet<QString> named;
+  qint64 bytes = 0;
+  int kept = 0;
+  for (auto it = notes.crbegin(); it != notes.crend(); ++it) {
+    const QString copy = it->chopped(NoteSuffix.size()) + CopySuffix;
+    const qint64 size = QFileInfo(dir.filePath(*it)).size() + QFileInfo(dir.filePath(copy)).size();
+    if (kept < KeptCopies && (kept == 0 || bytes + size <= MaxRecordBytes)) {
+      ++kept;
+      bytes += size;
+      named.insert(copy);
+      continue;
+    }
+    QFile::remove(dir.filePath(*it));
+    QFile::remove(dir.filePath(copy));
+  }
+  // Copies no note names: a save killed between a copy and its note. One younger than a
+  // minute may be another program's, whose note is on its way.
+  const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+  for (const QFileInfo& copy : dir.entryInfoList({QStringLiteral("*") + CopySuffix}, QDir::Files | QDir::Hidden))
+    if (!named.contains(copy.fileName()) && copy.lastModified().toUTC() < settled) QFile::remove(copy.filePath());
 }
 
 std::vector<SentCopy> SentRecord::All(std::vector<DamagedSentCopy>* damaged) const {

@@ -1,18 +1,22 @@
 #pragma once
 // The keypad cannot be read back, so the programs remember what they wrote: after every
-// download that delivered all its reports, a copy of the profile as sent, with the time,
-// the target and the file it came from. Kept under $XDG_STATE_HOME/veltrain712/sent:
-// for each download a .V72 copy and a small JSON note beside it; the newest 50 stay.
+// download that delivered all its reports, a copy of what was sent (the keys of mode 0 and
+// the macros they name), with the time, the target and the file it came from. Kept under
+// $XDG_STATE_HOME/veltrain712/sent: for each download a small .V72 copy and a JSON note
+// beside it; the newest 50 stay, within MaxRecordBytes.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QDateTime>
+#include <QDir>
 #include <QString>
 
 #include "profile/KeyProfile.h"
 #include "profile/MacroLibrary.h"
 #include "profile/ProfileFile.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SafeFile.h"
 
 namespace v72 {
@@ -51,9 +55,16 @@ struct SentRecordWords {
   ProfileReasonWords profile;   // why a kept copy does not read as a profile
 };
 
+// What a download sent, as a profile: the keys of mode 0 with the macros they name (numbered
+// anew from 0), modes 1 and 2 as after New.
+void WhatWasSent(const KeyProfile& profile, const SentMacros& sent, KeyProfile& copy, MacroLibrary& library);
+
 class SentRecord {
  public:
   static constexpr int KeptCopies = 50;
+  // Copies are a few tens of kilobytes; the bound also clears the whole-profile copies that
+  // earlier versions kept.
+  static constexpr qint64 MaxRecordBytes = 4 << 20;
 
   // `folder` empty: DefaultFolder().
   explicit SentRecord(QString folder = {});
@@ -68,6 +79,9 @@ class SentRecord {
   // Keeps a copy of what was sent and drops the oldest beyond KeptCopies. Never fails the
   // download: on failure false, and `message` says what the user should be told.
   bool Keep(const KeyProfile& profile, const MacroLibrary& library, const QString& target, const QString& sourcePath,
+            const QDateTime& time, QString& message) const;
+  // The same from the macros mode 0 names (the loader reads no others).
+  bool KeepSent(const KeyProfile& profile, const SentMacros& sent, const QString& target, const QString& sourcePath,
             const QDateTime& time, QString& message) const;
 
   // The words of its messages and reasons; English unless set.
@@ -88,7 +102,11 @@ class SentRecord {
   std::optional<SentProfile> ReadLast(std::vector<DamagedSentCopy>& damaged) const;
 
  private:
+  void Prune(const QDir& dir) const;
+
   QString folder_;
+  QString writeFolder_;   // the same, reached through the checked state folder's descriptor
+  std::shared_ptr<const paths::PrivateFolder> state_;
   QString unusable_;
   SentRecordWords words_;
 };

@@ -20,28 +20,17 @@ namespace v72 {
 
 namespace {
 
-// Built-in look, the same family as the main window. Edits and lists are black with white
-// text as the dialogs describe them. Every rule names the form (%1) and reaches only its own
-// controls: a message box the form owns keeps its own look.
-constexpr char BuiltInSheet[] =
-    "%1 > QLabel, %1 > QFrame > QLabel { color: #e6e9ef; background: transparent; }"
-    "%1 QLineEdit, %1 QListView, %1 QListWidget { background-color: #000000; color: #ffffff; border: none;"
-    " selection-background-color: #1d5f8a; selection-color: #ffffff; }"
-    "%1 QListView:disabled, %1 QListWidget:disabled, %1 QLineEdit:disabled { color: #7a818c; }"
-    "%1 QRadioButton { color: #e6e9ef; background: transparent; spacing: 8px; }"
-    "%1 QRadioButton:disabled { color: #5a6270; }"
-    "%1 QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid #8a93a0; border-radius: 7px;"
-    " background: #0d0f13; }"
-    "%1 QRadioButton::indicator:checked { border-color: #22c8ff;"
-    " background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #22c8ff, stop:0.55 #22c8ff,"
-    " stop:0.65 #0d0f13, stop:1 #0d0f13); }"
-    "%1 QRadioButton::indicator:disabled { border-color: #3a414e; }"
-    "%1 QFrame[skinDataName=\"panel\"] { background-color: #171a21; border: 1px solid #2c323d; border-radius: 6px; }"
-    "%1 QFrame[skinDataName=\"panel_edtbg\"] { background-color: #000000; border: 1px solid #3a414e; border-radius: 3px; }"
-    "%1 > QPushButton, %1 > QFrame > QPushButton { color: #e6f9ff; background-color: #2a303b;"
-    " border: 1px solid #4a5260; border-radius: 4px; }"
-    "%1 > QPushButton:hover, %1 > QFrame > QPushButton:hover { background-color: #35506a; }"
-    "%1 > QPushButton:disabled, %1 > QFrame > QPushButton:disabled { color: #5a6270; border-color: #2c323d; }";
+// Built-in look, the same family as the main window; popskin.ini replaces what it names.
+// Edits and lists are black with white text as the dialogs describe them.
+SkinData BuiltInDialogSkin() {
+  QByteArray text =
+      "[panel]\nbackground=#171a21\nborder=#2c323d\nradius=6\n"
+      "[panel_edtbg]\nbackground=#000000\nborder=#3a414e\nradius=3\n"
+      "[radiobox1]\ntext=#e6e9ef\ndisabledtext=#5a6270\nborder=#8a93a0\nbackground=#0d0f13\nbar=#22c8ff\n";
+  for (const char* button : {"button", "button_reckey", "button_modify_up", "button_modify_dn", "button_modify_ins", "button_modify_del"})
+    text += QByteArray("[") + button + "]\ntext=#e6f9ff\nbackground=#2a303b\nborder=#4a5260\nradius=4\nhover=#35506a\ndisabledtext=#5a6270\n";
+  return BuiltInSkin(text.constData());
+}
 
 }  // namespace
 
@@ -59,11 +48,12 @@ void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState&
   p.setColor(QPalette::ButtonText, QColor(0xe6, 0xe9, 0xef));
   p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5a, 0x62, 0x70));
   p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x62, 0x70));
+  p.setColor(QPalette::Highlight, QColor(0x1d, 0x5f, 0x8a));
+  p.setColor(QPalette::HighlightedText, Qt::white);
   dialog.setPalette(p);
   dialog.setAutoFillBackground(true);
-  dialog.setStyleSheet(QString::fromLatin1(BuiltInSheet).replace(QLatin1String("%1"), QLatin1Char('#') + dialog.objectName()));
   dialog.setProperty(SkinDataNameProperty, QStringLiteral("form"));
-  ApplySkin(&dialog, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")));
+  ApplySkin(&dialog, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")).Over(BuiltInDialogSkin()));
   ApplyFormTexts(dialog, formName, language);
   if (language.LanguageLoaded) dialog.setFont(PixelFont(language.UiFont));
   FitTexts(dialog);
@@ -93,6 +83,12 @@ void LimitToTextField(QLineEdit* edit) {
     edit->setText(text.left(static_cast<qsizetype>(SafeCutLength(units, MaxTextUnits))));
     edit->setCursorPosition(std::min(cursor, static_cast<int>(edit->text().size())));
   });
+}
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, colour);
+  w->setPalette(p);
 }
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {

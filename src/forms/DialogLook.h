@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QColor;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -23,6 +24,8 @@ QFrame* NamedPanel(QWidget* parent, const char* name, const char* skin);
 // An edit for a name or display text: holds what a text field holds, cut between characters,
 // never inside a surrogate pair.
 void LimitToTextField(QLineEdit* edit);
+// A label's own text colour, within the dialog's look.
+void SetTextColour(QWidget* w, const QColor& colour);
 // Profile texts are shown as they are, never as markup.
 QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text);
 

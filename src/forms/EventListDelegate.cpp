@@ -1,5 +1,7 @@
 #include "forms/EventListDelegate.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -86,7 +88,7 @@ void EventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->save();
   const bool selected = (option.state & QStyle::State_Selected) != 0;
   painter->fillRect(option.rect, selected ? QColor(0x1d, 0x3f, 0x5c) : QColor(Qt::black));
-  painter->drawPixmap(option.rect.left(), option.rect.top(), icons_[image]);
+  painter->drawPixmap(option.rect.left(), option.rect.top() + (option.rect.height() - IconHeight) / 2, icons_[image]);
   if (index.data(MarkedRole).toBool()) {
     painter->setPen(QColor(0xff, 0xb3, 0x47));
     painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
@@ -102,7 +104,9 @@ void EventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize EventListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  return QSize(QStyledItemDelegate::sizeHint(option, index).width() + TextIndent, IconHeight);
+  // As tall as the icon, or as a line of the list's font where that is taller.
+  return QSize(QStyledItemDelegate::sizeHint(option, index).width() + TextIndent,
+               std::max(IconHeight, option.fontMetrics.height() + 2));
 }
 
 }  // namespace v72

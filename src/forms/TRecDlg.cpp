@@ -36,7 +36,6 @@ constexpr int DuplicateText = 34;
 constexpr int StopText = 39;
 constexpr int WarningTitle = 53;
 constexpr int ListFullText = 55;
-constexpr int LineHeight = 18;
 
 QDoubleSpinBox* SecondsSpin(QWidget* parent, const char* name, double maximum) {
   auto* s = new QDoubleSpinBox(parent);
@@ -116,18 +115,18 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
 
   TntLbl_EventCount = NamedLabel(this, "TntLbl_EventCount", QString());
   TntLbl_EventCount->setGeometry(12, 248, 140, 16);
-  TntLbl_EventCount->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  SetTextColour(TntLbl_EventCount, QColor(0x9a, 0xa3, 0xb0));
   // The names in the list are those of this layout: a user of another one knows why.
   TntLbl_KeyLayout = NamedLabel(this, "TntLbl_KeyLayout", QString());
   TntLbl_KeyLayout->setGeometry(152, 248, 238, 16);
   TntLbl_KeyLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  TntLbl_KeyLayout->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  SetTextColour(TntLbl_KeyLayout, QColor(0x9a, 0xa3, 0xb0));
   // What the user should know about the list: a press never released, a key skipped.
   TntLbl_ListNote = NamedLabel(this, "TntLbl_ListNote", QString());
   TntLbl_ListNote->setGeometry(12, 264, 378, 28);
   TntLbl_ListNote->setWordWrap(true);
   TntLbl_ListNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  TntLbl_ListNote->setStyleSheet(QStringLiteral("color: #ffb347;"));
+  SetTextColour(TntLbl_ListNote, QColor(0xff, 0xb3, 0x47));
 
   // The delays line up under the edit buttons; their labels get the width up to them.
   QLabel* keyInterval = NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"));
@@ -199,8 +198,8 @@ void ShowKeyLayout(const KeyCfgState& state, QLabel* label) {
   const std::u16string name = TranslatedLayoutName(state.KeyNames.LayoutName(), LanguageCodeOfId(state.Language.LanguageId));
   // A keymap may name no layout (a virtual keyboard's): better no line than "Keyboard layout: ".
   const QString layout = name.empty() ? QString() : state.QText(KeyboardLayoutText).arg(QString::fromStdU16String(name));
-  label->setText(layout);
-  label->setToolTip(layout);
+  // A long name ("English (US, intl., with dead keys)") is cut with the whole line in the tool tip.
+  SetFittedText(label, layout);
 }
 }  // namespace
 
@@ -231,8 +230,7 @@ void TRecDlg::ShowLines(int select) {
   const MacroEventList& list = state_.Capture.EventList;
   TntListBox1->clear();
   for (const std::u16string& line : list.Lines()) {
-    auto* item = new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
-    item->setSizeHint(QSize(0, LineHeight));
+    new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
   }
   QStringList notes;
   for (const UnreleasedPress& press : UnreleasedPresses(list, state_.Names())) {

@@ -37,7 +37,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntLabel1 = NamedLabel(panel, "TntLabel1", QString());
   TntLabel1->setAlignment(Qt::AlignCenter);
   TntLabel1->setGeometry(8, 8, 264, 20);
-  TntLabel1->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+  SetTextColour(TntLabel1, Qt::white);
   QFrame* editFrame = NamedPanel(panel, "bsSkinPanel2", "panel_edtbg");
   editFrame->setGeometry(8, 36, 264, 26);
   TntEdit1 = new QLineEdit(editFrame);
@@ -51,7 +51,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntLabelHint = NamedLabel(this, "TntLabelHint", HintText());
   TntLabelHint->setWordWrap(true);
   TntLabelHint->setGeometry(12, 86, 276, 48);
-  TntLabelHint->setStyleSheet(QStringLiteral("color: #9aa3b0;"));
+  SetTextColour(TntLabelHint, QColor(0x9a, 0xa3, 0xb0));
 
   // Holds the keyboard focus while capturing, so no button does; takes no input method.
   TntRadioButton1 = new QRadioButton(this);

@@ -68,6 +68,10 @@ void KeyCfgReporter::ReportFileFailure(ProfileFailure failure, const QString& te
   prompt_.Message(owner_, state_.QText(WarningTitle), FileFailureText(pack.empty() ? text : Q(pack), path, reason));
 }
 
+void KeyCfgReporter::ReportSaveNote(const QString& path, const QString& note) {
+  prompt_.Message(owner_, state_.QText(WarningTitle), DisplayPath(path) + u'\n' + note);
+}
+
 FileCommands::FileCommands(KeyCfgState& state, MainWindowService& window, Prompt& prompt, FileChooser& chooser,
                            QWidget* owner)
     : state_(state), window_(window), prompt_(prompt), chooser_(chooser), owner_(owner), reporter_(state, prompt, owner) {}

@@ -30,6 +30,7 @@ class KeyCfgReporter : public ProfileReporter {
   // The pack's line when it has one, then ours: the file and the reason.
   void ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
                          const QString& reason) override;
+  void ReportSaveNote(const QString& path, const QString& note) override;
 
  private:
   const KeyCfgState& state_;

@@ -8,16 +8,20 @@
 
 namespace v72 {
 
-KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory) {
+KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory, QString* reason) {
   // Never waits on a FIFO or device named by mistake.
   RegularFileReader file;
-  if (!file.Open(path)) return KeypadRead::Unreadable;
+  const auto unreadable = [&] {
+    if (reason) *reason = file.Error();
+    return KeypadRead::Unreadable;
+  };
+  if (!file.Open(path)) return unreadable();
   // What the simulated keypad writes: exactly its memory, and nothing in the bytes no
   // download reaches. Any other file (a profile, say) would print as a made-up keypad.
   if (file.Size() != static_cast<qint64>(memory.size())) return KeypadRead::NotAKeypad;
   QByteArray bytes;
-  if (!file.Read(static_cast<qint64>(memory.size()), bytes) || bytes.size() != static_cast<qsizetype>(memory.size()))
-    return KeypadRead::Unreadable;
+  if (!file.Read(static_cast<qint64>(memory.size()), bytes)) return unreadable();
+  if (bytes.size() != static_cast<qsizetype>(memory.size())) return KeypadRead::NotAKeypad;
   std::copy(bytes.begin(), bytes.end(), memory.begin());
   for (const auto& [from, to] : UnwrittenKeypadRanges)
     if (std::any_of(memory.begin() + from, memory.begin() + to, [](std::uint8_t b) { return b != 0; }))

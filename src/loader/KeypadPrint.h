@@ -28,7 +28,8 @@ enum class KeypadRead { Ok, Unreadable, NotAKeypad };
 
 // Reads a simulated keypad's memory file: a regular file of exactly 768 bytes, zero where no
 // download writes.
-KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory);
+// `reason`, when given, says why the file is Unreadable (a FIFO, a device, ...).
+KeypadRead ReadKeypadMemory(const QString& path, KeypadMemory& memory, QString* reason = nullptr);
 
 KeyAction KeypadKeyAction(const KeypadMemory& memory, int key);
 

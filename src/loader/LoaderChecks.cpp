@@ -7,7 +7,7 @@ namespace v72 {
 
 std::vector<DownloadFinding> CheckLoaderProfile(const LoaderSession& session) {
   DownloadCheckOptions options;
-  options.macroCount = session.Library.Count();
+  options.macroCount = session.Sent.libraryCount;
   return CheckDownload(session.Profile, options);
 }
 
@@ -16,7 +16,7 @@ QString KeepSentCopy(const LoaderSession& session, const SentRecord& record) {
   if (!session.Completed() || !session.Download.Succeeded()) return {};
   const QString source = QFileInfo(QString::fromStdU16String(session.ProfileFileName)).absoluteFilePath();
   QString message;
-  record.Keep(session.Profile, session.Library, session.Target(), source, QDateTime::currentDateTimeUtc(), message);
+  record.KeepSent(session.Profile, session.Sent, session.Target(), source, QDateTime::currentDateTimeUtc(), message);
   return message;
 }
 

@@ -26,8 +26,9 @@ class LoaderSession : public DownloadSession {
   ~LoaderSession() override;
 
   KeyProfile Profile;
-  // Kept only for the checks before the download and the copy of what was sent.
-  MacroLibrary Library;
+  // Of the library only its size (for the checks) and the macros mode 0 names (for the copy of
+  // what was sent): the rest is skipped, as the download sends none of it.
+  SentMacros Sent;
   std::u16string ProfileFileName;
   // Names for the keys the checks find, chosen on first use: the display's or the system's layout.
   KeyNameChoice KeyNames;
@@ -39,7 +40,7 @@ class LoaderSession : public DownloadSession {
   bool AcquireInstanceLock();
   QString InstanceLockError() const { return lockError_; }
 
-  // The loader's form of the reader (its messages); the macros go to Library.
+  // The loader's form of the reader (its messages); the macros mode 0 names go to Sent.
   bool ReadProfile(const QString& path, ProfileReporter& reporter);
 
   using DownloadSession::StartDownload;
@@ -49,10 +50,6 @@ class LoaderSession : public DownloadSession {
   int ExitStatus() const;
   // When StartDownload refused: the program's exit status.
   int StartRefusedStatus() const;
-
-  // In XDG_RUNTIME_DIR when it is this user's own, otherwise in the private state folder;
-  // empty (with `error` set) when there is neither.
-  static QString LockFilePath(QString* error = nullptr);
 
  private:
   int lockFd_ = -1;

@@ -43,10 +43,12 @@ int RunPrintKeypadCommand(const LoaderOptions& options, std::FILE* out, std::FIL
                            ? PathFromBytes(transfer::DefaultSimulatedKeypadPath())
                            : options.files.last();
   KeypadMemory memory{};
-  switch (ReadKeypadMemory(path, memory)) {
+  QString reason;
+  switch (ReadKeypadMemory(path, memory, &reason)) {
     case KeypadRead::Ok: break;
     case KeypadRead::Unreadable:
-      std::fprintf(err, "V72CmdLoader: Cannot read the simulated keypad %s\n", TerminalText(path).constData());
+      std::fprintf(err, "V72CmdLoader: Cannot read the simulated keypad %s: %s\n", TerminalText(path).constData(),
+                   TerminalText(reason).constData());
       return ExitRefusedFile;
     case KeypadRead::NotAKeypad:
       std::fprintf(err,

@@ -1,11 +1,28 @@
 #include "loader/SignalStop.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 
 namespace v72 {
+
+namespace {
+
+void SetBlocked(const int* which, std::size_t count, int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (std::size_t i = 0; i < count; ++i) sigaddset(&set, which[i]);
+  ::pthread_sigmask(how, &set, nullptr);
+}
+
+}  // namespace
+
+HoldSignals::HoldSignals() { SetBlocked(StopOnSignals::Caught, std::size(StopOnSignals::Caught), SIG_BLOCK); }
+
+HoldSignals::~HoldSignals() { SetBlocked(StopOnSignals::Caught, std::size(StopOnSignals::Caught), SIG_UNBLOCK); }
 
 StopOnSignals::StopOnSignals(std::function<void()> stop) : stop_(std::move(stop)) {
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -27,6 +44,8 @@ StopOnSignals::StopOnSignals(std::function<void()> stop) : stop_(std::move(stop)
     ::sigaction(Caught[i], nullptr, &old_[i]);
     if (old_[i].sa_handler != SIG_IGN) ::sigaction(Caught[i], &action, nullptr);
   }
+  // One held since the start comes now, to the handler.
+  SetBlocked(Caught, std::size(Caught), SIG_UNBLOCK);
 }
 
 StopOnSignals::~StopOnSignals() {

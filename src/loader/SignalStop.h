@@ -13,6 +13,17 @@ class QSocketNotifier;
 
 namespace v72 {
 
+// From the first line of main until a StopOnSignals takes them (or this ends), SIGINT, SIGTERM
+// and SIGHUP wait instead of ending the program while it starts: one that comes before the
+// handlers are in place is handled by them, never by the default action.
+class HoldSignals {
+ public:
+  HoldSignals();
+  ~HoldSignals();
+  HoldSignals(const HoldSignals&) = delete;
+  HoldSignals& operator=(const HoldSignals&) = delete;
+};
+
 class StopOnSignals {
  public:
   explicit StopOnSignals(std::function<void()> stop);
@@ -26,6 +37,7 @@ class StopOnSignals {
   static const char* Name(int signal);
 
  private:
+  friend class HoldSignals;
   static constexpr int Caught[] = {SIGINT, SIGTERM, SIGHUP};
   static inline volatile std::sig_atomic_t writeEnd_ = -1;
   int pipe_[2] = {-1, -1};

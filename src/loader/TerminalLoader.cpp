@@ -51,7 +51,7 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
   const StopOnSignals stopOnSignals([&session] { session.StopDownload(); });
   QString error;
   if (!session.RegisterTransfer(error)) {
-    std::fprintf(err, "V72CmdLoader: %s\n", error.toLocal8Bit().constData());
+    std::fprintf(err, "V72CmdLoader: %s\n", TerminalText(error).constData());
     return ExitTransport;
   }
   StreamReporter reporter(err);
@@ -77,7 +77,7 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
     loop.quit();
   });
   if (!session.StartDownload()) {
-    std::fprintf(err, "V72CmdLoader: %s\n", session.StartError().toLocal8Bit().constData());
+    std::fprintf(err, "V72CmdLoader: %s\n", TerminalText(session.StartError()).constData());
     return session.StartRefusedStatus();
   }
   std::fprintf(err, "V72CmdLoader: Writing %s to the %s\n", TerminalText(options.ProfilePath()).constData(),

@@ -17,6 +17,7 @@
 #include "loader/LoaderSession.h"
 #include "loader/PrintCommand.h"
 #include "platform/Prompt.h"
+#include "platform/SkinStyle.h"
 #include "loader/SignalStop.h"
 #include "platform/TerminalText.h"
 #include "loader/TerminalLoader.h"
@@ -43,6 +44,8 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
   QString noDisplay;
   const bool gui = wantGui && v72::HaveDisplay(&noDisplay);
   app = gui ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  // The dialog and its boxes are painted from the skin.
+  if (gui) v72::UseSkinStyle();
 
   if (!parsed) {
     std::fprintf(stderr, "V72CmdLoader: %s\nTry 'V72CmdLoader --help'.\n", v72::TerminalText(error).constData());
@@ -79,23 +82,26 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
   }
 
   v72::QtPrompt prompt;
+  // SIGINT, SIGTERM and SIGHUP stop the download as closing the dialog does (between two
+  // reports, locks freed, status 6), and the terminal hears how far it came. One that comes
+  // earlier closes the box on screen and nothing is sent.
+  v72::TV72CmdLdrDlg* shown = nullptr;
+  const v72::StopOnSignals stopOnSignals([&shown] {
+    QApplication::closeAllWindows();   // a message box first, then the dialog
+    if (shown) shown->close();
+  });
   // Another loader is downloading (or there is nowhere to keep the lock): a box says so.
   if (!v72::AcquireInstanceLock(session, prompt)) return v72::ExitAlreadyRunning;
   v72::TV72CmdLdrDlg dialog(session, prompt);
+  shown = &dialog;
   dialog.Strict = options.strict;
   int status = v72::ExitOk;
   QObject::connect(&dialog, &v72::TV72CmdLdrDlg::Done, app.get(), [&](int s) {
     status = s;
     QCoreApplication::exit(s);
   });
-  // SIGINT, SIGTERM and SIGHUP stop the download as closing the dialog does (between two
-  // reports, locks freed, status 6), and the terminal hears how far it came.
   bool started = false;
   QObject::connect(&session, &v72::LoaderSession::Progress, app.get(), [&] { started = true; });
-  const v72::StopOnSignals stopOnSignals([&dialog] {
-    QApplication::closeAllWindows();   // a message box first, then the dialog
-    dialog.close();
-  });
   dialog.show();
   // The program name first, then the arguments that are not options: the last is the profile.
   QCoreApplication::postEvent(&dialog, new v72::OpenProfileEvent(QStringList{arguments.first()} + options.files));
@@ -113,6 +119,8 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything that a signal could interrupt: a stop is handled, never the default end.
+  const v72::HoldSignals holdSignals;
   std::unique_ptr<QCoreApplication> app;
   return v72::RunGuarded("V72CmdLoader", [&] { return Run(argc, argv, app); }, stderr, [&app](const std::string& what) {
     // In dialog mode a box says it too (the dialog is gone by then).

@@ -15,7 +15,6 @@
 #include "keycfg/KeyCommands.h"
 #include "platform/PlainText.h"
 #include "platform/SkinApply.h"
-#include "platform/SkinPainted.h"
 #include "platform/TextFit.h"
 
 namespace v72 {
@@ -63,7 +62,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
   TntImage_BtnPos->setGeometry(20, 80, PictureWidth, PictureHeight);
   TntImage_BtnPos->setAccessibleName(QStringLiteral("Keypad"));
 
-  bsSkinPanel_Bg1 = new SkinnedFrame(&form);
+  bsSkinPanel_Bg1 = new QFrame(&form);
   bsSkinPanel_Bg1->setObjectName(QStringLiteral("bsSkinPanel_Bg1"));
   bsSkinPanel_Bg1->setProperty(SkinDataNameProperty, QStringLiteral("panel_bg"));
   bsSkinPanel_Bg1->setGeometry(270, 76, 349, 285);
@@ -72,7 +71,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     const int k = i + 1;
     const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
 
-    auto* panel = new SkinnedFrame(bsSkinPanel_Bg1);
+    auto* panel = new QFrame(bsSkinPanel_Bg1);
     panel->setObjectName(QStringLiteral("bsSkinPanel_Labbg%1").arg(k));
     panel->setProperty(SkinDataNameProperty, QStringLiteral("panel_labbg"));
     panel->setGeometry(place.panelX, place.panelY, 110, 26);
@@ -105,7 +104,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
   for (int i = 0; i < KeyCount; ++i) {
     const int k = i + 1;
     const KeyPlace& place = KeyPlaces[static_cast<std::size_t>(i)];
-    auto* button = new SkinnedButton<QPushButton>(&form);
+    auto* button = new QPushButton(&form);
     button->setObjectName(QStringLiteral("bsSkinButton%1").arg(k));
     button->setProperty(SkinDataNameProperty, QStringLiteral("button_k%1").arg(k));
     button->setProperty("keyButton", true);

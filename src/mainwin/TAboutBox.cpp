@@ -45,7 +45,6 @@ TAboutBox::TAboutBox(const LanguageState& language, const QString& skinDirectory
   p.setColor(QPalette::WindowText, Qt::white);
   setPalette(p);
   setAutoFillBackground(true);
-  setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: transparent; }"));
 
   // Each line a few pixels taller than its font, centred where it was: a face that stands in
   // for Arial (URW's Nimbus Sans, a language's own) may draw taller lines.

@@ -34,8 +34,8 @@
 #include "platform/PlainText.h"
 #include "platform/Prompt.h"
 #include "platform/SkinApply.h"
-#include "platform/SkinPainted.h"
 #include "platform/SkinPath.h"
+#include "platform/SkinStyle.h"
 #include "platform/SystemPaths.h"
 #include "mainwin/TAboutBox.h"
 #include "keycfg/SentCommands.h"
@@ -73,21 +73,19 @@ QAction* Separator(QMenu* menu, const char* name) {
   return a;
 }
 
-// Built-in look: a dark product window. A skin file replaces these colours.
-constexpr char BuiltInSheet[] =
-    "QFrame#bsSkinToolBar1 { background-color: #262a31; border-bottom: 1px solid #3a404a; }"
-    "QFrame#bsSkinPanel_Bg1 { background-color: #1f2329; border: none; }"
-    "QFrame[skinDataName=\"panel_labbg\"] { background-color: #0e1013; border: 1px solid #4a525e; border-radius: 3px; }"
-    "QPushButton[keyButton=\"true\"] { color: #d8dde5; background-color: #2c3139; border: 1px solid #5a6270;"
-    " border-radius: 4px; font-weight: bold; }"
-    "QPushButton[keyButton=\"true\"]:hover { background-color: #3b4350; border-color: #ffd24a; }"
-    "QPushButton#TSPDBTN_Import { color: #ffffff; background-color: #2f6fd0; border: 1px solid #5b93e6;"
-    " border-radius: 4px; font-weight: bold; }"
-    "QPushButton#TSPDBTN_Import:hover { background-color: #3b7fe6; }"
-    "QToolButton { background: transparent; border: none; border-radius: 3px; }"
-    "QToolButton:hover { background-color: #3a404a; }"
-    "QMenuBar { background-color: #262a31; color: #e6e9ee; }"
-    "QMenuBar::item:selected { background-color: #3a404a; }";
+// Built-in look: a dark product window, for when the skin file is missing.
+SkinData BuiltInMainSkin() {
+  QByteArray text =
+      "[toolpanel]\nbackground=#262a31\n"
+      "[panel_bg]\nbackground=#1f2329\n"
+      "[panel_labbg]\nbackground=#0e1013\nborder=#4a525e\nradius=3\nfocus=#ffd24a\n"
+      "[button]\ntext=#ffffff\nbackground=#2f6fd0\nborder=#5b93e6\nradius=4\nhover=#3b7fe6\nfocus=#ffffff\n"
+      "[mainmenubar]\nbackground=#262a31\ntext=#e6e9ee\nhover=#3a404a\n";
+  for (int k = 1; k <= KeyCount; ++k)
+    text += "[button_k" + QByteArray::number(k) + "]\ntext=#d8dde5\nbackground=#2c3139\nborder=#5a6270\nradius=4\nhover=#3b4350\n";
+  for (int t = 1; t <= 4; ++t) text += "[toolbutton" + QByteArray::number(t) + "]\nradius=3\nhover=#3a404a\n";
+  return BuiltInSkin(text.constData());
+}
 
 }  // namespace
 
@@ -103,6 +101,8 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
       env_(std::move(environment)),
       files_(state, *this, env_.prompt, env_.chooser, this) {
   setObjectName(QStringLiteral("TForm1"));
+  // Before any control exists: a later change of style restyles and re-sizes them all.
+  UseSkinStyle();
   // No maximize button. Set before any control exists: changing the flags later re-creates
   // and restyles the whole window.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -133,7 +133,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   connect(keyMap_, &KeyMapView::KeySelected, this, &TForm1::SelectKey);
   connect(keyMap_, &KeyMapView::KeyMenuRequested, this, &TForm1::OpenKeyMenu);
 
-  TSPDBTN_Import = new SkinnedButton<QPushButton>(QStringLiteral("Loading"), this);
+  TSPDBTN_Import = new QPushButton(QStringLiteral("Loading"), this);
   TSPDBTN_Import->setObjectName(QStringLiteral("TSPDBTN_Import"));
   TSPDBTN_Import->setProperty(SkinDataNameProperty, QStringLiteral("button"));
   TSPDBTN_Import->setGeometry(500, 390, 110, 25);
@@ -150,7 +150,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::BuildMenus() {
-  bsSkinMainMenuBar1 = new SkinnedMenuBar(this);
+  bsSkinMainMenuBar1 = new QMenuBar(this);
   bsSkinMainMenuBar1->setObjectName(QStringLiteral("bsSkinMainMenuBar1"));
   bsSkinMainMenuBar1->setProperty(SkinDataNameProperty, QStringLiteral("mainmenubar"));
   // Part of the window's fixed layout, never moved into a desktop's global menu.
@@ -227,7 +227,7 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BuildToolBar() {
-  bsSkinToolBar1 = new SkinnedFrame(this);
+  bsSkinToolBar1 = new QFrame(this);
   bsSkinToolBar1->setObjectName(QStringLiteral("bsSkinToolBar1"));
   bsSkinToolBar1->setProperty(SkinDataNameProperty, QStringLiteral("toolpanel"));
   bsSkinToolBar1->setGeometry(0, 22, ClientWidth, 40);
@@ -247,7 +247,7 @@ void TForm1::BuildToolBar() {
   };
   int x = 4;
   for (const Tool& t : tools) {
-    auto* b = new SkinnedButton<QToolButton>(bsSkinToolBar1);
+    auto* b = new QToolButton(bsSkinToolBar1);
     b->setObjectName(QLatin1String(t.name));
     b->setProperty(SkinDataNameProperty, QLatin1String(t.skin));
     b->setGeometry(x, 0, 32, 40);
@@ -270,10 +270,16 @@ void TForm1::FormCreate() {
     const QString path = env_.skinDirectory + QLatin1String(name);
     if (!QFileInfo(path).isFile()) missingFiles_ << path;
   }
-  // Without a skin, a built-in dark look (a style sheet on the whole window costs start-up
-  // time, so only then).
-  if (skin.Empty()) setStyleSheet(QLatin1String(BuiltInSheet));
-  ApplySkin(this, skin);
+  // Without a skin, a built-in dark look, its key caps and Loading in bold.
+  ApplySkin(this, skin.Empty() ? BuiltInMainSkin() : skin);
+  if (skin.Empty()) {
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+      if (b != TSPDBTN_Import && !b->property("keyButton").toBool()) continue;
+      QFont bold = b->font();
+      bold.setBold(true);
+      b->setFont(bold);
+    }
+  }
   // Without the skin's pictures: the style's icons on the tool bar, numbered key caps.
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>())
     if (b->icon().isNull())

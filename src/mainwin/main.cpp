@@ -17,7 +17,7 @@
 #include "platform/GuardedRun.h"
 #include "platform/LocalPath.h"
 #include "lang/Language.h"
-#include "platform/LazyIconStyle.h"
+#include "platform/SkinStyle.h"
 #include "keycfg/MainOptions.h"
 #include "platform/OpenProfileEvent.h"
 #include "platform/Prompt.h"
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("KeyCfgTool"));
   QCoreApplication::setApplicationVersion(QStringLiteral(V72_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.veltrain712.KeyCfgTool"));
-  // The style the user chose (or the desktop's), with an icon the menu bar asks for read lazily.
-  QApplication::setStyle(new v72::LazyIconStyle(QApplication::style()->name()));
+  // The style the user chose (or the desktop's), painting skinned controls from their skin.
+  v72::UseSkinStyle();
   // The installed icon theme's, else the picture installed beside the data folder.
   QApplication::setWindowIcon(QIcon::fromTheme(
       QStringLiteral("veltrain712"),

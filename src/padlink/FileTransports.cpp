@@ -86,8 +86,9 @@ std::string DefaultSimulatedKeypadPath() {
 namespace {
 
 // `flags` adds to the open; the memory file itself is checked the same either way.
-Opened OpenKeypadMemory(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
+// `name` is opened in `dirFd` (AT_FDCWD: as a path); `path` names it to the user.
+Opened OpenKeypadMemory(int dirFd, const std::string& name, const std::string& path, int flags) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | flags, 0644);
   if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW))
     return {nullptr, "The simulated keypad " + EscapeForTerminal(path) + " is a symbolic link; it is not followed"};
   if (fd < 0) return {nullptr, Why("Cannot open the simulated keypad", path)};
@@ -115,7 +116,7 @@ Opened OpenKeypadMemory(const std::string& path, int flags) {
 Opened OpenSimulatedKeypad(const std::string& path) {
   if (path.empty()) return {nullptr, "sim: needs a path, as in sim:/tmp/keypad.bin"};
   MakeParents(path);
-  return OpenKeypadMemory(path, 0);
+  return OpenKeypadMemory(AT_FDCWD, path, path, 0);
 }
 
 Opened OpenDefaultSimulatedKeypad() {
@@ -123,16 +124,24 @@ Opened OpenDefaultSimulatedKeypad() {
   // user could have put there (a fixed name in /tmp, a link in place of the folder or file).
   const paths::PrivateFolder folder = paths::UserStateFolder();
   if (!folder)
-    return {nullptr, "There is no folder of this user for the simulated keypad: " + folder.error +
+    return {nullptr, "There is no folder of this user for the simulated keypad: " + EscapeForTerminal(folder.error) +
                          ". Name one with XDG_STATE_HOME, or a file with V72_KEYPAD=sim:PATH"};
-  return OpenKeypadMemory(folder.path + "/keypad.bin", O_NOFOLLOW);
+  // In the folder that was checked, by its descriptor: never a name looked up again.
+  return OpenKeypadMemory(folder.Fd(), "keypad.bin", folder.path + "/keypad.bin", O_NOFOLLOW);
 }
 
 Opened OpenReportLog(const std::string& path) {
   if (path.empty()) return {nullptr, "log: needs a path, as in log:/tmp/reports.bin"};
   // Without O_NONBLOCK a FIFO nobody reads would hang the open for ever.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0 && errno == ENXIO) return {nullptr, "Nothing reads the report log FIFO " + EscapeForTerminal(path)};
+  if (fd < 0 && errno == ENXIO) {
+    // ENXIO is the answer for a FIFO nobody reads and for a socket alike.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+      return {nullptr, "Nothing reads the report log FIFO " + EscapeForTerminal(path)};
+    if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+      return {nullptr, "The report log " + EscapeForTerminal(path) + " is a socket; name a file or a FIFO"};
+  }
   if (fd < 0) return {nullptr, Why("Cannot open the report log", path)};
   // Reports are then written blocking, one at a time, as on any file.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

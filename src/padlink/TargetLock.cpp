@@ -23,10 +23,15 @@ LockResult LockDescriptor(int fd, const std::string& what, std::string& error) {
 }
 
 LockResult LockFile(const std::string& path, const std::string& what, int& fd, std::string& error) {
+  return LockFileAt(AT_FDCWD, path, path, what, fd, error);
+}
+
+LockResult LockFileAt(int dirFd, const std::string& name, const std::string& path, const std::string& what, int& fd,
+                      std::string& error) {
   fd = -1;
   // Nothing is ever written into it: the lock is the kernel's, so a holder killed at any
   // moment (even between making the file and taking the lock) leaves nothing that blocks.
-  const int opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  const int opened = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (opened < 0) {
     error = "Cannot open the " + what + " " + EscapeForTerminal(path) + ": " + std::strerror(errno);
     return LockResult::Failed;

@@ -36,6 +36,9 @@ LockResult LockDescriptor(int fd, const std::string& what, std::string& error);
 // link), held while `fd` stays open: the kernel frees it when the process ends, however and
 // whenever it ends. `fd` is -1 unless Locked; `what` names the lock in the error.
 LockResult LockFile(const std::string& path, const std::string& what, int& fd, std::string& error);
+// The same on `name` in the folder open as `dirFd`; `path` names it in messages.
+LockResult LockFileAt(int dirFd, const std::string& name, const std::string& path, const std::string& what, int& fd,
+                      std::string& error);
 
 struct Opened {
   std::unique_ptr<Transport> transport;   // null on failure
@@ -44,6 +47,9 @@ struct Opened {
 
 // `value` is V72_KEYPAD's value (null or empty: auto).
 Opened OpenTransport(const char* value);
+class DeviceList;
+// The same with the keypads looked up in `devices` (tests pass a fake list).
+Opened OpenTransport(const char* value, const DeviceList& devices);
 
 // $XDG_STATE_HOME/veltrain712/keypad.bin, with the usual default for XDG_STATE_HOME; empty
 // when neither XDG_STATE_HOME nor HOME names a folder.

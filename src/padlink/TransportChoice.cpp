@@ -1,6 +1,7 @@
 // V72_KEYPAD: auto (or unset), hid, hid:VVVV:PPPP, sim:PATH, log:PATH.
 
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
 #include "padlink/DeviceList.h"
@@ -31,29 +32,40 @@ std::string NotUnderstood(std::string_view value) {
          " is not understood; use auto, hid, hid:VVVV:PPPP (hex ids), sim:PATH or log:PATH";
 }
 
-}  // namespace
+// Opens the keypad the match names; `found` tells whether one is there at all.
+using HidOpener = std::function<Opened(const KeypadMatch& match, bool& found)>;
 
-Opened OpenTransport(const char* valueText) {
+Opened Choose(const char* valueText, const HidOpener& openHid) {
   const std::string_view value = valueText ? valueText : "";
   bool found = false;
 
   if (value.empty() || value == "auto") {
-    Opened hid = OpenHidKeypad(false, 0, 0, found);
+    Opened hid = openHid(KeypadMatch{}, found);
     // A keypad that is there but cannot be opened is an error, not a reason to pretend.
     if (hid.transport || found) return hid;
     return OpenDefaultSimulatedKeypad();
   }
-  if (value == "hid") return OpenHidKeypad(false, 0, 0, found);
+  if (value == "hid") return openHid(KeypadMatch{}, found);
   if (value.starts_with("hid:")) {
     const KeypadMatch match = KeypadMatchOf(valueText);
     if (!match.byId) return {nullptr, NotUnderstood(value)};
-    return OpenHidKeypad(true, match.vendor, match.product, found);
+    return openHid(match, found);
   }
   // A form without its path is a value not understood, like any other.
   if ((value.starts_with("sim:") || value.starts_with("log:")) && value.size() == 4) return {nullptr, NotUnderstood(value)};
   if (value.starts_with("sim:")) return OpenSimulatedKeypad(std::string(value.substr(4)));
   if (value.starts_with("log:")) return OpenReportLog(std::string(value.substr(4)));
   return {nullptr, NotUnderstood(value)};
+}
+
+}  // namespace
+
+Opened OpenTransport(const char* value) {
+  return Choose(value, [](const KeypadMatch& m, bool& found) { return OpenHidKeypad(m.byId, m.vendor, m.product, found); });
+}
+
+Opened OpenTransport(const char* value, const DeviceList& devices) {
+  return Choose(value, [&devices](const KeypadMatch& m, bool& found) { return OpenHidKeypad(devices, m, found); });
 }
 
 KeypadMatch KeypadMatchOf(const char* valueText) {

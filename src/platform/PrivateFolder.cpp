@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +31,8 @@ const char* Variable(const char* name) {
 
 }  // namespace
 
+std::string PrivateFolder::Anchored() const { return fd ? "/proc/self/fd/" + std::to_string(*fd) : path; }
+
 PrivateFolder MakePrivateFolder(const std::string& path, bool create) {
   if (path.empty() || path[0] != '/') return Refused(path, "\"" + path + "\" is not an absolute path", true);
   std::vector<std::string> parts;
@@ -45,34 +48,54 @@ PrivateFolder MakePrivateFolder(const std::string& path, bool create) {
 
   const uid_t me = ::geteuid();
   std::string folder;
+  int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return Refused(path, Why("/", "cannot be checked"), false);
+  const auto refuse = [&](std::string why, bool unsafe) {
+    ::close(at);
+    return Refused(path, std::move(why), unsafe);
+  };
   for (std::size_t i = 0; i < parts.size(); ++i) {
+    const char* part = parts[i].c_str();
     folder += "/" + parts[i];
     const bool last = i + 1 == parts.size();
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) {
-      if (errno != ENOENT) return Refused(path, Why(folder, "cannot be checked"), false);
-      if (!create) return Refused(path, folder + " does not exist", false);
-      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Refused(path, Why(folder, "cannot be made"), false);
-      // Checked again as it is now: whoever made it, it must pass like any other.
-      if (::lstat(folder.c_str(), &st) != 0) return Refused(path, Why(folder, "cannot be checked"), false);
+    if (::fstatat(at, part, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return refuse(Why(folder, "cannot be checked"), false);
+      if (!create) return refuse(folder + " does not exist", false);
+      if (::mkdirat(at, part, 0700) != 0 && errno != EEXIST) return refuse(Why(folder, "cannot be made"), false);
+      if (::fstatat(at, part, &st, AT_SYMLINK_NOFOLLOW) != 0) return refuse(Why(folder, "cannot be checked"), false);
     }
+    int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+    if (S_ISLNK(st.st_mode)) {
+      if (last) return refuse(folder + " is a symbolic link, not a folder of this user", true);
+      // Above it, links are fine (/home may be one) when nobody else can have pointed them:
+      // this user's or root's, in a folder only they (or, sticky, the link's owner) change.
+      if (st.st_uid != me && st.st_uid != 0) return refuse(folder + " is a symbolic link of another user", true);
+      flags &= ~O_NOFOLLOW;
+    }
+    const int next = ::openat(at, part, flags);
+    if (next < 0 && (errno == ENOTDIR || errno == ELOOP)) return refuse(folder + " is not a folder", false);
+    if (next < 0) return refuse(Why(folder, "cannot be checked"), false);
+    ::close(at);
+    at = next;
+    // What was opened is what is checked, and what is used.
+    if (::fstat(at, &st) != 0) return refuse(Why(folder, "cannot be checked"), false);
+    if (!S_ISDIR(st.st_mode)) return refuse(folder + " is not a folder", false);
     if (last) {
-      if (S_ISLNK(st.st_mode)) return Refused(path, folder + " is a symbolic link, not a folder of this user", true);
-      if (!S_ISDIR(st.st_mode)) return Refused(path, folder + " is not a folder", false);
-      if (st.st_uid != me) return Refused(path, folder + " belongs to another user", true);
-      if (st.st_mode & (S_IWGRP | S_IWOTH)) return Refused(path, folder + " can be changed by other users", true);
+      if (st.st_uid != me) return refuse(folder + " belongs to another user", true);
+      if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse(folder + " can be changed by other users", true);
     } else {
-      // Above it, links are fine (/home may be one); where they lead must be safe.
-      if (S_ISLNK(st.st_mode) && ::stat(folder.c_str(), &st) != 0)
-        return Refused(path, Why(folder, "cannot be checked"), false);
-      if (!S_ISDIR(st.st_mode)) return Refused(path, folder + " is not a folder", false);
-      if (st.st_uid != me && st.st_uid != 0) return Refused(path, folder + " belongs to another user", true);
+      if (st.st_uid != me && st.st_uid != 0) return refuse(folder + " belongs to another user", true);
       if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
-        return Refused(path, folder + " can be changed by other users", true);
+        return refuse(folder + " can be changed by other users", true);
     }
   }
   PrivateFolder f;
   f.path = f.wanted = folder;
+  f.fd = std::shared_ptr<const int>(new int(at), [](const int* fd) {
+    ::close(*fd);
+    delete fd;
+  });
   return f;
 }
 

@@ -4,6 +4,7 @@
 // another user could have made or pointed somewhere with a symbolic link. Plain POSIX, so the
 // transfer libraries use it as well as the programs.
 
+#include <memory>
 #include <string>
 
 namespace v72::paths {
@@ -15,12 +16,22 @@ struct PrivateFolder {
   // Something not of this user's own is in its place (or above it): nothing may be made there.
   bool unsafe = false;
   explicit operator bool() const { return !path.empty(); }
+
+  // The folder that was checked, held open while any copy of this lives: files are made in it
+  // with openat(Fd(), ...), or through Anchored(), never by looking `path` up again (another
+  // user could have swapped a name on the way in between).
+  int Fd() const { return fd ? *fd : -1; }
+  // "/proc/self/fd/N": a path that reaches exactly the checked folder, for code that takes paths.
+  std::string Anchored() const;
+  std::shared_ptr<const int> fd;
 };
 
 // `path` (absolute) as a folder only this user can change: missing parts are made 0700; the
 // folder itself must be a real folder (not a symbolic link) of this user, writable by nobody
 // else; each folder above it belongs to this user or root and is writable by nobody else
-// unless it is sticky (/tmp). With `create` false a missing folder is refused.
+// unless it is sticky (/tmp), and a link above it is followed only when it is this user's or
+// root's. The walk goes folder by folder from descriptors, and what was checked is what is
+// held open. With `create` false a missing folder is refused.
 PrivateFolder MakePrivateFolder(const std::string& path, bool create = true);
 
 // $XDG_STATE_HOME/veltrain712 (an absolute value only), else $HOME/.local/state/veltrain712;

@@ -5,20 +5,26 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "platform/SkinLook.h"
+#include "platform/SkinStyle.h"
+
 namespace v72 {
 
 namespace {
 
 // One readable look for the boxes of both programs, in the dark skin's colours. A box's own
-// sheet wins over what its owner's sheet would hand down, and its palette over the light
-// one a window gets when its owner's palette stops at the window's edge.
-constexpr char BoxSheet[] =
-    "QMessageBox { background-color: #1d2129; }"
-    "QMessageBox QLabel { color: #e6e9ef; background: transparent; }"
-    "QMessageBox QPushButton { color: #e6f9ff; background-color: #2a303b; border: 1px solid #4a5260;"
-    " border-radius: 4px; padding: 4px 14px; min-width: 72px; }"
-    "QMessageBox QPushButton:hover { background-color: #35506a; }"
-    "QMessageBox QPushButton:default, QMessageBox QPushButton:focus { border-color: #22c8ff; }";
+// palette wins over the light one a window gets when its owner's palette stops at the
+// window's edge.
+SkinLook BoxButtonLook() {
+  SkinLook look;
+  look.text = QColor(0xe6, 0xf9, 0xff);
+  look.background = QColor(0x2a, 0x30, 0x3b);
+  look.border = QColor(0x4a, 0x52, 0x60);
+  look.radius = 4;
+  look.hover = QColor(0x35, 0x50, 0x6a);
+  look.focus = QColor(0x22, 0xc8, 0xff);
+  return look;
+}
 
 void Dress(QMessageBox& box, const char* name) {
   box.setObjectName(QLatin1String(name));
@@ -29,8 +35,14 @@ void Dress(QMessageBox& box, const char* name) {
   p.setColor(QPalette::Button, QColor(0x2a, 0x30, 0x3b));
   p.setColor(QPalette::ButtonText, QColor(0xe6, 0xf9, 0xff));
   box.setPalette(p);
-  box.setStyleSheet(QLatin1String(BoxSheet));
   box.setTextFormat(Qt::PlainText);
+}
+
+// The answers, added after the box was dressed, take the box's button look.
+int Run(QMessageBox& box) {
+  UseSkinStyle();
+  for (QAbstractButton* button : box.buttons()) SetSkinLook(button, BoxButtonLook());
+  return box.exec();
 }
 
 // Never rich text: a macro named with markup would otherwise paint links, pictures and
@@ -38,7 +50,7 @@ void Dress(QMessageBox& box, const char* name) {
 void ShowPlain(QMessageBox::Icon icon, QWidget* owner, const QString& title, const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
   Dress(box, "MessageBox");
-  box.exec();
+  Run(box);
 }
 
 }  // namespace
@@ -54,7 +66,7 @@ void QtPrompt::Inform(QWidget* owner, const QString& title, const QString& text)
 bool QtPrompt::Question(QWidget* owner, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
   Dress(box, "QuestionBox");
-  return box.exec() == QMessageBox::Yes;
+  return Run(box) == QMessageBox::Yes;
 }
 
 bool QtPrompt::Choose(QWidget* owner, const QString& title, const QString& text, const QString& accept,
@@ -77,7 +89,7 @@ int QtPrompt::Ask(QWidget* owner, const QString& title, const QString& text, con
   }
   if (defaultAnswer >= 0 && defaultAnswer < answers.size()) box.setDefaultButton(buttons[static_cast<std::size_t>(defaultAnswer)]);
   if (escapeAnswer >= 0 && escapeAnswer < answers.size()) box.setEscapeButton(buttons[static_cast<std::size_t>(escapeAnswer)]);
-  box.exec();
+  Run(box);
   for (std::size_t i = 0; i < buttons.size(); ++i)
     if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
   return escapeAnswer;

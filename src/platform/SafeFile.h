@@ -46,16 +46,30 @@ class RegularFileReader {
 // The whole file, refused (with a reason) when it is larger than `limit` bytes.
 bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QString& reason);
 
-// Writes `bytes` to a new file beside `path` and renames it over `path` once it is complete
-// and on disk; on failure the old file is untouched and nothing is left behind. An existing
-// file keeps its permissions; a link is followed to the file it names.
-bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason);
+// Why a save refused to replace a file the user may not write.
+inline constexpr char NotWritableReason[] = "the file is not writable";
+// Why a save could not put its new file into the folder; %1: the folder, %2: the system's words.
+inline constexpr char FolderCannotTakeReason[] = "the folder %1 cannot take a new file: %2";
+// Said after a save of another user's file whose group this user could not keep.
+inline constexpr char GroupNotKeptNote[] =
+    "The file was saved, but it now belongs to your group: its group could not be kept.";
+
+// Writes `bytes` to a private new file beside `path` and renames it over `path` once it is
+// complete and on disk; on failure the old file is untouched and nothing is left behind (nor
+// by a save killed half-way). A file the user may not write is refused. An existing file
+// keeps its mode, and its owner and group where this user may give them; a link is followed
+// to the file it names, made when it does not exist. `note`, when given, is set when the
+// save succeeded but could not keep something the user should hear of.
+bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason, QString* note = nullptr);
 
 // Takes the next piece of the file; false when it could not be written.
 using ChunkWriter = std::function<bool(QByteArrayView)>;
 // The same, with the bytes handed over piece by piece by `produce`, which stops and returns
 // false as soon as the writer does; no buffer of the whole file is needed.
 bool WriteFileAtomically(const QString& path, const std::function<bool(const ChunkWriter&)>& produce,
-                         QString& reason);
+                         QString& reason, QString* note = nullptr);
+
+// Tests of the named temporary (file systems without unnamed files) turn the unnamed one off.
+void UseUnnamedTemporaries(bool use);
 
 }  // namespace v72

@@ -19,6 +19,14 @@ const std::map<QString, QString>* SkinData::Section(const QString& name) const {
   return section == sections_.end() ? nullptr : &section->second;
 }
 
+SkinData SkinData::Over(const SkinData& defaults) const {
+  SkinData merged = defaults;
+  merged.folder_ = folder_;
+  for (const auto& [name, keys] : sections_)
+    for (const auto& [key, value] : keys) merged.sections_[name][key] = value;
+  return merged;
+}
+
 SkinData SkinData::Parse(std::span<const std::uint8_t> bytes, const QString& folder) {
   SkinData skin;
   skin.folder_ = folder;

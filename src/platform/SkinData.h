@@ -30,6 +30,9 @@ class SkinData {
   // The folder the file came from; image values are relative to it.
   QString Folder() const { return folder_; }
 
+  // This skin over `defaults`: each key this skin gives wins, the others come from `defaults`.
+  SkinData Over(const SkinData& defaults) const;
+
   static SkinData Parse(std::span<const std::uint8_t> bytes, const QString& folder = {});
   static SkinData Load(const QString& path);
 

@@ -59,6 +59,7 @@ SkinLook LookOf(const SkinData& skin, const QString& name) {
   look.disabledText = Colour(*section, "disabledtext");
   look.bar = Colour(*section, "bar");
   look.bar2 = Colour(*section, "bar2");
+  look.focus = Colour(*section, "focus");
   look.radius = Pixels(*section, "radius");
   look.image = ImagePath(*section, skin.Folder());
   return look;

@@ -3,6 +3,7 @@
 // of range, is left unset and the control keeps its plain look for it.
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 
 #include "platform/SkinData.h"
@@ -14,7 +15,8 @@ struct SkinLook {
   QColor text, border;
   QColor hover, hover2, hoverText;
   QColor pressed, disabledText;
-  QColor bar, bar2;                  // a gauge's bar
+  QColor bar, bar2;                  // a gauge's bar; a radio box's mark
+  QColor focus;                      // the ring around the control that has the keyboard focus
   int radius = -1;                   // pixels, 0..64; -1: none given
   QString image;                     // a picture file in the skin's folder; empty: none
 };
@@ -26,3 +28,5 @@ SkinLook LookOf(const SkinData& skin, const QString& name);
 bool IsPlainSkinWord(QStringView word, bool fileName = false);
 
 }  // namespace v72
+
+Q_DECLARE_METATYPE(v72::SkinLook)

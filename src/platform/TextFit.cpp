@@ -14,6 +14,9 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "platform/PlainText.h"
 
@@ -209,7 +212,35 @@ void SetFittedText(QLabel* label, const QString& text) {
   label->setText(shown);
 }
 
-void SetFittedText(QAbstractButton* button, const QString& text) {
+namespace {
+void FitButton(QAbstractButton* button, const QString& text, Qt::TextElideMode mode);
+}  // namespace
+
+void SetFittedText(QAbstractButton* button, const QString& text) { FitButton(button, text, Qt::ElideRight); }
+
+namespace {
+// Two buttons cut to the same text cannot be told apart: those keep their ends instead, and
+// if they still look alike, their ends only.
+void KeepButtonsDistinct(const std::vector<QAbstractButton*>& buttons) {
+  for (const Qt::TextElideMode mode : {Qt::ElideMiddle, Qt::ElideLeft}) {
+    std::map<QString, std::vector<QAbstractButton*>> byShown;
+    for (QAbstractButton* b : buttons) byShown[b->text()].push_back(b);
+    bool alike = false;
+    for (auto& [shown, same] : byShown) {
+      if (same.size() < 2) continue;
+      std::set<QString> wholes;
+      for (QAbstractButton* b : same) wholes.insert(b->property(FullTextProperty).toString());
+      if (wholes.size() < 2) continue;   // the same text in full: nothing to tell apart
+      alike = true;
+      for (QAbstractButton* b : same) FitButton(b, b->property(FullTextProperty).toString(), mode);
+    }
+    if (!alike) return;
+  }
+}
+}  // namespace
+
+namespace {
+void FitButton(QAbstractButton* button, const QString& text, Qt::TextElideMode mode) {
   Watch(button);
   button->setProperty(FullTextProperty, text);
   QString given = text;
@@ -218,22 +249,26 @@ void SetFittedText(QAbstractButton* button, const QString& text) {
   if (Fits(button->font(), shown, room, false)) {
     ShowWhole(button);
   } else {
-    given = EscapeMnemonics(QFontMetrics(button->font()).elidedText(shown, Qt::ElideRight, room.width()));
+    given = EscapeMnemonics(QFontMetrics(button->font()).elidedText(shown, mode, room.width()));
     ShowShortened(button, shown);
   }
   button->setProperty(FittedTextProperty, given);
   button->setText(given);
 }
+}  // namespace
 
 void FitTexts(QWidget& form) {
   for (QLabel* label : form.findChildren<QLabel*>()) {
     if (!OfForm(label, form) || label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
     SetFittedText(label, FullText(label, label->text()));
   }
+  std::vector<QAbstractButton*> buttons;
   for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
     if (!OfForm(button, form) || !ShowsText(button)) continue;
     SetFittedText(button, FullText(button, button->text()));
+    buttons.push_back(button);
   }
+  KeepButtonsDistinct(buttons);
 }
 
 std::vector<ClippedText> ClippedTexts(const QWidget& form) {

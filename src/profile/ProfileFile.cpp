@@ -149,13 +149,39 @@ class ChunkedInput {
   bool failed_ = false;
 };
 
+}  // namespace
+
+SentMacros SentMacrosNamedBy(const KeyProfile& profile, std::size_t libraryCount) {
+  SentMacros sent;
+  sent.libraryCount = libraryCount;
+  for (int k = 0; k < KeyCount; ++k) {
+    const std::int32_t code = profile.AssignCode[static_cast<std::size_t>(SlotIndex(0, k))];
+    if (code < AssignMacroBase || static_cast<std::size_t>(code - AssignMacroBase) >= libraryCount) continue;
+    const auto index = static_cast<std::size_t>(code - AssignMacroBase);
+    if (!sent.Find(index)) sent.entries.push_back({index, {}});
+  }
+  return sent;
+}
+
+MacroEntry* SentMacros::Find(std::size_t index) {
+  for (auto& [i, entry] : entries)
+    if (i == index) return &entry;
+  return nullptr;
+}
+
+namespace {
+
 // The records after a checked header, from `next` (a record of the given size, or null once
 // there are no more). Nothing in `profile` or `macros` changes unless all are there.
+// With `sent`, only the macros the keys of mode 0 name are kept there.
 template <typename Next>
-bool ParseRecords(const std::uint8_t* header, Next&& next, KeyProfile& profile, std::vector<MacroEntry>* macros) {
+bool ParseRecords(const std::uint8_t* header, Next&& next, KeyProfile& profile, std::vector<MacroEntry>* macros,
+                  SentMacros* sent = nullptr) {
   const std::size_t n = ReadU16(header + CountOffset);
   KeyProfile parsed;
   for (std::size_t j = 0; j < SlotCount; ++j) parsed.AssignCode[j] = ReadU16(header + CodesOffset + 2 * j);
+  SentMacros named;
+  if (sent) named = SentMacrosNamedBy(parsed, n);
   for (KeySlot& s : parsed.keySlots) {
     const std::uint8_t* slot = next(SlotRecordSize);
     if (!slot) return false;
@@ -172,13 +198,16 @@ bool ParseRecords(const std::uint8_t* header, Next&& next, KeyProfile& profile, 
     const std::uint8_t* name = next(NameRecordSize);
     if (!name) return false;
     if (macros) entries[i].name = ReadTextField(name);
+    if (MacroEntry* entry = named.Find(i)) entry->name = ReadTextField(name);
   }
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* body = next(KeyActionSize);
     if (!body) return false;
     if (macros) std::copy_n(body, KeyActionSize, entries[i].body.begin());
+    if (MacroEntry* entry = named.Find(i)) std::copy_n(body, KeyActionSize, entry->body.begin());
   }
   if (macros) *macros = std::move(entries);
+  if (sent) *sent = std::move(named);
   profile = std::move(parsed);
   return true;
 }
@@ -259,7 +288,8 @@ bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
 }
 
 std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
-                                              std::vector<MacroEntry>* macros, const ProfileReasonWords& words) {
+                                              std::vector<MacroEntry>* macros, const ProfileReasonWords& words,
+                                              SentMacros* sent) {
   ChunkedInput in(file);
   const auto unreadable = [&]() { return ProfileReadFailure{ProfileFailure::OpenForRead, file.Error()}; };
   const auto endsAfter = [&words](std::size_t read, std::size_t size) {
@@ -279,12 +309,22 @@ std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfil
   // A file known to be short is refused before anything is built for it.
   if (file.Size() < static_cast<qint64>(size)) return endsAfter(static_cast<std::size_t>(file.Size()), size);
   in.Limit(size);
-  if (!ParseRecords(head.data(), [&in](std::size_t n) { return in.Next(n); }, profile, macros))
+  if (!ParseRecords(head.data(), [&in](std::size_t n) { return in.Next(n); }, profile, macros, sent))
     return in.Failed() ? unreadable() : endsAfter(in.BytesRead(), size);
   return std::nullopt;
 }
 
 bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library,
+                     ProfileProgram program, ProfileReporter& reporter) {
+  return ReadProfileFile(path, profile, library, nullptr, program, reporter);
+}
+
+bool ReadProfileFile(const QString& path, KeyProfile& profile, SentMacros& sent, ProfileProgram program,
+                     ProfileReporter& reporter) {
+  return ReadProfileFile(path, profile, nullptr, &sent, program, reporter);
+}
+
+bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library, SentMacros* sent,
                      ProfileProgram program, ProfileReporter& reporter) {
   const ProfileReasonWords words = reporter.ReasonWords();
   auto fail = [&](ProfileFailure f, const QString& reason) {
@@ -296,7 +336,8 @@ bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* lib
   RegularFileReader file;
   if (!file.Open(path)) return fail(ProfileFailure::OpenForRead, file.Error());
   std::vector<MacroEntry> macros;
-  if (const std::optional<ProfileReadFailure> failed = ReadProfile(file, profile, library ? &macros : nullptr, words))
+  if (const std::optional<ProfileReadFailure> failed =
+          ReadProfile(file, profile, library ? &macros : nullptr, words, sent))
     return fail(failed->failure, failed->reason);
   if (library) library->AppendAll(std::move(macros));
   return true;
@@ -328,12 +369,14 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
 
   // Never written in place: a failure must leave the old file whole.
   QString reason;
+  QString note;
   const auto produce = [&](const ChunkWriter& write) { return StreamProfile(profile, library, write); };
-  if (!WriteFileAtomically(path, produce, reason)) {
+  if (!WriteFileAtomically(path, produce, reason, &note)) {
     if (reason == QLatin1String(NotRegularFileReason)) reason = reporter.ReasonWords().notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
     return false;
   }
+  if (!note.isEmpty()) reporter.ReportSaveNote(path, note);
   return true;
 }
 

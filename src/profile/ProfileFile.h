@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -63,6 +64,12 @@ class ProfileReporter {
   // FileFailureText; a reporter that words or escapes them itself overrides this.
   virtual void ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
                                  const QString& reason);
+  // A save that succeeded but could not keep everything (the group of another user's file):
+  // `note` says what, for the user. Nothing by default.
+  virtual void ReportSaveNote(const QString& path, const QString& note) {
+    (void)path;
+    (void)note;
+  }
 };
 
 // The program's line, then the file and the reason: "Unsupported file\n/p/x.V72: why".
@@ -92,6 +99,18 @@ QString WhyNotAProfile(std::span<const std::uint8_t> bytes, const ProfileReasonW
 bool ParseProfile(std::span<const std::uint8_t> bytes, KeyProfile& profile,
                   std::vector<MacroEntry>* macros);
 
+// What a download sends of the library: the macros the keys of mode 0 name (at most one per
+// key), each with its index in the library, and the library's size. The loader reads only
+// these; the record of what was sent keeps only these.
+struct SentMacros {
+  std::size_t libraryCount = 0;
+  std::vector<std::pair<std::size_t, MacroEntry>> entries;   // in the order the keys name them
+  MacroEntry* Find(std::size_t index);
+};
+
+// The macros `profile`'s mode 0 names in a library of `libraryCount` entries, still empty.
+SentMacros SentMacrosNamedBy(const KeyProfile& profile, std::size_t libraryCount);
+
 struct ProfileReadFailure {
   ProfileFailure failure;   // OpenForRead when reading failed, Unsupported for what was read
   QString reason;
@@ -100,13 +119,21 @@ struct ProfileReadFailure {
 // Reads an open file record by record through a buffer of fixed size, so no more than the
 // profile and the buffer is ever held. Only what the header announces is read; a file that
 // ends early, or shrinks while read, is refused. On failure nothing changes.
+// With `sent`, the macros mode 0 names are kept there as well.
 std::optional<ProfileReadFailure> ReadProfile(RegularFileReader& file, KeyProfile& profile,
-                                              std::vector<MacroEntry>* macros, const ProfileReasonWords& words = {});
+                                              std::vector<MacroEntry>* macros, const ProfileReasonWords& words = {},
+                                              SentMacros* sent = nullptr);
 
 // Reads the file at `path` into `profile` and appends its macros to `library` (skipped when
 // `library` is null, as the loader does). All or nothing: on failure it reports and changes
 // nothing. Only a regular file is read, and never waited on (a FIFO or device is refused).
 bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library,
+                     ProfileProgram program, ProfileReporter& reporter);
+// The same keeping only the macros mode 0 names, as the loader does (it sends nothing else).
+bool ReadProfileFile(const QString& path, KeyProfile& profile, SentMacros& sent, ProfileProgram program,
+                     ProfileReporter& reporter);
+// Both at once; either may be null.
+bool ReadProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* library, SentMacros* sent,
                      ProfileProgram program, ProfileReporter& reporter);
 
 // Writes through a temporary file renamed over `path` (byte for byte the name the path

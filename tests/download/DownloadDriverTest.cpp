@@ -124,6 +124,20 @@ class FakeClock : public DownloadClock {
   int waits = 0;
 };
 
+// The timer is asked to wait at least until the wake-up: a wait cut short woke early and was
+// armed again with a zero timeout, over and over, before every report.
+TEST(DownloadClockTest, TheTimerIsNeverArmedToWakeBeforeItsTime) {
+  struct StoppedClock : DownloadClock {
+    Clock::time_point Now() override { return now; }
+    Clock::time_point now{};
+  } clock;
+  const struct {
+    microseconds ahead;
+    int wait;
+  } cases[] = {{microseconds(300), 1}, {microseconds(67900), 68}, {milliseconds(68), 68}, {milliseconds(-5), 0}};
+  for (const auto& c : cases) EXPECT_EQ(clock.TimerWait(clock.now + c.ahead), c.wait) << c.ahead.count() << " us";
+}
+
 // Every report exactly k x 70 ms after the first, whatever the transport takes (a 75 ms pace,
 // or one that adds the transport's time, fails here).
 TEST_F(DownloadDriverTest, EveryReportIsScheduledAtExactlyKTimes70msFromTheFirst) {

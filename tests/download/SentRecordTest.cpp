@@ -20,6 +20,7 @@
 #include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
+#include "RecordingReporter.h"
 #include "download/SentRecord.h"
 
 using namespace v72;
@@ -112,6 +113,79 @@ TEST_F(SentRecordTest, KeepsTheNewestFifty) {
   EXPECT_EQ(all.back().sourcePath, "/p/5.V72");
   // Notes and copies go together.
   EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), 100);
+}
+
+// Only what was sent is kept: the keys of mode 0 and the macros they name, numbered anew; the
+// loader, which reads only those macros, keeps the same copy.
+TEST_F(SentRecordTest, KeepsOnlyTheKeysOfModeZeroAndTheMacrosTheyName) {
+  const std::vector<std::uint8_t> tap(34, 0x21), hold(34, 0x42);
+  fixture::ProfileBytes file(40);
+  for (int i = 0; i < 40; ++i) file.name(i, u"m" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+  file.name(30, u"Tap").body(30, tap).name(3, u"Hold").body(3, hold);
+  file.code(0, 10 + 30).displayText(0, u"Tap").action(0, tap);
+  file.code(5, 10 + 3).displayText(5, u"Hold").action(5, hold);
+  file.code(7, 10 + 30).displayText(7, u"Tap");
+  file.code(9, 10 + 100);                                   // names no macro: stays as it is
+  file.code(15, 10 + 1).displayText(15, u"Mode B");         // mode 1: not sent
+  const QString source = dir_.filePath("source.V72");
+  ASSERT_TRUE(file.writeTo(source));
+
+  fixture::ProfileBytes sent(2);
+  sent.name(0, u"Tap").body(0, tap).name(1, u"Hold").body(1, hold);
+  sent.code(0, 10).displayText(0, u"Tap").action(0, tap);
+  sent.code(5, 11).displayText(5, u"Hold").action(5, hold);
+  sent.code(7, 10).displayText(7, u"Tap");
+  sent.code(9, 10 + 100);
+
+  KeyProfile profile;
+  MacroLibrary library;
+  Read(file, profile, library);
+  KeyProfile loaderProfile;
+  SentMacros loaderMacros;
+  RecordingReporter reporter;
+  ASSERT_TRUE(ReadProfileFile(source, loaderProfile, loaderMacros, ProfileProgram::Loader, reporter));
+  EXPECT_EQ(loaderMacros.libraryCount, 40u);
+  ASSERT_EQ(loaderMacros.entries.size(), 2u);
+
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep(profile, library, "keypad", source, At(1), message)) << message.toStdString();
+  ASSERT_TRUE(record.KeepSent(loaderProfile, loaderMacros, "keypad", source, At(2), message)) << message.toStdString();
+  const std::vector<SentCopy> all = record.All();
+  ASSERT_EQ(all.size(), 2u);
+  for (const SentCopy& copy : all) EXPECT_EQ(fixture::readAll(copy.profilePath), sent.qbytes()) << copy.profilePath.toStdString();
+}
+
+TEST_F(SentRecordTest, CopiesNoNoteNamesAndTheOldestBeyondTheBytesAreRemoved) {
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  // A copy whose note never came (the keeper was killed), a minute old or more; and a
+  // whole-profile copy of an earlier version, larger than the record may hold.
+  const QString orphan = Folder() + "/20261212T120000000Z-7.V72";
+  ASSERT_TRUE(File().writeTo(orphan));
+  QFile orphanFile(orphan);
+  ASSERT_TRUE(orphanFile.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(orphanFile.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+  orphanFile.close();
+  const QString young = Folder() + "/20261212T120000500Z-8.V72";   // another keeper's, its note on the way
+  ASSERT_TRUE(File().writeTo(young));
+  ASSERT_TRUE(fixture::ProfileBytes(static_cast<std::uint16_t>(SentRecord::MaxRecordBytes / 546 + 10))
+                  .writeTo(Folder() + "/20261212T120001000Z-9.V72"));
+  ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(Folder() + "/20261212T120001000Z-9.json"),
+                                R"({"time":"2026-12-12T12:00:01.000Z","target":"keypad","source":"","profile":"20261212T120001000Z-9.V72"})"));
+  ASSERT_EQ(SentRecord(Folder()).All().size(), 1u);
+
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep({}, {}, "keypad", "/p/new.V72", At(0), message)) << message.toStdString();
+  const std::vector<SentCopy> all = record.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].sourcePath, "/p/new.V72");
+  QStringList left = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+  QStringList want{"20261212T120000500Z-8.V72", QFileInfo(all[0].profilePath).fileName(),
+                   QFileInfo(all[0].profilePath).completeBaseName() + ".json"};
+  left.sort();
+  want.sort();
+  EXPECT_EQ(left, want);
 }
 
 TEST_F(SentRecordTest, TwoDownloadsInTheSameMillisecondBothKept) {

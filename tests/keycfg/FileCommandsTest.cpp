@@ -25,6 +25,7 @@
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingPrompt.h"
+#include "Unprivileged.h"
 #include "lang/TextTable.h"
 
 using namespace v72;
@@ -173,6 +174,35 @@ TEST_F(Files, TheUnsavedQuestionNamesTheProfileAndTheCommand) {
     EXPECT_EQ(prompt.boxes[0].text, c.question);
     EXPECT_TRUE(state.Profile.IsModified());   // Cancel changed nothing
   }
+}
+
+// As an ordinary user (modes do not bind root): a profile the user may not write is not
+// replaced, by Save or by the unsaved question's Save; the edits and the mark stay.
+TEST_F(Files, AProfileTheUserMayNotWriteIsRefusedAndTheEditsStay) {
+  ASSERT_TRUE(unprivileged::GiveToUser(dir.path()));
+  const QString target = path("ro.V72");
+  ASSERT_TRUE(fixture::ProfileBytes(1).writeTo(target));
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(unprivileged::GiveToUser(target));
+  chooser.answers = {target};
+  files.Open1Click();
+  const QByteArray old = ReadAll(target);
+  const QString refusal = "File open for write failed\n" + target + ": the file is not writable";
+  EditKey(0);
+  {
+    unprivileged::Scope user;
+    ASSERT_TRUE(user.ok());
+    EXPECT_FALSE(files.Save1Click());
+    prompt.picks = {FileCommands::SaveAnswer};
+    EXPECT_FALSE(files.FormCloseQuery());
+  }
+  ASSERT_EQ(prompt.boxes.size(), 3u);   // the refusal, the question, the refusal again
+  EXPECT_EQ(prompt.boxes[0].text, refusal);
+  EXPECT_EQ(prompt.boxes[2].text, refusal);
+  EXPECT_EQ(ReadAll(target), old);
+  EXPECT_EQ(Caption(), Prefix + "ro.V72*");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[0], AssignDefault);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"ro.V72"});
 }
 
 TEST_F(Files, FailedSaveFromTheQuestionStays) {
@@ -394,7 +424,9 @@ TEST_F(Files, FailedSaveInAReadOnlyFolderKeepsTheOldFileTheMarkAndTheQuestion) {
   const QStringList lines = prompt.boxes[0].text.split(u'\n');
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[0], "File open for write failed");
-  EXPECT_TRUE(lines[1] == target + ": Permission denied" || lines[1] == target + ": Operation not permitted")
+  // The folder is what refused, and the reason says so.
+  const QString folder = target + ": the folder " + path("ro") + " cannot take a new file: ";
+  EXPECT_TRUE(lines[1] == folder + "Permission denied" || lines[1] == folder + "Operation not permitted")
       << lines[1].toStdString();
   EXPECT_EQ(ReadAll(target), old);
   EXPECT_EQ(Caption(), Prefix + "p.V72*");

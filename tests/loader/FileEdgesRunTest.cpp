@@ -155,7 +155,7 @@ TEST_F(LoaderFileEdges, HostileNamesAndValuesReachTheTerminalEscaped) {
       {"keypad not understood", {"--no-gui", folder + "/" + hostile + ".V72"}, hostile,
        "V72_KEYPAD=\"" + shown + "\" is not understood"},
       {"print-keypad missing", {"--print-keypad", folder + "/" + hostile + ".none"}, {},
-       "Cannot read the simulated keypad " + folder + "/" + shown + ".none\n"},
+       "Cannot read the simulated keypad " + folder + "/" + shown + ".none: No such file or directory\n"},
       {"print-keypad not a keypad", {"--print-keypad", folder + "/" + hostile + ".bin"}, {},
        folder + "/" + shown + ".bin is not a simulated keypad's memory"},
       {"read failure", {"--print", folder + "/" + hostile + ".none"}, {},

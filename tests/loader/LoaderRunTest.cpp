@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <thread>
 #include <tuple>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -172,6 +174,20 @@ TEST_F(LoaderRun, DialogWritesTheLastPathIntoTheSimulatedKeypad) {
   ASSERT_EQ(targets.size(), 1) << last.out.toStdString();
   EXPECT_EQ(targets[0].toObject()["target"].toString(), "simulated keypad " + path("keypad.bin"));
   EXPECT_EQ(targets[0].toObject()["source"].toString(), path("p.V72"));
+}
+
+// An error nobody foresaw (here opening the profile throws) ends the loader with status 70
+// and a line that says it: never success, never an abort.
+TEST_F(LoaderRun, AnUnexpectedErrorEndsWithStatus70AndSaysIt) {
+  ASSERT_TRUE(Profile().writeTo(path("throw-on-open.V72")));
+  const Result r = Run("sim:" + path("keypad.bin"), {"--print", path("throw-on-open.V72")}, "run",
+                       [](QProcessEnvironment& env) {
+                         env.insert("LD_PRELOAD", V72_THROW_ON_OPEN);
+                         // A sanitizer's runtime would otherwise insist on coming first.
+                         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+                       });
+  EXPECT_EQ(r.status, 70) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: unexpected error: open interrupted by the test\n")) << r.err.toStdString();
 }
 
 TEST_F(LoaderRun, TerminalSendsThe135ReportsInOrder) {
@@ -390,6 +406,27 @@ TEST_F(LoaderRun, ASignalBeforeTheDownloadSaysNothingWasSent) {
   EXPECT_EQ(fixture::readAll(path("reports.bin")), QByteArray());
 }
 
+// A signal in the loader's first moments, before its handlers are in place, waits for them:
+// the loader stops as it would later and says nothing was sent, never ends by the signal.
+TEST_F(LoaderRun, ASignalWhileTheLoaderStartsWaitsForItsHandlers) {
+  QProcess* loader = Start("log:" + path("reports.bin"), {path("p.V72")});
+  const auto held = [&] {
+    QFile status(QString("/proc/%1/status").arg(loader->processId()));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("SigBlk:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+    return false;
+  };
+  const QDeadlineTimer deadline(5000);
+  while (!held() && !deadline.hasExpired() && loader->state() == QProcess::Running) QThread::usleep(200);
+  ASSERT_TRUE(held()) << "SIGTERM is never held while the loader starts";
+  ::kill(static_cast<pid_t>(loader->processId()), SIGTERM);
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 6) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("nothing was sent")) << r.err.toStdString();
+  EXPECT_EQ(fixture::readAll(path("reports.bin")), QByteArray());
+}
+
 TEST_F(LoaderRun, SecondLoaderEndsAtOnceAndTheFirstCanBeStopped) {
   QProcess* first = Start("sim:" + path("keypad.bin"), {"--no-gui", path("p.V72")});
   WaitForLock(first);
@@ -536,6 +573,57 @@ INSTANTIATE_TEST_SUITE_P(
         LockFolderCase{"state_folder_of_another_user", "", "foreign", nullptr, "veltrain712 belongs to another user"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another user swaps a name above the state folder between a folder of ours and one of theirs
+// while loaders run: the loader's lock and the simulated keypad are made only in the folder
+// that was checked, so the other user's folder never receives either.
+TEST_F(LoaderRun, AFolderSwappedByAnotherUserNeverReceivesALockOrAReport) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  if (::access("/dev/hidraw0", F_OK) == 0) GTEST_SKIP() << "a real keypad might be plugged in";
+  const auto mode = [&](const char* name, mode_t m, bool theirs) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(name));
+    ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), m), 0);
+    if (theirs) ASSERT_EQ(::chown(QFile::encodeName(path(name)).constData(), 65534, 65534), 0);
+  };
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  mode("sticky", 01777, false);
+  mode("mine", 0755, false);
+  mode("theirs", 0777, true);
+  mode("theirs/veltrain712", 0777, true);
+  const QByteArray sticky = QFile::encodeName(path("sticky"));
+  const QByteArray targets[] = {QFile::encodeName(path("mine")), QFile::encodeName(path("theirs"))};
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    for (unsigned i = 0;; ++i) {
+      ::unlink((sticky + "/next").constData());
+      if (::symlink(targets[i % 2].constData(), (sticky + "/next").constData()) == 0)
+        ::rename((sticky + "/next").constData(), (sticky + "/name").constData());
+    }
+  }
+  // The name is the other user's link from the start (a name of root's in the sticky folder
+  // could not be replaced by them).
+  struct stat st {};
+  for (int i = 0; i < 250 && (::lstat((sticky + "/name").constData(), &st) != 0 || st.st_uid != 65534); ++i)
+    QThread::msleep(20);
+  ASSERT_EQ(st.st_uid, 65534u);
+  int refused = 0;
+  for (int run = 0; run < 60; ++run) {
+    const Result r = Run({}, {"--no-gui", path("none.V72")}, "run", [&](QProcessEnvironment& env) {
+      env.remove("XDG_RUNTIME_DIR");   // the lock goes into the state folder too
+      env.insert("XDG_STATE_HOME", path("sticky/name"));
+    });
+    if (r.status == 4) ++refused;
+    EXPECT_TRUE(r.status == 3 || r.status == 4 || r.status == 5) << r.err.toStdString();
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(QDir(path("theirs/veltrain712")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{});
+  // A link another user can point anywhere is never followed.
+  EXPECT_EQ(refused, 60);
+}
+
 // The simulated keypad nobody named is never a fixed name in /tmp: without a state folder of
 // this user's own the download says so and sends nothing.
 TEST_F(LoaderRun, WithoutAStateFolderTheDefaultKeypadIsRefused) {
@@ -620,9 +708,16 @@ TEST_F(LoaderRun, ACompleteDownloadIsKeptAndShownByLastSent) {
       << last.out.toStdString();
   EXPECT_TRUE(last.out.contains("\nFrom: " + path("p.V72").toUtf8() + "\nCopy: " + path("state/veltrain712/sent/").toUtf8()));
   EXPECT_EQ(last.out.count("  Key "), 15);
-  // The copy is the profile as read, byte for byte.
+  // The copy is what was sent, byte for byte: the keys of mode 0 (the profile's one macro is
+  // named by none of them, and mode 1's key is not sent).
+  ProfileBytes sent;
+  for (int key = 0; key < 15; ++key) {
+    std::vector<std::uint8_t> a(34);
+    for (int i = 0; i < 34; ++i) a[i] = KeyByte(key, i);
+    sent.action(key, a);
+  }
   const QByteArray copyLine = last.out.mid(last.out.indexOf("Copy: ") + 6);
-  EXPECT_EQ(fixture::readAll(QString::fromUtf8(copyLine.left(copyLine.indexOf('\n')))), Profile().qbytes());
+  EXPECT_EQ(fixture::readAll(QString::fromUtf8(copyLine.left(copyLine.indexOf('\n')))), sent.qbytes());
 }
 
 TEST_F(LoaderRun, AStateFolderThatCannotBeWrittenIsSaidAndTheDownloadStillCounts) {

@@ -39,6 +39,7 @@
 #include "forms/TRecSingleDlg.h"
 #include "forms/TSelMSBtnDlg.h"
 #include "TestApplication.h"
+#include "platform/TextFit.h"
 #include "macro/XkbKeyNames.h"
 
 using namespace v72;
@@ -795,6 +796,20 @@ TEST_F(Dialogs, ALayoutWithoutANameShowsNoLayoutLine) {
   state.MacroEditPurpose = EditNewFromMenu;
   rec.show();
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_KeyLayout")->text(), QString());
+  Click(rec, "TntBitBtnCancel");
+}
+
+// A long layout name fits the line: cut with the whole line in the tool tip, never clipped.
+TEST_F(Dialogs, ALongLayoutNameFitsItsLine) {
+  state.KeyNames = ChooseKeyNames(KeyNamesOfLayout({"evdev", "pc105", "us", "intl", ""}));
+  ASSERT_EQ(state.KeyNames.LayoutName(), u"English (US, intl., with dead keys)");
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  auto* line = In<QLabel>(rec, "TntLbl_KeyLayout");
+  const QString whole = "Keyboard layout: English (US, intl., with dead keys)";
+  EXPECT_TRUE(line->text() == whole || line->toolTip() == whole) << line->text().toStdString();
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width()) << line->text().toStdString();
+  for (const ClippedText& c : ClippedTexts(rec)) ADD_FAILURE() << c.control.toStdString() << ": " << c.why.toStdString();
   Click(rec, "TntBitBtnCancel");
 }
 

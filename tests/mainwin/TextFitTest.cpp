@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -104,6 +106,51 @@ TEST_P(WithPack, NoFormShowsAClippedText) {
     EXPECT_EQ(Describe(ClippedTexts(*dialog)), "") << name;
     dialog->hide();
   }
+}
+
+const char* const DesktopFontClasses[] = {"QAbstractItemView", "QListView", "QLabel", "QPushButton", "QRadioButton",
+                                          "QMenu", "QMenuBar"};
+
+// At the desktop's font sizes from 9 to 18 pt: no text cut, each macro dialog in one font,
+// and the event list's lines as tall as a line of its font.
+TEST_P(WithPack, AtDesktopFontSizesNoTextIsCutAndEachDialogKeepsOneFont) {
+  const QFont original = QApplication::font();
+  for (int points : {9, 12, 14, 18}) {
+    form.reset();
+    QFont desktop(QStringLiteral("DejaVu Sans"));
+    desktop.setPointSize(points);
+    // As a desktop's platform theme sets it: for the application and for classes of controls.
+    QApplication::setFont(desktop);
+    for (const char* kind : DesktopFontClasses) QApplication::setFont(desktop, kind);
+    form = std::make_unique<TForm1>(state, Environment(Sources(), SourceDir + "/resources/skin/"));
+    form->show();
+    EXPECT_EQ(Describe(ClippedTexts(*form)), "") << "TForm1 at " << points << " pt";
+    for (const char* name : {"TRecDlg", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg", "TLoadingDlg"}) {
+      QDialog* dialog = Dialog(name);
+      ASSERT_NE(dialog, nullptr);
+      dialog->show();
+      EXPECT_EQ(Describe(ClippedTexts(*dialog)), "") << name << " at " << points << " pt";
+      const QFont& font = dialog->font();
+      for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->window() != dialog || !w->isVisibleTo(dialog)) continue;
+        EXPECT_TRUE(w->font().families() == font.families() && w->font().pixelSize() == font.pixelSize() &&
+                    w->font().pointSizeF() == font.pointSizeF())
+            << name << " " << w->objectName().toStdString() << ": " << w->font().toString().toStdString() << " in "
+            << font.toString().toStdString() << " at " << points << " pt";
+      }
+      dialog->hide();
+    }
+  }
+  // A larger font on the list: its lines grow with it instead of overlapping.
+  auto* list = In<QListWidget>(*Dialog("TRecDlg"), "TntListBox1");
+  QFont big = list->font();
+  big.setPixelSize(24);
+  list->setFont(big);
+  list->addItem(QStringLiteral("A press"));
+  list->addItem(QStringLiteral("0.1"));
+  EXPECT_GE(list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top(), QFontMetrics(big).height());
+  QApplication::setFont(original);
+  for (const char* kind : DesktopFontClasses) QApplication::setFont(original, kind);
 }
 
 // Texts that were cut before: the editor's delay labels, and the About box's notice in the
@@ -211,6 +258,32 @@ TEST_F(Fitting, ALongTextWrapsWhereTwoLinesFitElseIsCutWithTheWholeTextInTheTool
   tall->setFont(big);
   EXPECT_NE(tall->text(), text);
   EXPECT_EQ(tall->toolTip(), text);
+}
+
+TEST_F(Fitting, ButtonsCutToTheSameTextAreToldApart) {
+  struct Case {
+    QString first, second;
+  };
+  const Case cases[] = {
+      {"Einstellungen speichern und schließen", "Einstellungen speichern und verwerfen"},
+      {"Enregistrer le profil puis fermer", "Enregistrer le profil sans fermer"},
+      {"Ja, alle Makros dieser Datei löschen", "Ja, alle Makros dieser Datei behalten"},
+  };
+  for (const Case& c : cases) {
+    QWidget form;
+    form.setFont(parent.font());
+    auto* a = new QPushButton(c.first, &form);
+    auto* b = new QPushButton(c.second, &form);
+    a->setObjectName("a");
+    b->setObjectName("b");
+    a->setGeometry(0, 0, 110, 25);
+    b->setGeometry(120, 0, 110, 25);
+    FitTexts(form);
+    EXPECT_NE(a->text(), b->text()) << c.first.toStdString();
+    EXPECT_EQ(a->toolTip(), c.first);
+    EXPECT_EQ(b->toolTip(), c.second);
+    EXPECT_EQ(Describe(ClippedTexts(form)), "") << c.first.toStdString();
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "padlink/DeviceList.h"
 #include "FakeDeviceList.h"
+#include "ScopedEnv.h"
 #include "padlink/Transport.h"
 
 using namespace v72::transfer;
@@ -73,6 +74,33 @@ TEST_P(Diagnosis, TransportSaysTheSame) {
   EXPECT_FALSE(o.transport);
   EXPECT_EQ(o.error, DiagnoseKeypad(list, c.match).message);
   EXPECT_EQ(found, c.state != KeypadState::NotPlugged);
+}
+
+// auto: a keypad that is there but cannot be opened (no permission, busy, or refused by
+// the HID library) is an error; only a keypad that is not there at all sends the download
+// to the simulated keypad.
+TEST_P(Diagnosis, AutoFallsBackToTheSimulatedKeypadOnlyWhenNoKeypadIsThere) {
+  const Case& c = GetParam();
+  if (c.match.byId) GTEST_SKIP() << "auto looks for the keypad by name";
+  if (!c.node.empty() && ::access(c.node.c_str(), F_OK) == 0) GTEST_SKIP() << "would open a real node";
+  QTemporaryDir state;
+  ASSERT_TRUE(state.isValid());
+  const ScopedEnv stateHome("XDG_STATE_HOME", state.path().toStdString().c_str());
+  const std::string memory = state.filePath("veltrain712/keypad.bin").toStdString();
+  const FakeDeviceList list = List();
+  for (const char* value : {"auto", ""}) {
+    const Opened o = OpenTransport(value, list);
+    if (c.state == KeypadState::NotPlugged) {
+      ASSERT_TRUE(o.transport) << o.error;
+      EXPECT_EQ(o.transport->Target(), "simulated keypad " + memory);
+      continue;
+    }
+    EXPECT_FALSE(o.transport) << "the download would go to " << o.transport->Target();
+    EXPECT_NE(o.error, "");
+    if (c.state != KeypadState::Available) EXPECT_EQ(o.error, DiagnoseKeypad(list, c.match).message);
+    if (c.state == KeypadState::Available) EXPECT_NE(o.error.find(c.node + " cannot be opened"), std::string::npos) << o.error;
+    EXPECT_NE(::access(memory.c_str(), F_OK), 0) << "the simulated keypad was made";
+  }
 }
 
 const KeypadMatch kByName{};

@@ -27,7 +27,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 // What a case puts in place before asking for "<tmp>/state/veltrain712".
-enum class Planted { Nothing, Owned, Link, Foreign, ForeignAbove, Writable, File };
+enum class Planted { Nothing, Owned, Link, Foreign, ForeignAbove, Writable, File, OwnLinkAbove, ForeignLinkAbove };
 
 struct FolderCase {
   const char* name;
@@ -45,7 +45,8 @@ class StateFolder : public ::testing::TestWithParam<FolderCase> {
 
 TEST_P(StateFolder, IsThisUsersOwnOrRefused) {
   const FolderCase& c = GetParam();
-  const bool foreign = c.planted == Planted::Foreign || c.planted == Planted::ForeignAbove;
+  const bool foreign =
+      c.planted == Planted::Foreign || c.planted == Planted::ForeignAbove || c.planted == Planted::ForeignLinkAbove;
   if (foreign && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
   const std::string state = Path("state"), wanted = state + "/veltrain712";
   QDir(dir_.path()).mkpath("elsewhere");
@@ -70,6 +71,12 @@ TEST_P(StateFolder, IsThisUsersOwnOrRefused) {
       ASSERT_EQ(::mkdir(wanted.c_str(), 0700), 0);
       ASSERT_EQ(::chmod(wanted.c_str(), 0777), 0);
       break;
+    case Planted::OwnLinkAbove:   // a link of this user's (or root's) above is followed
+    case Planted::ForeignLinkAbove:   // another user's could be pointed anywhere at any moment
+      ASSERT_EQ(::mkdir(Path("real").c_str(), 0700), 0);
+      ASSERT_EQ(::symlink(Path("real").c_str(), state.c_str()), 0);
+      if (c.planted == Planted::ForeignLinkAbove) ASSERT_EQ(::lchown(state.c_str(), 65534, 65534), 0);
+      break;
     case Planted::File: {
       ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
       QFile file(QString::fromStdString(wanted));
@@ -83,6 +90,11 @@ TEST_P(StateFolder, IsThisUsersOwnOrRefused) {
   EXPECT_EQ(f.wanted, wanted);
   if (c.ok) {
     EXPECT_EQ(f.path, wanted);
+    // What is held open is the folder that was checked.
+    struct stat held {}, named {};
+    ASSERT_EQ(::fstat(f.Fd(), &held), 0);
+    ASSERT_EQ(::stat(wanted.c_str(), &named), 0);
+    EXPECT_EQ(held.st_ino, named.st_ino);
     if (c.planted == Planted::Nothing) {   // made for this user alone, the state folder too
       EXPECT_EQ(ModeOf(wanted), 0700u);
       EXPECT_EQ(ModeOf(state), 0700u);
@@ -103,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"another_users_folder", Planted::Foreign, false, "veltrain712 belongs to another user"},
                       FolderCase{"another_users_folder_above", Planted::ForeignAbove, false, "state belongs to another user"},
                       FolderCase{"writable_by_others", Planted::Writable, false, "veltrain712 can be changed by other users"},
-                      FolderCase{"a_file_in_its_place", Planted::File, false, "veltrain712 is not a folder"}),
+                      FolderCase{"a_file_in_its_place", Planted::File, false, "veltrain712 is not a folder"},
+                      FolderCase{"own_link_above", Planted::OwnLinkAbove, true, ""},
+                      FolderCase{"another_users_link_above", Planted::ForeignLinkAbove, false,
+                                 "state is a symbolic link of another user"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateFolderPath, FollowsXdgStateHomeThenHomeAndIsEmptyWithoutEither) {

@@ -15,11 +15,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "QtPrinters.h"
 #include "platform/SkinApply.h"
 #include "platform/SkinData.h"
-#include "platform/SkinPainted.h"
+#include "platform/SkinStyle.h"
+#include "platform/TextFit.h"
 #include "platform/FileIcon.h"
 #include "platform/SystemPaths.h"
 #include "TestApplication.h"
@@ -50,75 +52,47 @@ TEST(SkinData, BrokenOrMissingFilesGiveThePlainLook) {
   EXPECT_TRUE(SkinData::Load(dir.path()).Empty());   // a folder
 }
 
-TEST(SkinApply, OnlyWellFormedColoursReachTheStyleSheet) {
-  EnsureApplication();
-  QWidget form;
-  auto* gauge = new QProgressBar(&form);
-  gauge->setProperty(SkinDataNameProperty, "gauge");
-  ApplySkin(&form, Parse("[gauge]\nbar=#123456\nbackground=red; } QWidget { background: url(/etc/passwd)\n"));
-  EXPECT_TRUE(gauge->styleSheet().contains("#123456"));
-  EXPECT_FALSE(gauge->styleSheet().contains("passwd"));
-}
-
-TEST(SkinApply, ButtonsGetDepthStatesAndRoundedCorners) {
-  EnsureApplication();
-  QWidget form;
-  auto* key = new QPushButton(&form);
-  key->setProperty(SkinDataNameProperty, "button_k1");
-  ApplySkin(&form, Parse("[button_k1]\nbackground=#303640\nbackground2=#1a1d24\nradius=6\n"
-                         "hover=#22c8ff\npressed=#0a5a86\ndisabledtext=#555555\n"));
-  const QString sheet = key->styleSheet();
-  EXPECT_TRUE(sheet.contains("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #303640, stop:1 #1a1d24)")) << sheet.toStdString();
-  EXPECT_TRUE(sheet.contains("border-radius: 6px;")) << sheet.toStdString();
-  EXPECT_TRUE(sheet.contains(":hover { background: #22c8ff;")) << sheet.toStdString();
-  EXPECT_TRUE(sheet.contains(":pressed")) << sheet.toStdString();
-  EXPECT_TRUE(sheet.contains(":disabled { color: #555555;")) << sheet.toStdString();
-  // The rules name the control by its skin data name, so plain children keep their own look.
-  EXPECT_TRUE(sheet.contains("*[skinDataName=\"button_k1\"]")) << sheet.toStdString();
-}
-
-TEST(SkinApply, MenuBarItemsAndPanelsTakeTheirSection) {
-  EnsureApplication();
-  QWidget form;
-  auto* bar = new QMenuBar(&form);
-  bar->setProperty(SkinDataNameProperty, "mainmenubar");
-  auto* panel = new QWidget(&form);
-  panel->setProperty(SkinDataNameProperty, "panel_labbg");
-  auto* label = new QLabel("Normal", panel);
-  ApplySkin(&form, Parse("[mainmenubar]\nbackground=#101318\nhover=#22c8ff\nhovertext=#000000\n"
-                         "[panel_labbg]\nbackground=#0d0f13\nborder=#3a414e\nradius=4\n"));
-  EXPECT_TRUE(bar->styleSheet().contains("QMenuBar::item:selected { background: #22c8ff; color: #000000;"))
-      << bar->styleSheet().toStdString();
-  EXPECT_TRUE(panel->styleSheet().contains("border: 1px solid #3a414e;")) << panel->styleSheet().toStdString();
-  EXPECT_TRUE(label->styleSheet().isEmpty());
-}
-
 TEST(SkinApply, ValuesOutsideTheirFormAreDropped) {
   EnsureApplication();
   struct Case {
     const char* skin;
-    const char* absent;
+    std::function<bool(const SkinLook&)> dropped;
   };
   const Case cases[] = {
-      {"[b]\nradius=-3\n", "border-radius"},
-      {"[b]\nradius=6px; color: red\n", "border-radius"},
-      {"[b]\nradius=9999\n", "border-radius"},
-      {"[b]\nbackground=#101010\nbackground2=url(x)\n", "url"},
-      {"[b]\nhover=red; } * { color: blue\n", "blue"},
+      {"[b]\nbar=#123456\nbackground=red; } QWidget { background: url(/etc/passwd)\n",
+       [](const SkinLook& l) { return l.bar == QColor(0x12, 0x34, 0x56) && !l.background.isValid(); }},
+      {"[b]\nradius=-3\n", [](const SkinLook& l) { return l.radius == -1; }},
+      {"[b]\nradius=6px; color: red\n", [](const SkinLook& l) { return l.radius == -1; }},
+      {"[b]\nradius=9999\n", [](const SkinLook& l) { return l.radius == -1; }},
+      {"[b]\nbackground=#101010\nbackground2=url(x)\n",
+       [](const SkinLook& l) { return l.background == QColor(0x10, 0x10, 0x10) && !l.background2.isValid(); }},
+      {"[b]\nhover=red; } * { color: blue\nfocus=#ffd24a\n",
+       [](const SkinLook& l) { return !l.hover.isValid() && l.focus == QColor(0xff, 0xd2, 0x4a); }},
   };
   for (const Case& c : cases) {
     QWidget form;
     auto* b = new QPushButton(&form);
     b->setProperty(SkinDataNameProperty, "b");
     ApplySkin(&form, Parse(c.skin));
-    EXPECT_FALSE(b->styleSheet().contains(c.absent)) << c.skin << " -> " << b->styleSheet().toStdString();
+    const auto look = SkinLookOf(b);
+    ASSERT_TRUE(look.has_value()) << c.skin;
+    EXPECT_TRUE(c.dropped(*look)) << c.skin;
   }
-  // A skin data name that is not a plain word never reaches a selector.
+  // A skin data name that is not a plain word takes no look.
   QWidget form;
   auto* odd = new QPushButton(&form);
   odd->setProperty(SkinDataNameProperty, "b\"] * [x=\"");
   ApplySkin(&form, Parse("[b\"] * [x=\"]\nbackground=#101010\n"));
-  EXPECT_TRUE(odd->styleSheet().isEmpty());
+  EXPECT_FALSE(SkinLookOf(odd).has_value());
+}
+
+TEST(SkinData, AFileOverBuiltInDefaultsWinsKeyByKey) {
+  const SkinData skin = Parse("[button]\nbackground=#111111\n[gauge]\nbar=#222222\n")
+                            .Over(Parse("[button]\nbackground=#999999\nborder=#888888\n[panel]\nradius=6\n"));
+  EXPECT_EQ(skin.Value("button", "background"), "#111111");
+  EXPECT_EQ(skin.Value("button", "border"), "#888888");
+  EXPECT_EQ(skin.Value("panel", "radius"), "6");
+  EXPECT_EQ(skin.Value("gauge", "bar"), "#222222");
 }
 
 TEST(SkinApply, ButtonImagesComeOnlyFromTheSkinFolder) {
@@ -179,22 +153,30 @@ QColor Centre(QWidget* w) {
 }
 }  // namespace
 
-TEST(SkinPainted, ControlsPaintTheirSkinInEachStateWithoutAStyleSheet) {
+TEST(SkinStyle, ControlsPaintTheirSkinInEachStateWithoutAStyleSheet) {
   EnsureApplication();
   QWidget form;
   form.resize(200, 100);
-  auto* key = new SkinnedButton<QPushButton>(&form);
+  auto* key = new QPushButton(&form);
   key->setProperty(SkinDataNameProperty, "button_k1");
   key->setGeometry(0, 0, 32, 31);
-  auto* panel = new SkinnedFrame(&form);
+  auto* panel = new QFrame(&form);
   panel->setProperty(SkinDataNameProperty, "panel_labbg");
   panel->setGeometry(40, 0, 110, 26);
+  auto* gradient = new QPushButton(&form);
+  gradient->setProperty(SkinDataNameProperty, "button");
+  gradient->setGeometry(0, 40, 60, 40);
   ApplySkin(&form, Parse("[button_k1]\nbackground=#303640\nborder=#4b5362\nhover=#22c8ff\npressed=#0a5a86\n"
-                         "[panel_labbg]\nbackground=#0b0d11\nborder=#2f3642\nradius=4\n"));
-  EXPECT_TRUE(key->styleSheet().isEmpty());
-  EXPECT_TRUE(panel->styleSheet().isEmpty());
+                         "[panel_labbg]\nbackground=#0b0d11\nborder=#2f3642\nradius=4\n"
+                         "[button]\nbackground=#ff0000\nbackground2=#0000ff\n"));
+  for (QWidget* w : {static_cast<QWidget*>(key), static_cast<QWidget*>(panel), static_cast<QWidget*>(gradient)})
+    EXPECT_TRUE(w->styleSheet().isEmpty());
   EXPECT_EQ(Centre(panel), QColor(0x0b, 0x0d, 0x11));
   EXPECT_EQ(panel->grab().toImage().pixelColor(50, 0), QColor(0x2f, 0x36, 0x42));   // the border
+  // The gradient runs from top to bottom.
+  const QImage shot = gradient->grab().toImage();
+  EXPECT_GT(shot.pixelColor(30, 1).red(), 200);
+  EXPECT_GT(shot.pixelColor(30, 38).blue(), 200);
 
   struct Case {
     const char* state;
@@ -212,31 +194,29 @@ TEST(SkinPainted, ControlsPaintTheirSkinInEachStateWithoutAStyleSheet) {
   }
 }
 
-TEST(SkinPainted, WithoutTheirSectionControlsKeepTheLookOfTheirClass) {
+TEST(SkinStyle, WithoutTheirSectionControlsKeepTheLookOfTheirClass) {
   EnsureApplication();
   QWidget form;
   form.resize(100, 50);
-  // The window's own style sheet, as the main window sets one when there is no skin file.
-  form.setStyleSheet("QPushButton[keyButton=\"true\"] { background: #00ff00; border: none; }");
-  auto* key = new SkinnedButton<QPushButton>(&form);
-  key->setProperty("keyButton", true);
+  auto* key = new QPushButton(&form);
   key->setProperty(SkinDataNameProperty, "button_k1");
   key->setGeometry(0, 0, 32, 31);
-  ApplySkin(&form, Parse("[form]\nbackground=#101318\n"));
-  EXPECT_FALSE(key->Look().has_value());
-  EXPECT_EQ(Centre(key), QColor(0x00, 0xff, 0x00));
+  const QColor plain = Centre(key);
+  ApplySkin(&form, Parse("[form]\nbackground=#101318\n[button_k2]\nbackground=#00ff00\n"));
+  EXPECT_FALSE(SkinLookOf(key).has_value());
+  EXPECT_EQ(Centre(key), plain);
   // A value that is not a colour leaves that colour to the control's class.
   ApplySkin(&form, Parse("[button_k1]\nbackground=red; } * { color: blue\nborder=#4b5362\n"));
-  ASSERT_TRUE(key->Look().has_value());
-  EXPECT_FALSE(key->Look()->background.isValid());
-  EXPECT_EQ(key->Look()->border, QColor(0x4b, 0x53, 0x62));
+  ASSERT_TRUE(SkinLookOf(key).has_value());
+  EXPECT_FALSE(SkinLookOf(key)->background.isValid());
+  EXPECT_EQ(SkinLookOf(key)->border, QColor(0x4b, 0x53, 0x62));
 }
 
-TEST(SkinPainted, TheMenuBarLightsTheItemUnderThePointerOrTheKeyboard) {
+TEST(SkinStyle, TheMenuBarLightsTheItemUnderThePointerOrTheKeyboard) {
   EnsureApplication();
   QWidget form;
   form.resize(300, 40);
-  auto* bar = new SkinnedMenuBar(&form);
+  auto* bar = new QMenuBar(&form);
   bar->setProperty(SkinDataNameProperty, "mainmenubar");
   bar->setNativeMenuBar(false);
   bar->setGeometry(0, 0, 300, 22);
@@ -253,17 +233,83 @@ TEST(SkinPainted, TheMenuBarLightsTheItemUnderThePointerOrTheKeyboard) {
   EXPECT_EQ(bar->grab().toImage().pixelColor(200, 11), QColor(0x10, 0x13, 0x18));   // past the items
 }
 
-TEST(SkinApply, AMenuTakesItsSheetWhenItOpens) {
+TEST(SkinStyle, LongMenuTitlesShareTheBarInsteadOfLeavingIt) {
   EnsureApplication();
   QWidget form;
+  form.resize(300, 40);
+  auto* bar = new QMenuBar(&form);
+  bar->setProperty(SkinDataNameProperty, "mainmenubar");
+  bar->setNativeMenuBar(false);
+  bar->setGeometry(0, 0, 300, 22);
+  const QString longTitle = QString("Configuration du clavier et des macros ").repeated(3);
+  std::vector<QMenu*> menus;
+  for (const QString& title : {longTitle, QString("&Macro"), longTitle}) menus.push_back(bar->addMenu(title));
+  menus[0]->setObjectName("First");
+  menus[1]->setObjectName("Short");
+  menus[2]->setObjectName("Last");
+  ApplySkin(&form, Parse("[mainmenubar]\nbackground=#101318\ntext=#cfd6e0\n"));
+  form.show();
+  EXPECT_EQ(ClippedTexts(form).size(), 0u);
+  for (QMenu* menu : menus) {
+    const QRect r = bar->actionGeometry(menu->menuAction());
+    EXPECT_FALSE(r.isEmpty()) << menu->objectName().toStdString();
+    EXPECT_LE(r.right(), bar->width() - 1) << menu->objectName().toStdString();
+  }
+  // A short title keeps its width.
+  EXPECT_LT(bar->actionGeometry(menus[1]->menuAction()).width(), 80);
+}
+
+TEST(SkinStyle, TheGaugeFillsItsBarAndMenusTakeTheLaterSkin) {
+  EnsureApplication();
+  QWidget form;
+  auto* gauge = new QProgressBar(&form);
+  gauge->setProperty(SkinDataNameProperty, "gauge");
+  gauge->setGeometry(0, 0, 200, 20);
+  gauge->setRange(0, 100);
+  gauge->setValue(50);
+  gauge->setTextVisible(false);
   auto* menu = new QMenu(&form);
   menu->setProperty(SkinDataNameProperty, "menu");
   ApplySkin(&form, Parse("[menu]\nhover=#111111\n"));
-  ApplySkin(&form, Parse("[menu]\nhover=#1d6f9a\n"));   // the later skin is the one that counts
+  ApplySkin(&form, Parse("[gauge]\nbackground=#0f1217\nbar=#2f8cff\n[menu]\nhover=#1d6f9a\n"));   // the later skin counts
+  const QImage shot = gauge->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(40, 10), QColor(0x2f, 0x8c, 0xff));
+  EXPECT_EQ(shot.pixelColor(160, 10), QColor(0x0f, 0x12, 0x17));
+  ASSERT_TRUE(SkinLookOf(menu).has_value());
+  EXPECT_EQ(SkinLookOf(menu)->hover, QColor(0x1d, 0x6f, 0x9a));
   EXPECT_TRUE(menu->styleSheet().isEmpty());
-  QMetaObject::invokeMethod(menu, "aboutToShow");
-  EXPECT_TRUE(menu->styleSheet().contains("QMenu::item:selected { background: #1d6f9a;")) << menu->styleSheet().toStdString();
-  EXPECT_FALSE(menu->styleSheet().contains("#111111"));
+}
+
+TEST(SkinStyle, TheControlWithTheKeyboardFocusShowsARingInTheSkinsColours) {
+  EnsureApplication();
+  QWidget form;
+  form.resize(200, 80);
+  auto* button = new QPushButton("OK", &form);
+  button->setProperty(SkinDataNameProperty, "button");
+  button->setGeometry(0, 0, 80, 30);
+  auto* panel = new QFrame(&form);
+  panel->setProperty(SkinDataNameProperty, "panel_labbg");
+  panel->setFocusPolicy(Qt::StrongFocus);
+  panel->setGeometry(90, 0, 110, 26);
+  ApplySkin(&form, Parse("[button]\nbackground=#202020\nborder=#22c8ff\nhover=#22c8ff\n"
+                         "[panel_labbg]\nbackground=#0b0d11\nborder=#2f3642\nfocus=#ffd24a\n"));
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  struct Case {
+    QWidget* w;
+    QColor ring;
+  };
+  const Case cases[] = {{button, QColor(0x22, 0xc8, 0xff)}, {panel, QColor(0xff, 0xd2, 0x4a)}};
+  for (const Case& c : cases) {
+    const QPoint onRing(3, c.w->height() / 2);   // the left side, a pixel inside the border
+    c.w->setAttribute(Qt::WA_UnderMouse, false);   // wherever the pointer is: no hover colour
+    c.w->clearFocus();
+    EXPECT_NE(c.w->grab().toImage().pixelColor(onRing), c.ring) << c.w->property(SkinDataNameProperty).toString().toStdString();
+    c.w->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(c.w->hasFocus());
+    EXPECT_EQ(c.w->grab().toImage().pixelColor(onRing), c.ring) << c.w->property(SkinDataNameProperty).toString().toStdString();
+  }
 }
 
 TEST(PictureFiles, ReadByTheirNameAndStillWhenMisnamed) {
