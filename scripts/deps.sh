@@ -9,11 +9,12 @@ packages=(
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
   libfyaml-dev
-  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev x11-xkb-utils
+  libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libxcb-xkb-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace
   libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
   sway wtype grim
+  at-spi2-core dbus python3-pyatspi
   "$@"
 )
 

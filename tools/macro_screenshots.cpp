@@ -72,6 +72,14 @@ class ShotPrompt : public v72::Prompt {
     real_.Question(owner, title, text);
     return false;
   }
+  // A question with the program's own answers: unshot, the first answer; shot, the one that
+  // changes nothing.
+  int Ask(QWidget* owner, const QString& title, const QString& text, const QStringList& answers, int defaultAnswer,
+          int escapeAnswer) override {
+    if (!Arm()) return 0;
+    real_.Ask(owner, title, text, answers, defaultAnswer, escapeAnswer);
+    return escapeAnswer;
+  }
   void Beep() override {}
 
  private:

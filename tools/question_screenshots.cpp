@@ -1,5 +1,6 @@
-// Screenshots of the two questions that guard unsaved work: the unsaved-changes question
-// (File > New over an edited profile) and the file-exists question of Save As. Run under an
+// Screenshots of the questions that guard work: the unsaved-changes question (File > New over an
+// edited profile), the file-exists question of Save As, and the Loading dialog's question when
+// it is closed while it runs, with what the keypad then holds. Run under an
 // X server (scripts/screenshots.sh starts Xvfb). Arguments: output folder, a sample profile.
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "mainwin/QtChooser.h"
 #include "ScreenShot.h"
 #include "mainwin/TForm1.h"
+#include "forms/TLoadingDlg.h"
 
 namespace {
 
@@ -43,9 +45,10 @@ class ExistingFileChooser : public v72::FileChooser {
   int asked_ = 0;
 };
 
-// Shoots the next box over the window, then presses its Cancel.
-void ShootNextBox(const QWidget& form, const QString& path, bool& ok) {
-  QTimer::singleShot(800, [&form, path, &ok] {
+// Shoots the next box over the window, then presses the button `press` (after `delay` ms).
+void ShootNextBox(const QWidget& form, const QString& path, bool& ok, const QString& press = QStringLiteral("Cancel"),
+                  int delay = 800) {
+  QTimer::singleShot(delay, [&form, path, &ok, press] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) {
       ok = false;
@@ -54,7 +57,7 @@ void ShootNextBox(const QWidget& form, const QString& path, bool& ok) {
     }
     ok &= shots::Shoot(Frame(&form).united(Frame(box)).adjusted(-8, -8, 8, 8), path);
     for (QAbstractButton* b : box->buttons())
-      if (b->text() == "Cancel") b->click();
+      if (b->text() == press) b->click();
   });
 }
 
@@ -99,5 +102,15 @@ int main(int argc, char** argv) {
   form.New1Click();
   ShootNextBox(form, out + "/file-exists-question.png", ok);
   form.SaveAs1Click();
+
+  // The Loading dialog closed while it runs: the question, then what the keypad holds.
+  qputenv("V72_KEYPAD", ("sim:" + work.filePath("keypad.bin")).toLocal8Bit());
+  v72::TLoadingDlg& loading = *form.LoadingDlg();
+  QTimer::singleShot(1500, &loading, [&] {
+    ShootNextBox(form, out + "/loading-stop-question.png", ok, QStringLiteral("&Stop"), 600);
+    QTimer::singleShot(1200, [&] { ShootNextBox(form, out + "/loading-stopped.png", ok, QStringLiteral("OK"), 0); });
+    loading.close();
+  });
+  loading.RunDownload(state.Profile.Profile);
   return ok ? 0 : 1;
 }

@@ -44,4 +44,15 @@ bool DownloadSequence::DownloadTick(const ReportSender& send) {
   return false;
 }
 
+KeypadHoldings HoldingsOf(const DownloadSequence& d) {
+  if (d.ReportsSent == 0) return {};
+  KeypadHoldings h;
+  h.newKeys = d.DownloadKeyIndex;
+  if (h.newKeys >= 15) return h;
+  // A key is written in part by its own first chunks, or by the last chunk of the key before
+  // it, which carries its first two bytes, except at a block's end (keys 8 and 15 start a block).
+  if (d.DownloadChunkIndex > 0 || (h.newKeys > 0 && h.newKeys != 7 && h.newKeys != 14)) h.partKey = h.newKeys + 1;
+  return h;
+}
+
 }  // namespace v72

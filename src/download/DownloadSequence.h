@@ -60,4 +60,13 @@ class DownloadSequence {
   bool running_ = false;
 };
 
+// What the keypad holds once a download stopped where `d` stands: keys 1 to newKeys the new
+// settings, key partKey (0 for none) some of its bytes, the keys after it what they held.
+struct KeypadHoldings {
+  int newKeys = 0;
+  int partKey = 0;
+  bool operator==(const KeypadHoldings&) const = default;
+};
+KeypadHoldings HoldingsOf(const DownloadSequence& d);
+
 }  // namespace v72

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QStringList>
+
 namespace v72 {
 
 DownloadSession::DownloadSession(const TransferFunctions& transfer, QObject* parent)
@@ -84,6 +86,19 @@ QString DownloadSession::EndMessage() const {
   if (Download.ReportsLost > 0)
     return words_.lost.arg(Download.ReportsLost).arg(DownloadReportCount);
   return {};
+}
+
+QString DownloadSession::StoppedHoldings() const {
+  if (completed_) return {};
+  const KeypadHoldings h = HoldingsOf(Download);
+  const auto keys = [this](int first, int last) {
+    if (first > last) return words_.none;
+    return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
+  };
+  QStringList lines{words_.keysNew.arg(keys(1, h.newKeys))};
+  if (h.partKey > 0) lines << words_.keyPart.arg(h.partKey);
+  lines << words_.keysOld.arg(keys(h.partKey > 0 ? h.partKey + 1 : h.newKeys + 1, 15)) << words_.again;
+  return lines.join(u'\n');
 }
 
 QString DownloadSession::CompletionMessage() const {

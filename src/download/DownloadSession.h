@@ -38,6 +38,12 @@ struct SessionWords {
   QString keypad = QStringLiteral("keypad %1");
   QString simulatedKeypad = QStringLiteral("simulated keypad %1");
   QString reportLog = QStringLiteral("report log %1");
+  // What a stopped download left in the keypad.
+  QString keysNew = QStringLiteral("Keys with the new settings: %1");
+  QString keyPart = QStringLiteral("Key written in part: %1");
+  QString keysOld = QStringLiteral("Keys as they were: %1");
+  QString none = QStringLiteral("none");
+  QString again = QStringLiteral("Load again to give every key the new settings.");
   // Stopped before anything reached the keypad.
   QString stoppedBeforeAny = QStringLiteral("The download was stopped before its first report; nothing was sent");
 };
@@ -80,6 +86,9 @@ class DownloadSession : public QObject {
   // After Finished: EndMessage, or the success naming the target (a simulated keypad is
   // named as simulated).
   QString CompletionMessage() const;
+  // After a stop: which keys hold the new settings, which one only part of them and which
+  // are as they were, one a line; empty when the download was not stopped.
+  QString StoppedHoldings() const;
 
  Q_SIGNALS:
   void Progress(int value, int maximum);

@@ -28,6 +28,8 @@ void EndCapture(KeyCfgState& state) {
   state.Capture.CaptureOn = false;
 }
 
+std::uint32_t CaptureNowTick() { return Hook().NowTick(); }
+
 bool SystemKeysReachDesktop() { return Hook().SystemKeysReachDesktop(); }
 
 }  // namespace v72

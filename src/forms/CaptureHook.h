@@ -14,6 +14,8 @@ struct KeyCfgState;
 void BeginCapture(KeyCfgState& state, QObject* target);
 // Turns capture off; nothing happens when it is off.
 void EndCapture(KeyCfgState& state);
+// Now, in the time of the captured keystrokes (where a Stop by the mouse ends a recording).
+std::uint32_t CaptureNowTick();
 // Capture is on, yet the desktop keeps its own shortcuts (a Wayland compositor that does not
 // let a window inhibit them).
 bool SystemKeysReachDesktop();

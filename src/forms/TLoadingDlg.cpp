@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -46,8 +47,11 @@ TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const Tr
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   progress->Column()->addWidget(ListBox1);
 
-  // The completion action: the dialog closes itself.
+  // The completion action: the dialog closes itself, and the question whether to stop it,
+  // asked meanwhile, goes: there is nothing left to stop.
   connect(session_.get(), &DownloadSession::Finished, this, [this](bool) {
+    if (asking_)
+      for (QMessageBox* box : findChildren<QMessageBox*>()) box->done(0);
     if (isVisible()) done(QDialog::Accepted);
   });
 
@@ -77,7 +81,8 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
   const auto text = [this](int number) { return QString::fromStdU16String(TextOrBuiltIn(language_, number)); };
   session_->SetWords({text(DownloadBusyText), text(DownloadStoppedText), text(DownloadLostText), text(DownloadWrittenText),
                       text(DownloadSimulatedText), text(TargetKeypadText), text(TargetSimulatedText),
-                      text(TargetReportLogText)});
+                      text(TargetReportLogText), text(KeysNewText), text(KeyPartText), text(KeysOldText),
+                      text(NoKeysText), text(LoadAgainText)});
   SetFittedText(TargetLabel, text(WritingToText).arg(session_->ShownTarget()));
   bsSkinGauge1->setValue(0);
   ListBox1->clear();
@@ -91,11 +96,15 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
   FormCloseQuery();
 
   const bool succeeded = session_->Completed() && session_->Download.Succeeded();
-  // Success is news, not a warning; a stopped or lossy download is a problem.
-  if (succeeded)
+  // Success is news, not a warning; a stopped or lossy download is a problem, and a stopped
+  // one says what the keypad holds now.
+  if (succeeded) {
     prompt_.Inform(parentWidget(), windowTitle(), session_->CompletionMessage());
-  else
-    prompt_.Message(parentWidget(), BoxTitle(), session_->CompletionMessage());
+  } else {
+    const QString holdings = session_->StoppedHoldings();
+    prompt_.Message(parentWidget(), BoxTitle(),
+                    session_->CompletionMessage() + (holdings.isEmpty() ? QString() : u'\n' + holdings));
+  }
   return succeeded;
 }
 
@@ -106,15 +115,33 @@ void TLoadingDlg::FormShow() {
 
 void TLoadingDlg::FormCloseQuery() { session_->StopDownload(); }
 
-// The two ways a user ends the dialog early.
+bool TLoadingDlg::ConfirmStop() {
+  if (!session_->Running()) return true;
+  if (asking_) return false;
+  asking_ = true;
+  const auto text = [this](int number) { return QString::fromStdU16String(TextOrBuiltIn(language_, number)); };
+  enum { ContinueAnswer, StopAnswer };
+  // Enter, Escape and the box's close go on loading: only "Stop" leaves the keypad half written.
+  const int answer = prompt_.Ask(this, BoxTitle(), text(StopDownloadQuestionText),
+                                 {text(ContinueAnswerText), text(StopAnswerText)}, ContinueAnswer, ContinueAnswer);
+  asking_ = false;
+  // The download may have ended while the question was open: then there is nothing to stop.
+  return answer == StopAnswer && session_->Running();
+}
+
+// The two ways a user ends the dialog early, each after asking while the download runs.
 void TLoadingDlg::closeEvent(QCloseEvent* e) {
-  FormCloseQuery();   // the close stays allowed
+  if (!ConfirmStop()) {
+    e->ignore();
+    return;
+  }
+  FormCloseQuery();
   QDialog::closeEvent(e);
 }
 
 void TLoadingDlg::reject() {
   // Escape: the dialog goes, and RunDownload stops what is left of the download.
-  QDialog::reject();
+  if (!session_->Running() || ConfirmStop()) QDialog::reject();
 }
 
 }  // namespace v72

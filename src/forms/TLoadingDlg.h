@@ -36,16 +36,17 @@ class TLoadingDlg : public QDialog {
 
   DownloadSession& Session() { return *session_; }
 
-  // Escape.
-  void reject() override;
-
   QProgressBar* bsSkinGauge1;
   QListWidget* ListBox1;
   QLabel* TargetLabel;
   SkinData bsSkinData_LoadingWnd;
 
+  // Escape: asks before it stops a running download.
+  void reject() override;
+
  protected:
-  // The window's close and Escape (reject) end the dialog early: the download stops.
+  // The window's close and Escape (reject) end the dialog early, after asking while the
+  // download runs: the download stops.
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -53,10 +54,14 @@ class TLoadingDlg : public QDialog {
   void FormShow();
   void FormCloseQuery();
   QString BoxTitle() const;
+  // True when the user chose to stop the running download (nothing else stops it from the
+  // keyboard or the window's close); the download goes on meanwhile.
+  bool ConfirmStop();
 
   const LanguageState& language_;
   Prompt& prompt_;
   std::unique_ptr<DownloadSession> session_;
+  bool asking_ = false;
 };
 
 }  // namespace v72

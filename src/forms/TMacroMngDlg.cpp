@@ -35,6 +35,7 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   model_ = new MacroNameModel(state_.Profile.Library, this);
   TntListBox1 = new QListView(inner);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
+  TntListBox1->setAccessibleName(state_.QText(MacroListAccessibleText));
   TntListBox1->setGeometry(2, 2, 224, 274);
   TntListBox1->setFrameShape(QFrame::NoFrame);
   // Rows of one height: the view never measures 65,535 names.
@@ -146,6 +147,12 @@ void TMacroMngDlg::TntBitBtn4Click() {
 
 void TMacroMngDlg::TntBitBtn2Click() {
   if (Selected() < 0) return;
+  // OK moves the macro to the end of the library; where that cannot be, say so before the work.
+  if (!CanMoveMacroToEnd(state_.Profile.Library)) {
+    prompt_.Message(this, state_.QText(WarningTitle),
+                    QString::fromStdU16String(MoveRefusedText(state_.Profile.Library.Count())));
+    return;
+  }
   TRecDlg* editor = editor_ ? editor_() : nullptr;
   if (!editor) return;
   state_.SelectedMacro = Selected();
@@ -157,8 +164,11 @@ void TMacroMngDlg::TntBitBtn2Click() {
 void TMacroMngDlg::TntBitBtn3Click() {
   const int i = Selected();
   if (i < 0) return;
-  if (!prompt_.Question(this, state_.QText(WarningTitle),
-                        QString::fromStdU16String(DeleteQuestionText(state_, static_cast<std::size_t>(i)))))
+  // Enter, Escape and the box's close keep the macro: only "Delete" deletes it.
+  enum { DeleteAnswer, KeepAnswer };
+  if (prompt_.Ask(this, state_.QText(WarningTitle),
+                  QString::fromStdU16String(DeleteQuestionText(state_, static_cast<std::size_t>(i))),
+                  {state_.QText(DeleteAnswerText), state_.QText(KeepAnswerText)}, KeepAnswer, KeepAnswer) != DeleteAnswer)
     return;
   DeleteMacro(state_, static_cast<std::size_t>(i));
   AfterLibraryChange();

@@ -67,6 +67,9 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   // What a key's display text holds.
   LimitToTextField(TED_RecKeyDes);
   TED_RecKeyDes->setPlaceholderText(QStringLiteral("Macro name"));
+  TED_RecKeyDes->setAccessibleName(state_.QText(MacroNamePlaceholderText));
+  // Enter in the name confirms, as Enter does in the other dialogs.
+  connect(TED_RecKeyDes, &QLineEdit::returnPressed, this, &TRecDlg::TntBitBtn38Click);
 
   QFrame* listFrame = NamedPanel(this, "bsSkinPanel_List", "panel_edtbg");
   listFrame->setGeometry(10, 44, 296, 200);
@@ -77,6 +80,7 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   TntListBox1->setUniformItemSizes(true);
   TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   TntListBox1->setItemDelegate(new EventListDelegate(state_.Capture.EventList, TntListBox1));
+  TntListBox1->setAccessibleName(state_.QText(EventListAccessibleText));
   // The selection is the one truth about the selected line; this signal comes once the
   // view has updated it (currentRowChanged comes before).
   connect(TntListBox1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -125,15 +129,19 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   SetTextColour(TntLbl_ListNote, QColor(0xff, 0xb3, 0x47));
 
   // The delays line up under the edit buttons; their labels get the width up to them.
-  NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"))->setGeometry(12, 294, 300, 22);
+  QLabel* keyInterval = NamedLabel(this, "TntLbl_KeyInterval", QStringLiteral("Key Interval delay"));
+  keyInterval->setGeometry(12, 294, 300, 22);
   bsSkinSpinEdit1 = SecondsSpin(this, "bsSkinSpinEdit1", 6.3);
+  keyInterval->setBuddy(bsSkinSpinEdit1);   // screen readers name each delay by its label
   bsSkinSpinEdit1->setGeometry(320, 294, 70, 22);
   bsSkinSpinEdit1->setEnabled(false);
   connect(bsSkinSpinEdit1, &QDoubleSpinBox::valueChanged, this, [this](double) {
     if (!showing_) bsSkinSpinEdit1Change();
   });
-  NamedLabel(this, "TntLbl_MacroInterval", QStringLiteral("Macro key Interval delay time"))->setGeometry(12, 322, 300, 22);
+  QLabel* macroInterval = NamedLabel(this, "TntLbl_MacroInterval", QStringLiteral("Macro key Interval delay time"));
+  macroInterval->setGeometry(12, 322, 300, 22);
   bsSkinSpinEdit2 = SecondsSpin(this, "bsSkinSpinEdit2", 25.5);
+  macroInterval->setBuddy(bsSkinSpinEdit2);
   bsSkinSpinEdit2->setGeometry(320, 322, 70, 22);
 
   ActGrp = NamedPanel(this, "ActGrp", "panel");
@@ -155,9 +163,11 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
 
   RecGrp = NamedPanel(this, "RecGrp", "");
   RecGrp->setGeometry(6, 452, 156, 33);
-  // Holds the keyboard focus while recording, so no control does; takes no input method.
-  RecGrp->setFocusPolicy(Qt::StrongFocus);
+  // Holds the keyboard focus while recording, so no control does; takes no input method. Never
+  // a Tab stop: it has nothing to do outside a recording.
+  RecGrp->setFocusPolicy(Qt::NoFocus);
   RecGrp->setAttribute(Qt::WA_InputMethodEnabled, false);
+  RecGrp->setAccessibleName(state_.QText(RecordingAccessibleText));
   TntBitBtn37 = NamedButton(RecGrp, "TntBitBtn37", "button_reckey", QStringLiteral("Rec"));
   TntBitBtn37->setGeometry(5, 4, 145, 25);
   TntBitBtn38 = NamedButton(this, "TntBitBtn38", "button", QStringLiteral("OK"));
@@ -233,6 +243,8 @@ void TRecDlg::ShowLines(int select) {
   if (const std::u16string& problem = state_.KeyNames.Get().problem; !problem.empty())
     notes.prepend(QString::fromStdU16String(problem));
   if (state_.Capture.CaptureOn && SystemKeysReachDesktop()) notes.prepend(state_.QText(SystemKeysNoteText));
+  // Every key is captured: the way out by keyboard is said while it is the only one.
+  if (state_.Capture.CaptureOn) notes.prepend(state_.QText(CaptureWayOutText));
   SetFittedText(TntLbl_ListNote, notes.join(QLatin1Char('\n')));
   TntListBox1->setCurrentRow(select);
   if (select < 0) TntListBox1->clearSelection();
@@ -318,17 +330,21 @@ void TRecDlg::RefreshRecCaption() {
   SetFittedText(TntBitBtn37, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 
-void TRecDlg::StopCapture() {
+void TRecDlg::StopCapture(std::optional<std::uint32_t> stopTick) {
   if (!state_.Capture.CaptureOn) return;
+  // Keys still held are released when Stop came, so the time they were held is kept.
+  const std::uint32_t at = stopTick.value_or(CaptureNowTick());
   EndCapture(state_);
-  StopRecording(state_.Capture, state_.EditorWords());
+  StopRecording(state_.Capture, state_.EditorWords(), at);
 }
 
-void TRecDlg::TntBitBtn37Click() {
+void TRecDlg::TntBitBtn37Click() { RecStop(std::nullopt); }
+
+void TRecDlg::RecStop(std::optional<std::uint32_t> stopTick) {
   state_.Capture.CaptureTarget = CaptureTargetMacro;
   state_.MacroRecorded = true;
   if (state_.Capture.CaptureOn) {
-    StopCapture();
+    StopCapture(stopTick);
     TntListBox1->setEnabled(true);
     SetEditing(true);
     ShowLines(-1);
@@ -364,6 +380,15 @@ void TRecDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std:
 bool TRecDlg::event(QEvent* e) {
   if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
     WMKeyHookEvent(k->virtualKey, k->flags, k->tick, k->foreignName);
+    return true;
+  }
+  // Escape held: Stop, as the Rec/Stop button does, ending where Escape went down; the
+  // keyboard goes on to OK.
+  if (const CaptureWayOutEvent* w = CaptureWayOutEvent::From(e)) {
+    if (state_.Capture.CaptureOn && state_.Capture.CaptureTarget == CaptureTargetMacro) {
+      RecStop(w->tick);
+      TntBitBtn38->setFocus(Qt::OtherFocusReason);
+    }
     return true;
   }
   return QDialog::event(e);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 #include <QString>
@@ -65,7 +66,9 @@ class TRecDlg : public QDialog {
   // The list shows the event list's lines; `select` is the line to select, -1 for none.
   void ShowLines(int select);
   void SetEditing(bool on);   // off while recording
-  void StopCapture();
+  // Ends the recording; `stopTick` is when (in the keystrokes' time), now when not given.
+  void StopCapture(std::optional<std::uint32_t> stopTick = std::nullopt);
+  void RecStop(std::optional<std::uint32_t> stopTick);
   int SelectedLine() const;
 
   KeyCfgState& state_;

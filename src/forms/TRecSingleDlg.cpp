@@ -43,6 +43,7 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntEdit1->setFrame(false);
   LimitToTextField(TntEdit1);
   TntEdit1->setPlaceholderText(QStringLiteral("the key's name"));
+  TntEdit1->setAccessibleName(state_.QText(KeyNameFieldAccessibleText));
 
   TntLabelHint = NamedLabel(this, "TntLabelHint", state_.QText(HintText));
   TntLabelHint->setWordWrap(true);
@@ -54,6 +55,9 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntRadioButton1->setObjectName(QStringLiteral("TntRadioButton1"));
   TntRadioButton1->setGeometry(0, 400, 10, 10);
   TntRadioButton1->setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Never a Tab stop; what a screen reader says while it holds the focus.
+  TntRadioButton1->setFocusPolicy(Qt::NoFocus);
+  TntRadioButton1->setAccessibleName(state_.QText(RecordingAccessibleText));
 
   TntBitBtn1 = NamedButton(this, "TntBitBtn1", "button_reckey", QStringLiteral("RECORDING"));
   TntBitBtn1->setGeometry(10, 142, 88, 25);
@@ -94,8 +98,13 @@ void TRecSingleDlg::FormShow() {
 }
 
 void TRecSingleDlg::ShowRecCaption() {
-  TntLabelHint->setText(state_.Capture.CaptureOn && SystemKeysReachDesktop() ? state_.QText(SystemKeysNoteText)
-                                                                             : state_.QText(HintText));
+  // While capturing, every key is taken: the way out by keyboard is said instead of the hint.
+  QString hint = state_.QText(HintText);
+  if (state_.Capture.CaptureOn) {
+    hint = state_.QText(CaptureWayOutText);
+    if (SystemKeysReachDesktop()) hint += u' ' + state_.QText(SystemKeysNoteText);
+  }
+  TntLabelHint->setText(hint);
   SetFittedText(TntBitBtn1, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
 }
 
@@ -112,7 +121,11 @@ void TRecSingleDlg::TntBitBtn1Click() {
   // Only a key the keypad can send may be stored.
   okOffered_ = SingleKeySendable(state_.Capture);
   TntBitBtn2->setEnabled(okOffered_);
-  TntRadioButton1->setFocus();
+  // Capturing, the focus rests where no key acts; stopped, on OK when there is a key to store.
+  if (state_.Capture.CaptureOn)
+    TntRadioButton1->setFocus();
+  else
+    (okOffered_ ? TntBitBtn2 : TntBitBtn1)->setFocus(Qt::OtherFocusReason);
 }
 
 void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick,
@@ -132,6 +145,11 @@ void TRecSingleDlg::WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags
 bool TRecSingleDlg::event(QEvent* e) {
   if (const KeyHookEvent* k = KeyHookEvent::From(e)) {
     WMKeyHookEvent(k->virtualKey, k->flags, k->tick, k->foreignName);
+    return true;
+  }
+  // Escape held: Stop, as the recording button does.
+  if (CaptureWayOutEvent::From(e)) {
+    if (state_.Capture.CaptureOn && isVisible()) TntBitBtn1Click();
     return true;
   }
   return QDialog::event(e);

@@ -5,6 +5,7 @@
 
 #include "keycfg/FileChooser.h"
 #include "keycfg/KeyCfgState.h"
+#include "keycfg/MainCaption.h"
 #include "platform/LocalPath.h"
 #include "keycfg/MainWindowService.h"
 #include "platform/Prompt.h"
@@ -13,7 +14,6 @@ namespace v72 {
 
 namespace {
 
-constexpr int CloseQuestionText = 35;
 constexpr int WarningTitle = 53;
 constexpr int NormalTextNumber = 49;
 
@@ -76,10 +76,15 @@ FileCommands::FileCommands(KeyCfgState& state, MainWindowService& window, Prompt
                            QWidget* owner)
     : state_(state), window_(window), prompt_(prompt), chooser_(chooser), owner_(owner), reporter_(state, prompt, owner) {}
 
-bool FileCommands::ConfirmDiscard() {
+bool FileCommands::ConfirmDiscard(DiscardFor reason) {
   if (!state_.Profile.IsModified()) return true;
+  // The question names what its answers answer: which profile, and what comes after.
+  const int question = reason == DiscardFor::New        ? SaveBeforeNewText
+                       : reason == DiscardFor::Open     ? SaveBeforeOpenText
+                       : reason == DiscardFor::LastSent ? SaveBeforeLastSentText
+                                                        : SaveBeforeCloseText;
   // Enter saves and Escape stays: only an explicit answer throws the edits away.
-  const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), state_.QText(CloseQuestionText),
+  const int answer = prompt_.Ask(owner_, state_.QText(WarningTitle), state_.QText(question).arg(ProfileName(state_)),
                                  {state_.QText(SaveAnswerText), state_.QText(DontSaveAnswerText),
                                   state_.QText(CancelAnswerText)},
                                  SaveAnswer, KeepEditingAnswer);
@@ -89,6 +94,7 @@ bool FileCommands::ConfirmDiscard() {
 
 void FileCommands::ResetProfile() {
   state_.Profile.Reset(state_.Text(NormalTextNumber));
+  state_.UntitledName.clear();
   window_.RefreshKeyLabels();
   state_.OpenFileName.clear();
   state_.SaveFileName.clear();
@@ -96,12 +102,12 @@ void FileCommands::ResetProfile() {
 }
 
 void FileCommands::New1Click() {
-  if (!ConfirmDiscard()) return;
+  if (!ConfirmDiscard(DiscardFor::New)) return;
   ResetProfile();
 }
 
 void FileCommands::Open1Click() {
-  if (!ConfirmDiscard()) return;
+  if (!ConfirmDiscard(DiscardFor::Open)) return;
   const std::optional<QString> chosen = chooser_.ChooseOpenFile(Q(state_.OpenFileName));
   if (!chosen || chosen->isEmpty()) return;
   OpenPath(*chosen);
@@ -174,13 +180,13 @@ bool FileCommands::SaveAs1Click() {
 }
 
 bool FileCommands::Exit1Click() {
-  if (!ConfirmDiscard()) return false;
+  if (!ConfirmDiscard(DiscardFor::Close)) return false;
   state_.Profile.ModifiedLevel = NotModified;
   return true;
 }
 
 bool FileCommands::FormCloseQuery() {
-  if (!ConfirmDiscard()) return false;
+  if (!ConfirmDiscard(DiscardFor::Close)) return false;
   state_.Profile.ModifiedLevel = NotModified;
   state_.Profile.ModifiedMarkShown = false;
   return true;

@@ -49,9 +49,12 @@ class FileCommands {
   FileCommands(KeyCfgState& state, MainWindowService& window, Prompt& prompt, FileChooser& chooser,
                QWidget* owner = nullptr);
 
+  // What the profile is given up for: the question says it.
+  enum class DiscardFor { New, Open, LastSent, Close };
+
   // True when nothing unsaved is at stake, or the user saved it (Save, or Save As for a
   // profile without a file) or chose to give it up.
-  bool ConfirmDiscard();
+  bool ConfirmDiscard(DiscardFor reason);
 
   void New1Click();
   void Open1Click();

@@ -36,6 +36,9 @@ struct KeyCfgState {
   std::u16string SaveFileName;
   // The kind of the file opened or saved last: Save keeps it.
   ProfileKind SaveKind = ProfileKind::V72;
+  // What a profile without a file is called in the caption and the questions (the copy last
+  // sent names its time); empty for a new one.
+  std::u16string UntitledName;
 
   std::int32_t MacroEditPurpose = EditForCurrentKey;
   // Set by the macro editor only after its OK stored the macro; whoever opened it clears it.

@@ -1,6 +1,9 @@
 #include "keycfg/MacroManagement.h"
 
+#include <QStringList>
+
 #include "keycfg/KeyCfgState.h"
+#include "platform/PlainText.h"
 #include "keycfg/KeyCommands.h"
 #include "profile/LibraryOperations.h"
 
@@ -9,11 +12,6 @@ namespace v72 {
 namespace {
 
 constexpr int DisappearText = 41;
-
-std::u16string Number(std::size_t n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 }  // namespace
 
@@ -28,17 +26,18 @@ std::vector<KeyUse> KeysUsingMacro(const ProfileState& profile, std::size_t i) {
 
 std::u16string DeleteQuestionText(const KeyCfgState& state, std::size_t i) {
   const ProfileState& p = state.Profile;
-  std::u16string text = u"Delete the macro \"" + p.Library.At(i).name + u"\"?";
+  QString text = state.QText(DeleteMacroQuestionText).arg(ShownName(QString::fromStdU16String(p.Library.At(i).name)));
   const std::vector<KeyUse> uses = KeysUsingMacro(p, i);
-  if (uses.empty()) return text + u"\nNo key uses it.";
-  text += uses.size() == 1 ? u"\nThis key uses it and will do nothing: " : u"\nThese keys use it and will do nothing: ";
-  for (std::size_t n = 0; n < uses.size(); ++n) {
-    if (n > 0) text += u", ";
-    text += u"key " + Number(static_cast<std::size_t>(uses[n].key) + 1);
+  if (uses.empty()) return (text + u'\n' + state.QText(NoKeyUsesText)).toStdU16String();
+  QStringList keys;
+  for (const KeyUse& use : uses) {
+    const QString number = QString::number(use.key + 1);
     // Only mode A is shown and downloaded; a file may still use the others.
-    if (uses[n].mode > 0) text += u" of mode " + std::u16string(1, static_cast<char16_t>(u'A' + uses[n].mode));
+    keys << (use.mode == 0 ? state.QText(UsingKeyText).arg(number)
+                           : state.QText(UsingKeyOfModeText).arg(number, QChar(u'A' + use.mode)));
   }
-  return text + u".";
+  text += u'\n' + state.QText(uses.size() == 1 ? OneKeyUsesText : KeysUseText).arg(keys.join(QStringLiteral(", ")));
+  return text.toStdU16String();
 }
 
 bool DeleteMacro(KeyCfgState& state, std::size_t i) {

@@ -73,7 +73,7 @@ QString DamagedLines(const std::vector<DamagedSentCopy>& damaged) {
 }  // namespace
 
 bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecord& record, Prompt& prompt,
-                  QWidget* owner) {
+                  QWidget* owner, const std::function<bool()>& confirm) {
   std::vector<DamagedSentCopy> damaged;
   std::optional<SentProfile> last = WordedRecord(state, record, prompt, owner).ReadLast(damaged);
   if (!record.Unusable().isEmpty()) {
@@ -88,6 +88,7 @@ bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecor
                        DamagedLines(damaged));
     return false;
   }
+  if (confirm && !confirm()) return false;
 
   ProfileState& p = state.Profile;
   p.Profile = std::move(last->profile);
@@ -96,6 +97,8 @@ bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecor
   p.ModifiedMarkShown = false;
   p.ProfileFileName.clear();
   state.SaveFileName.clear();
+  state.UntitledName =
+      state.QText(LastSentNameText).arg(last->copy.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))).toStdU16String();
   window.RebuildMacroMenu();
   window.RefreshKeyLabels();
   // Newer copies that could not be read are said, so the user knows this is an older one.

@@ -2,6 +2,8 @@
 // KeyCfgTool around a download: the checks before it, the copy kept after it, and opening
 // that copy again (File > Open Last Sent). No widgets.
 
+#include <functional>
+
 #include <QString>
 
 #include "download/SentRecord.h"
@@ -24,9 +26,11 @@ void KeepSentCopy(const KeyCfgState& state, const QString& target, const SentRec
                   QWidget* owner);
 
 // The newest copy becomes the profile, with its macros, as a profile without a file yet (Save
-// asks for a name, so the record is never overwritten). The caller has asked about unsaved
-// changes. False, after saying so, when nothing was sent yet or the copy cannot be read.
+// asks for a name, so the record is never overwritten), called "Last sent" and its time.
+// False, after saying so, when nothing was sent yet or the copy cannot be read. `confirm`
+// (the unsaved-changes question) is asked only once there is a copy to open; false from it
+// changes nothing.
 bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecord& record, Prompt& prompt,
-                  QWidget* owner);
+                  QWidget* owner, const std::function<bool()>& confirm = {});
 
 }  // namespace v72

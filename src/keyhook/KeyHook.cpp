@@ -7,8 +7,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
-#include <chrono>
-
 #include "macro/EvdevKeys.h"
 #include "macro/KeyCodes.h"
 #include "keyhook/KeyHookEvent.h"
@@ -16,6 +14,8 @@
 namespace v72 {
 
 namespace {
+
+constexpr std::uint32_t EscapeVirtualKey = 27;
 
 std::uint32_t SteadyTick() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,33 +43,112 @@ QString ForeignKeyName(const QKeyEvent& key) {
 
 }  // namespace
 
-KeyHook::KeyHook(QObject* parent) : QObject(parent), tickSource_(SteadyTick) {}
+KeyHook::KeyHook(QObject* parent) : QObject(parent), tickSource_(SteadyTick) {
+  wayOutTimer_.setSingleShot(true);
+  wayOutTimer_.setInterval(WayOutHold);
+  connect(&wayOutTimer_, &QTimer::timeout, this, &KeyHook::WayOut);
+}
 
-KeyHook::~KeyHook() { RemoveKeyHook(); }
+KeyHook::~KeyHook() {
+  RemoveKeyHook();
+  if (filtering_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
 
 bool KeyHook::InstallKeyHook(QObject* target, QWidget* grabber) {
   if (installed_ || !target || !QCoreApplication::instance()) return false;
   target_ = target;
   // The filter installed last runs first, ahead of any other application filter.
   QCoreApplication::instance()->installEventFilter(this);
+  filtering_ = true;
   installed_ = true;
+  down_.clear();
+  escape_.reset();
+  seen_ = false;
   RefreshInputMethod();
   hold_ = HoldSystemKeys(grabber);
+  autoRepeat_ = AskDetectableAutoRepeat();
   return true;
 }
 
 void KeyHook::RemoveKeyHook() {
   if (!installed_) return;
+  // An Escape pressed and still held when capture ends by other means is a key like any other.
+  FlushEscape();
   installed_ = false;
-  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  wayOutTimer_.stop();
+  if (!draining_ && QCoreApplication::instance()) {
+    QCoreApplication::instance()->removeEventFilter(this);
+    filtering_ = false;
+  }
   hold_.reset();
+  autoRepeat_.reset();
   target_.clear();
+  down_.clear();
   RefreshInputMethod();
 }
 
+std::uint32_t KeyHook::NowTick() const {
+  if (!seen_) return tickSource_();
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastSeen_);
+  return lastTick_ + static_cast<std::uint32_t>(since.count());
+}
+
+void KeyHook::Post(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick) {
+  if (target_) QCoreApplication::postEvent(target_, new KeyHookEvent(virtualKey, flags, tick));
+}
+
+void KeyHook::FlushEscape() {
+  wayOutTimer_.stop();
+  if (!escape_) return;
+  const Held held = *escape_;
+  escape_.reset();
+  if (!target_) return;
+  // Capture is ending now: the target takes the press before it stops recording.
+  KeyHookEvent e(held.virtualKey, held.flags, held.tick);
+  QCoreApplication::sendEvent(target_, &e);
+}
+
+void KeyHook::WayOut() {
+  if (!installed_ || !escape_) return;
+  const std::uint32_t tick = escape_->tick;
+  escape_.reset();
+  draining_ = true;
+  if (target_) QCoreApplication::postEvent(target_, new CaptureWayOutEvent(tick));
+}
+
+bool KeyHook::Drain(const QKeyEvent& key, bool escape) {
+  if (escape) {
+    if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat()) draining_ = false;
+  } else if (key.type() == QEvent::KeyPress) {
+    draining_ = false;   // another key: Escape was let go where we could not see it
+    return false;
+  } else {
+    return false;
+  }
+  if (!draining_ && !installed_ && QCoreApplication::instance()) {
+    QCoreApplication::instance()->removeEventFilter(this);
+    filtering_ = false;
+  }
+  return true;
+}
+
 bool KeyHook::eventFilter(QObject* watched, QEvent* event) {
-  if (!installed_) return QObject::eventFilter(watched, event);
-  switch (event->type()) {
+  const QEvent::Type type = event->type();
+  if (!installed_) {
+    if (draining_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      const std::optional<WindowsKey> k = WindowsKeyOfNativeScanCode(key->nativeScanCode());
+      const bool escape = k && k->virtualKey == EscapeVirtualKey;
+      if (type == QEvent::ShortcutOverride) {
+        if (!escape) return false;
+        event->accept();
+        return true;
+      }
+      return Drain(*key, escape);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  switch (type) {
     case QEvent::ShortcutOverride:
       // Accepted: the key goes on as a key press (swallowed below), never as a shortcut.
       event->accept();
@@ -93,26 +172,65 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event) {
   }
 
   const auto* key = static_cast<const QKeyEvent*>(event);
-  const bool release = event->type() == QEvent::KeyRelease;
-  if (release && key->isAutoRepeat()) return true;   // a repeat is reported by its press alone
-  const std::optional<WindowsKey> windowsKey = WindowsKeyOfNativeScanCode(key->nativeScanCode());
+  const bool release = type == QEvent::KeyRelease;
+  const quint32 scan = key->nativeScanCode();
+  if (draining_) {
+    const std::optional<WindowsKey> k = WindowsKeyOfNativeScanCode(scan);
+    if (Drain(*key, k && k->virtualKey == EscapeVirtualKey)) return true;
+  }
+  // The old rule, for servers that pair each repeat with a release: the pair's release is
+  // flagged and dropped. With detectable auto-repeat no such release comes.
+  if (release && key->isAutoRepeat()) return true;
+  const std::optional<WindowsKey> windowsKey = WindowsKeyOfNativeScanCode(scan);
   if (windowsKey && windowsKey->virtualKey == PrintScreenVirtualKey && !release) return true;
 
-  const Keystroke stroke = release ? Keystroke::Release : key->isAutoRepeat() ? Keystroke::AutoRepeat
-                                                                               : Keystroke::Press;
+  // A press of a key that is down is a repeat, flagged or not: the key was never let go.
+  Keystroke stroke = Keystroke::Press;
+  if (release) {
+    stroke = Keystroke::Release;
+    down_.erase(scan);
+  } else if (key->isAutoRepeat() || !down_.insert(scan).second) {
+    stroke = Keystroke::AutoRepeat;
+  }
   const std::uint32_t tick =
       key->timestamp() != 0 ? static_cast<std::uint32_t>(key->timestamp()) : tickSource_();
   if (!windowsKey) {
     // Mute, Calculator, the browser keys: the keypad cannot send them, and the user is told so
     // by the key's name rather than left wondering why nothing happened. An event without a
-    // key position (typed text an input method made up) is no key at all.
-    if (target_ && key->nativeScanCode() > 8)
+    // key position (typed text an input method made up) is no key at all. An Escape held back
+    // was an ordinary key after all.
+    if (escape_) {
+      wayOutTimer_.stop();
+      const Held held = *escape_;
+      escape_.reset();
+      Post(held.virtualKey, held.flags, held.tick);
+    }
+    if (target_ && scan > 8)
       QCoreApplication::postEvent(target_, new KeyHookEvent(0, KeystrokeFlags(stroke, 0, false), tick, ForeignKeyName(*key)));
     return true;
   }
-  if (target_)
-    QCoreApplication::postEvent(target_, new KeyHookEvent(windowsKey->virtualKey,
-                                                          KeystrokeFlags(stroke, *windowsKey), tick));
+  lastTick_ = tick;
+  lastSeen_ = std::chrono::steady_clock::now();
+  seen_ = true;
+  const std::uint32_t flags = KeystrokeFlags(stroke, *windowsKey);
+
+  const bool escape = windowsKey->virtualKey == EscapeVirtualKey;
+  if (escape_) {
+    if (escape && stroke == Keystroke::AutoRepeat) return true;   // still held, still alone
+    // Let go before the hold time, or another key came: Escape is an ordinary key after all,
+    // pressed at its own time.
+    wayOutTimer_.stop();
+    const Held held = *escape_;
+    escape_.reset();
+    Post(held.virtualKey, held.flags, held.tick);
+  }
+  if (escape && stroke == Keystroke::Press) {
+    // Held back: the way out if it stays down alone.
+    escape_ = Held{windowsKey->virtualKey, flags, tick};
+    wayOutTimer_.start();
+    return true;
+  }
+  Post(windowsKey->virtualKey, flags, tick);
   return true;
 }
 

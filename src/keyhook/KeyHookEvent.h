@@ -31,6 +31,21 @@ class KeyHookEvent : public QEvent {
   QString foreignName;
 };
 
+// Escape held alone for the way-out time while capturing: the capture's way out by keyboard,
+// never recorded. `tick` is the Escape press's time, where the recording ends.
+class CaptureWayOutEvent : public QEvent {
+ public:
+  static constexpr QEvent::Type EventType = static_cast<QEvent::Type>(WM_KEYHOOKEVENT + 1);
+
+  explicit CaptureWayOutEvent(std::uint32_t tick) : QEvent(EventType), tick(tick) {}
+
+  static const CaptureWayOutEvent* From(const QEvent* e) {
+    return e && e->type() == EventType ? static_cast<const CaptureWayOutEvent*>(e) : nullptr;
+  }
+
+  std::uint32_t tick;
+};
+
 // A capture target that hands each posted keystroke to a function, for a handler that must
 // run whether or not its dialog is shown. A dialog may instead take KeyHookEvent in event().
 class KeyHookTarget : public QObject {

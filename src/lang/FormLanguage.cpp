@@ -55,6 +55,9 @@ void SetText(QWidget& form, const FormText& entry, const QString& value) {
     switch (entry.target) {
       case TextTarget::Hint: SetHint(object, value); break;
       case TextTarget::Placeholder: SetPlaceholder(object, value); break;
+      case TextTarget::AccessibleName:
+        if (auto* widget = qobject_cast<QWidget*>(object)) widget->setAccessibleName(value);
+        break;
       default: SetCaption(object, value); break;
     }
   }

@@ -222,11 +222,39 @@ constexpr TextNumber OwnNumbers[] = {
     {269, u"larger than %1 bytes"},
     {270, u"Key %1 of mode %2 uses %3, more than a profile file can name (%4 macros at most); nothing was saved"},
     {271, u"macro %1"},
+    {280, u"&Delete"},
+    {281, u"&Keep"},
+    {282, u"Save the changes to %1 before starting a new profile?"},
+    {283, u"Save the changes to %1 before opening another profile?"},
+    {284, u"Save the changes to %1 before opening the profile last sent to the keypad?"},
+    {285, u"Save the changes to %1 before closing?"},
+    {286, u"Untitled"},
+    {287, u"The keypad will hold part of the new profile. Stop the download?"},
+    {288, u"&Continue"},
+    {289, u"&Stop"},
+    {290, u"Keys with the new settings: %1"},
+    {291, u"Key written in part: %1"},
+    {292, u"Keys as they were: %1"},
+    {293, u"none"},
+    {294, u"Load again to give every key the new settings."},
+    {295, u"Last sent %1"},
+    {296, u"Recorded events"},
+    {297, u"Macros"},
+    {298, u"Name shown for the key"},
+    {299, u"Recording"},
+    {300, u"Delete the macro \"%1\"?"},
+    {301, u"No key uses it."},
+    {302, u"This key uses it and will do nothing: %1."},
+    {303, u"These keys use it and will do nothing: %1."},
+    {304, u"key %1"},
+    {305, u"key %1 of mode %2"},
     {400, u"Keyboard layout: %1"},
     {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
+    {411, u"Hold Esc for 2 seconds to stop recording."},
 };
 
 constexpr auto P = TextTarget::Placeholder;
+constexpr auto A = TextTarget::AccessibleName;
 
 constexpr FormText OwnForm1Texts[] = {
     {201, "OpenLastSent1"sv, C, u"Open &Last Sent"},
@@ -240,10 +268,18 @@ constexpr FormText OwnRecDlgTexts[] = {
     {29, "bsSkinButton3"sv, C, u"Insert"},      {29, "bsSkinButton3"sv, H, u"Insert"},
     {28, "bsSkinButton4"sv, C, u"Delete"},      {28, "bsSkinButton4"sv, H, u"Delete"},
     {24, "TntBitBtnCancel"sv, C, u"Cancel"},
+    {203, "TED_RecKeyDes"sv, A, u"Macro name"},
+    {296, "TntListBox1"sv, A, u"Recorded events"},
+    {299, "RecGrp"sv, A, u"Recording"},
 };
 constexpr FormText OwnRecSingleDlgTexts[] = {
     {204, "TntEdit1"sv, P, u"the key's name"},
     {205, "TntLabelHint"sv, C, u"One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro..."},
+    {298, "TntEdit1"sv, A, u"Name shown for the key"},
+    {299, "TntRadioButton1"sv, A, u"Recording"},
+};
+constexpr FormText OwnMacroMngDlgTexts[] = {
+    {297, "TntListBox1"sv, A, u"Macros"},
 };
 constexpr FormText OwnAboutBoxTexts[] = {
     {206, "Copyright"sv, C, u"Provided as is, without warranty of any kind."},
@@ -302,6 +338,7 @@ std::span<const FormText> OwnFormTexts(std::string_view form) {
   if (form == "TRecDlg"sv) return OwnRecDlgTexts;
   if (form == "TRecSingleDlg"sv) return OwnRecSingleDlgTexts;
   if (form == "TAboutBox"sv) return OwnAboutBoxTexts;
+  if (form == "TMacroMngDlg"sv) return OwnMacroMngDlgTexts;
   return {};
 }
 

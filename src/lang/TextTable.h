@@ -25,6 +25,7 @@ enum class TextTarget {
   Hint,          // the control's tool tip
   FormCaption,   // the form's own window caption; `control` is empty
   Placeholder,   // a line edit's placeholder text
+  AccessibleName,   // what screen readers call the control
 };
 
 struct FormText {
@@ -61,7 +62,8 @@ int MessageSlotOf(int number);
 
 // Our own texts, beyond the numbers above: what the program shows besides the original
 // windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
-// of downloads, file reasons, notes and accessible names, 400-409 key names, 410-419 capture.
+// of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
+// download left and accessible names, 400-409 key names, 410-419 capture.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 419;
 std::span<const TextNumber> OwnTextNumbers();
@@ -143,6 +145,33 @@ enum OwnText : int {
   LargerThanText = 269,            // %1: the limit in bytes
   CodeBeyondFileText = 270,        // %1: the key, %2: the mode, %3: the macro or code, %4: the most macros
   MacroNumberText = 271,           // %1: the macro's number
+  DeleteAnswerText = 280,
+  KeepAnswerText = 281,
+  SaveBeforeNewText = 282,         // %1: the profile's name
+  SaveBeforeOpenText = 283,        // %1: the profile's name
+  SaveBeforeLastSentText = 284,    // %1: the profile's name
+  SaveBeforeCloseText = 285,       // %1: the profile's name
+  UntitledText = 286,
+  StopDownloadQuestionText = 287,
+  ContinueAnswerText = 288,
+  StopAnswerText = 289,
+  KeysNewText = 290,               // %1: the keys
+  KeyPartText = 291,               // %1: the key
+  KeysOldText = 292,               // %1: the keys
+  NoKeysText = 293,
+  LoadAgainText = 294,
+  LastSentNameText = 295,          // %1: the time it was sent
+  EventListAccessibleText = 296,
+  MacroListAccessibleText = 297,
+  KeyNameFieldAccessibleText = 298,
+  RecordingAccessibleText = 299,
+  DeleteMacroQuestionText = 300,   // %1: the macro's name
+  NoKeyUsesText = 301,
+  OneKeyUsesText = 302,            // %1: the key
+  KeysUseText = 303,               // %1: the keys
+  UsingKeyText = 304,              // %1: the key's number
+  UsingKeyOfModeText = 305,        // %1: the key's number, %2: the mode's letter
+  CaptureWayOutText = 411,
 };
 
 }  // namespace v72

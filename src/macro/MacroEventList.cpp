@@ -38,7 +38,8 @@ LineControls MacroEventList::ControlsFor(int selected) const {
   const std::optional<std::size_t> event = EventLineOf(selected);
   const bool onEvent = event && *event == static_cast<std::size_t>(selected);
   c.up = c.down = c.remove = onEvent;
-  c.insert = onEvent || Empty();
+  // Insert adds a press and a release: offered only while both fit, before any key is captured.
+  c.insert = (onEvent || Empty()) && LineCount() + 4 <= EventBytes;
   if (const std::optional<int> tenths = DelayTenthsAt(selected)) {
     c.delay = true;
     c.delayTenths = *tenths;

@@ -132,12 +132,15 @@ int RecordKeystroke(CaptureState& s, const KeyEvent& key, std::uint32_t tick, co
   return 0;
 }
 
-void StopRecording(CaptureState& s, const EventWords& words) {
-  // Release the keys still held, the last pressed first, right after the last event.
+void StopRecording(CaptureState& s, const EventWords& words, std::optional<std::uint32_t> stopTick) {
+  // Release the keys still held, the last pressed first, when Stop came. A Stop stamped before
+  // the last event (clocks apart) releases right after it.
+  std::uint32_t at = s.LastEventTick;
+  if (stopTick && static_cast<std::int32_t>(*stopTick - s.LastEventTick) > 0) at = *stopTick;
   while (!s.HeldKeys.empty()) {
     const HeldKey key = s.HeldKeys.back();
     s.HeldKeys.pop_back();
-    AppendEvent(s, key.name, key.code, ReleaseBit, s.LastEventTick, words);
+    AppendEvent(s, key.name, key.code, ReleaseBit, at, words);
   }
   SyncKeysHeld(s);
   s.EventList.CloseLastEvent();

@@ -7,6 +7,7 @@
 // releases of keys still held. At most 6 recorded keys are held at once.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,12 @@ void StartRecording(CaptureState& state);
 // (negative when a press at the time of the release just recorded takes that release back).
 int RecordKeystroke(CaptureState& state, const KeyEvent& key, std::uint32_t tick, const EventWords& words = {});
 
-// Stop: the releases of recorded keys still held are appended (delay 0), then the last
-// event's delay line.
-void StopRecording(CaptureState& state, const EventWords& words = {});
+// Stop: the releases of recorded keys still held are appended, then the last event's delay
+// line. `stopTick` is when Stop came, in the keystrokes' time: the first of those releases
+// comes then, so the time a key was held stays in the macro; without it they follow the last
+// event at once.
+void StopRecording(CaptureState& state, const EventWords& words = {},
+                   std::optional<std::uint32_t> stopTick = std::nullopt);
 
 // A new showing of the single key dialog: nothing captured.
 void ClearSingleKey(CaptureState& state);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "mainwin/KeyButtonAccessible.h"
 #include "platform/FileIcon.h"
 #include "keycfg/KeyCommands.h"
 #include "platform/PlainText.h"
@@ -79,6 +80,7 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
     // itself lays its text out through a rich text document, 15 of them at every start.
     panel->setFocusPolicy(Qt::StrongFocus);
     panel->installEventFilter(this);
+    ExposeAsKeyButton(panel);
     keyPanels_[static_cast<std::size_t>(i)] = panel;
 
     auto* label = new QLabel(QString::fromStdU16String(NormalText), panel);
@@ -144,15 +146,16 @@ void KeyMapView::NumberPlainKeyCaps() {
 }
 
 void KeyMapView::ShowTexts(const KeyProfile& profile) {
-  for (int i = 0; i < KeyCount; ++i) {
-    const QString text = ShownName(QString::fromStdU16String(profile.Slot(0, i).displayText));
-    QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
-    SetFittedText(label, text);
-    label->setToolTip(PlainToolTip(text));
-    const QString name = accessibleWords_.keyText.arg(i + 1).arg(text);
-    label->setAccessibleName(name);
-    keyPanels_[static_cast<std::size_t>(i)]->setAccessibleName(name);   // what has the focus is said
-  }
+  for (int i = 0; i < KeyCount; ++i) ShowKeyText(i, ShownName(QString::fromStdU16String(profile.Slot(0, i).displayText)));
+}
+
+void KeyMapView::ShowKeyText(int i, const QString& text) {
+  QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
+  SetFittedText(label, text);
+  label->setToolTip(PlainToolTip(text));
+  const QString name = accessibleWords_.keyText.arg(i + 1).arg(text);
+  label->setAccessibleName(name);
+  keyPanels_[static_cast<std::size_t>(i)]->setAccessibleName(name);   // what has the focus is said
 }
 
 void KeyMapView::SetAccessibleWords(const AccessibleWords& words) {
@@ -162,7 +165,7 @@ void KeyMapView::SetAccessibleWords(const AccessibleWords& words) {
 }
 
 void KeyMapView::ShowText(const QString& text) {
-  for (QLabel* label : keyLabels_) SetFittedText(label, text);
+  for (int i = 0; i < KeyCount; ++i) ShowKeyText(i, text);
 }
 
 void KeyMapView::SetLabelFont(const QFont& font) {

@@ -61,6 +61,8 @@ class KeyMapView : public QObject {
 
  private:
   static void ShowLabelFocus(QLabel* label, bool focused);
+  // Key i's label shows `text`; its tool tip and the name screen readers say follow.
+  void ShowKeyText(int i, const QString& text);
 
   QString skinDirectory_;
   AccessibleWords accessibleWords_;

@@ -27,6 +27,7 @@
 #include "lang/FormLanguage.h"
 #include "keycfg/HelpPage.h"
 #include "keycfg/KeyCommands.h"
+#include "profile/LibraryOperations.h"
 #include "mainwin/KeyMapView.h"
 #include "mainwin/KeyMenuView.h"
 #include "mainwin/LanguageSwitcher.h"
@@ -439,7 +440,7 @@ bool TForm1::MarkModified() {
   return added;
 }
 
-void TForm1::ShowCaption() { setWindowTitle(MainCaption(state_.Profile)); }
+void TForm1::ShowCaption() { setWindowTitle(MainCaption(state_)); }
 
 void TForm1::New1Click() {
   files_.New1Click();
@@ -472,8 +473,8 @@ void TForm1::dropEvent(QDropEvent* e) {
 }
 
 void TForm1::OpenLastSent1Click() {
-  if (!files_.ConfirmDiscard()) return;
-  OpenLastSent(state_, *this, SentRecord(env_.sentFolder), env_.prompt, this);
+  OpenLastSent(state_, *this, SentRecord(env_.sentFolder), env_.prompt, this,
+               [this] { return files_.ConfirmDiscard(FileCommands::DiscardFor::LastSent); });
   ShowCaption();
 }
 
@@ -568,7 +569,12 @@ void TForm1::MouseButton1Click() { SelMSBtnDlg()->exec(); }
 
 void TForm1::AssignMacroFromMenu(std::size_t i) {
   // As the macro manager's EDIT: the editor opens on macro i, and its OK moves the macro to
-  // the end of the library.
+  // the end of the library; refused before the editing where the library has no room for that.
+  if (!CanMoveMacroToEnd(state_.Profile.Library)) {
+    env_.prompt.Message(this, state_.QText(WarningTitle),
+                        QString::fromStdU16String(MoveRefusedText(state_.Profile.Library.Count())));
+    return;
+  }
   state_.SelectedMacro = static_cast<std::int32_t>(i);
   state_.MacroEditPurpose = EditLibraryMacro;
   state_.MacroEditorConfirmed = false;

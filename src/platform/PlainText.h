@@ -12,8 +12,9 @@ QString PlainToolTip(const QString& text);
 
 // The text itself, readable whatever it holds and always one line: control characters become
 // their visible symbols (a line break "␊", escape "␛"; line and paragraph separators
-// U+FFFD), and a text with bidi controls or control characters is isolated (U+2068 ... U+2069),
-// so that a right-to-left override in it cannot reverse the menu, label or list around it.
+// U+FFFD; a bidi control its abbreviation, a right-to-left override "‹RLO›"), and such a text
+// is isolated (U+2068 ... U+2069), so that right-to-left letters in it cannot reorder the menu,
+// label or list around it.
 // Any other text comes back unchanged.
 QString ShownName(const QString& text);
 

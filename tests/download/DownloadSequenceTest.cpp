@@ -288,3 +288,40 @@ TEST(DeviceImage, HoldsAll45SlotsModeMajor34BytesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a stopped download says the keypad holds, checked against a keypad memory the reports
+// wrote: for every stopping point, each key's 34 bytes are all new, all old, or mixed exactly
+// where the holdings say.
+TEST(KeypadHoldings, SayWhatTheReportsLeftInTheKeypad) {
+  const KeyProfile p = MarkedProfile();
+  for (int stopAfter = 0; stopAfter < DownloadReportCount; ++stopAfter) {
+    DownloadSequence seq;
+    seq.SetImage(BuildDeviceImage(p));
+    seq.StartDownload();
+    std::array<std::uint8_t, 768> memory;
+    memory.fill(0);   // no byte the marked profile holds
+    const ReportSender write = [&memory](const WriteReport& r) {
+      for (int i = 0; i < 4; ++i) memory[static_cast<std::size_t>(AddressOf(r) + i)] = r[3 + i];
+      return true;
+    };
+    for (int i = 0; i < stopAfter; ++i) seq.DownloadTick(write);
+    seq.StopDownload();
+    const KeypadHoldings h = HoldingsOf(seq);
+    for (int key = 0; key < KeyCount; ++key) {
+      int fresh = 0;
+      for (int j = 0; j < 34; ++j)
+        fresh += memory[static_cast<std::size_t>(FirstAddress(key) + j)] == p.keySlots[key].action[j] ? 1 : 0;
+      const int k = key + 1;
+      if (k <= h.newKeys)
+        EXPECT_EQ(fresh, 34) << "after " << stopAfter << " reports, key " << k << " should be new";
+      else if (k == h.partKey)
+        EXPECT_TRUE(fresh > 0 && fresh < 34) << "after " << stopAfter << " reports, key " << k << " should be in part";
+      else
+        EXPECT_EQ(fresh, 0) << "after " << stopAfter << " reports, key " << k << " should be as it was";
+    }
+  }
+}
+
+}  // namespace

@@ -157,29 +157,54 @@ TEST_F(LoadingDlg, ASecondDownloadToTheSameTargetIsRefused) {
   prompt.boxes.clear();
   KeyProfile profile;
   profile.Slot(0, 0).action.fill(0x5A);
+  prompt.picks = {1};   // Stop
   EXPECT_FALSE(Run("sim:" + path("keypad.bin"), profile, [](TLoadingDlg& d) { d.close(); }));
   EXPECT_EQ(fixture::readAll(path("keypad.bin")).mid(4, 4), QByteArray(4, '\x5A'));
 }
 
-TEST_F(LoadingDlg, ClosingStopsTheDownloadAndSaysTheKeypadIsIncomplete) {
+// The window's close and Escape ask first; going on is the default, and only "Stop" stops.
+TEST_F(LoadingDlg, ClosingAsksAndGoesOnUnlessStopIsChosen) {
+  enum { Continue, Stop };
+  prompt.picks = {Continue};   // the close; Escape is answered as Enter would
+  QTimer::singleShot(800, dialog.get(), [this] { dialog->reject(); });
+  EXPECT_TRUE(Run("log:" + path("whole.bin"), KeyProfile{}, [](TLoadingDlg& d) { d.close(); }));
+  EXPECT_EQ(fixture::readAll(path("whole.bin")).size(), 135 * 7);
+  ASSERT_EQ(prompt.asked.size(), 2u);
+  for (const RecordingPrompt::Asked& asked : prompt.asked) {
+    EXPECT_EQ(asked.answers, QStringList({"&Continue", "&Stop"}));
+    EXPECT_EQ(asked.defaultAnswer, Continue);
+    EXPECT_EQ(asked.escapeAnswer, Continue);
+  }
+  EXPECT_EQ(prompt.boxes[0].text, "The keypad will hold part of the new profile. Stop the download?");
+  EXPECT_TRUE(prompt.boxes.back().information);   // it ended well
+}
+
+TEST_F(LoadingDlg, StoppingSaysWhatTheKeypadHoldsNow) {
+  enum { Continue, Stop };
+  prompt.picks = {Stop};
   EXPECT_FALSE(Run("log:" + path("reports.bin"), KeyProfile{}, [](TLoadingDlg& d) { d.close(); }));
   const qsizetype sent = fixture::readAll(path("reports.bin")).size() / 7;
   EXPECT_GT(sent, 0);
   EXPECT_LT(sent, 135);
-  ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text,
-            QString("The download was stopped after %1 of 135 reports; the keypad holds an incomplete profile").arg(sent));
+  ASSERT_EQ(prompt.boxes.size(), 2u);   // the question, then the end
+  const QStringList lines = prompt.boxes[1].text.split('\n');
+  ASSERT_GE(lines.size(), 4) << prompt.boxes[1].text.toStdString();
+  EXPECT_EQ(lines[0], QString("The download was stopped after %1 of 135 reports; the keypad holds an incomplete profile").arg(sent));
+  EXPECT_TRUE(lines[1].startsWith("Keys with the new settings: ")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[lines.size() - 2].startsWith("Keys as they were: ")) << lines[lines.size() - 2].toStdString();
+  EXPECT_EQ(lines.last(), "Load again to give every key the new settings.");
   QTest::qWait(300);
   EXPECT_EQ(fixture::readAll(path("reports.bin")).size(), sent * 7);   // nothing after the close
 
   // The next showing starts over at the first report, with the gauge from 0.
   prompt.boxes.clear();
+  prompt.picks = {Stop};
   EXPECT_FALSE(Run("log:" + path("again.bin"), KeyProfile{}, [](TLoadingDlg& d) { d.reject(); }));
   const QByteArray again = fixture::readAll(path("again.bin"));
   ASSERT_GE(again.size(), 7);
   EXPECT_EQ(again.left(7), QByteArray("\x03\x04\x00\x00\x00\x00\x00", 7));
-  ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_TRUE(prompt.boxes[0].text.startsWith("The download was stopped after"));
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_TRUE(prompt.boxes[1].text.startsWith("The download was stopped after"));
 }
 
 TEST_F(LoadingDlg, ATransportThatCannotBeOpenedIsSaidAndNothingRuns) {

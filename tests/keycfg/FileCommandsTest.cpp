@@ -33,9 +33,7 @@ using namespace v72;
 namespace {
 
 const QString Prefix = "Norvex Gaming Keyboard Veltrain 712 - ";
-const QString CloseQuestion =
-    "Key settings has been modified, you will lost the current settings when you close the window without "
-    "saving. Continue?";
+const QString CloseQuestion = "Save the changes to Untitled before closing?";
 
 // Sets or clears a folder's immutable flag (needs root and a file system that has it).
 bool SetImmutable(const QString& path, bool on) {
@@ -127,7 +125,7 @@ TEST_P(FilesUnsaved, KeepsTheWorkUnlessToldOtherwise) {
   EXPECT_EQ(prompt.asked[0].answers, QStringList({"&Save", "&Don't Save", "Cancel"}));
   EXPECT_EQ(prompt.asked[0].defaultAnswer, FileCommands::SaveAnswer);
   EXPECT_EQ(prompt.asked[0].escapeAnswer, FileCommands::KeepEditingAnswer);
-  EXPECT_EQ(prompt.boxes[0].text, CloseQuestion);
+  EXPECT_EQ(prompt.boxes[0].text, c.hasFile ? "Save the changes to open.V72 before closing?" : CloseQuestion);
   if (c.written) {
     EXPECT_EQ(ReadAll(target).size(), 24698);
   } else {
@@ -149,6 +147,34 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedCase{"EscapeStays", FileCommands::KeepEditingAnswer, true, "", false, false},
                       UnsavedCase{"DontSaveGoesOnWithoutWriting", FileCommands::DiscardAnswer, true, "", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The question says what its answers answer: the profile by name and the command that waits.
+TEST_F(Files, TheUnsavedQuestionNamesTheProfileAndTheCommand) {
+  struct Case {
+    const char* file;   // the profile's file; empty for none
+    std::u16string untitledName;
+    void (*run)(FileCommands&);
+    const char* question;
+  };
+  const Case cases[] = {
+      {"/p/fps.V72", u"", [](FileCommands& f) { f.New1Click(); }, "Save the changes to fps.V72 before starting a new profile?"},
+      {"", u"", [](FileCommands& f) { f.Open1Click(); }, "Save the changes to Untitled before opening another profile?"},
+      {"", u"Last sent 2026-12-13 15:20", [](FileCommands& f) { f.Exit1Click(); },
+       "Save the changes to Last sent 2026-12-13 15:20 before closing?"},
+      {"/p/a\\b.V72", u"", [](FileCommands& f) { f.FormCloseQuery(); }, "Save the changes to a\\b.V72 before closing?"},
+  };
+  for (const Case& c : cases) {
+    prompt.boxes.clear();
+    state.Profile.ProfileFileName = QString(c.file).toStdU16String();
+    state.UntitledName = c.untitledName;
+    EditKey(1);
+    prompt.picks = {FileCommands::KeepEditingAnswer};
+    c.run(files);
+    ASSERT_EQ(prompt.boxes.size(), 1u) << c.question;
+    EXPECT_EQ(prompt.boxes[0].text, c.question);
+    EXPECT_TRUE(state.Profile.IsModified());   // Cancel changed nothing
+  }
+}
 
 // As an ordinary user (modes do not bind root): a profile the user may not write is not
 // replaced, by Save or by the unsaved question's Save; the edits and the mark stay.

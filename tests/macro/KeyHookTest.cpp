@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -227,6 +228,107 @@ TEST_F(KeyHookTest, ATargetGoneDuringCaptureLosesTheKeysButNothingBreaks) {
   form.reset();   // the grabbing window goes too
   hook.RemoveKeyHook();
   EXPECT_FALSE(hook.Installed());
+}
+
+// A server that repeats by presses alone (detectable auto-repeat) flags none of them: a press
+// of a key that is down is a repeat all the same, and only the real release ends it.
+TEST_F(KeyHookTest, APressOfAKeyThatIsDownIsARepeatHoweverFlagged) {
+  ASSERT_TRUE(hook.InstallKeyHook(target.get(), form.get()));
+  Press(KEY_W, 100);
+  Press(KEY_W, 600);
+  Press(KEY_W, 633);
+  Release(KEY_W, 3000);
+  Press(KEY_W, 3100);   // pressed again: a new press
+  Release(KEY_W, 3200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(posted, (std::vector<Posted>{{'W', 0x00110001u, 100},
+                                         {'W', 0x40110001u, 600},
+                                         {'W', 0x40110001u, 633},
+                                         {'W', 0xC0110001u, 3000},
+                                         {'W', 0x00110001u, 3100},
+                                         {'W', 0xC0110001u, 3200}}));
+}
+
+// Escape held alone is the way out by keyboard: the target is told, with the time Escape went
+// down, and Escape is posted as no keystroke. Its repeats and release, after the capture
+// ended, reach no control: the dialog neither closes nor types.
+class WayOutTarget : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (const auto* k = KeyHookEvent::From(e)) {
+      posted.emplace_back(k->virtualKey, k->flags, k->tick);
+      return true;
+    }
+    if (const auto* w = CaptureWayOutEvent::From(e)) {
+      wayOuts.push_back(w->tick);
+      if (onWayOut) onWayOut();
+      return true;
+    }
+    return QObject::event(e);
+  }
+  std::vector<Posted> posted;
+  std::vector<std::uint32_t> wayOuts;
+  std::function<void()> onWayOut;
+};
+
+TEST_F(KeyHookTest, EscapeHeldAloneEndsTheCaptureAndIsNotPosted) {
+  WayOutTarget out;
+  out.onWayOut = [this] { hook.RemoveKeyHook(); };   // as the dialogs stop
+  hook.SetWayOutHold(std::chrono::milliseconds(200));
+  ASSERT_TRUE(hook.InstallKeyHook(&out, form.get()));
+  Press(KEY_A, 100);
+  Release(KEY_A, 200);
+  Press(KEY_ESC, 300);
+  Press(KEY_ESC, 800, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !out.wayOuts.empty(); }, 3000));
+  EXPECT_EQ(out.wayOuts, std::vector<std::uint32_t>{300});
+  EXPECT_FALSE(hook.Installed());
+  // Escape still held, then let go: nothing reaches the dialog.
+  Press(KEY_ESC, 2000, true);
+  Release(KEY_ESC, 2100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(out.posted, (std::vector<Posted>{{'A', 0x001E0001u, 100}, {'A', 0xC01E0001u, 200}}));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+  // Then keys reach the widgets again.
+  Key(QEvent::KeyPress, KEY_X, false, 2200, "x");
+  EXPECT_EQ(form->edit->text(), "x");
+}
+
+// Escape let go sooner, or joined by another key, is an ordinary key at its own time.
+TEST_F(KeyHookTest, EscapeLetGoSoonerOrWithAnotherKeyIsRecordedAsAnyKey) {
+  WayOutTarget out;
+  hook.SetWayOutHold(std::chrono::milliseconds(300));
+  ASSERT_TRUE(hook.InstallKeyHook(&out, form.get()));
+  Press(KEY_ESC, 100);
+  Release(KEY_ESC, 150);
+  Press(KEY_ESC, 200);
+  Press(KEY_A, 250);
+  Release(KEY_A, 260);
+  Release(KEY_ESC, 270);
+  QTest::qWait(600);
+  EXPECT_TRUE(out.wayOuts.empty());
+  EXPECT_EQ(out.posted, (std::vector<Posted>{{0x1B, 0x00010001u, 100},
+                                             {0x1B, 0xC0010001u, 150},
+                                             {0x1B, 0x00010001u, 200},
+                                             {'A', 0x001E0001u, 250},
+                                             {'A', 0xC01E0001u, 260},
+                                             {0x1B, 0xC0010001u, 270}}));
+  // Still down when the capture ends by other means (Stop clicked): the target gets it first.
+  Press(KEY_ESC, 400);
+  hook.RemoveKeyHook();
+  ASSERT_EQ(out.posted.size(), 7u);
+  EXPECT_EQ(out.posted.back(), (Posted{0x1B, 0x00010001u, 400}));
+}
+
+// Now, in the keystrokes' time: the last keystroke's tick and the time since it came.
+TEST_F(KeyHookTest, NowFollowsTheLastKeystrokesClock) {
+  ASSERT_TRUE(hook.InstallKeyHook(target.get(), form.get()));
+  Press(KEY_A, 5000);
+  QTest::qWait(300);
+  const std::uint32_t now = hook.NowTick();
+  EXPECT_GE(now, 5250u);
+  EXPECT_LT(now, 7000u);
 }
 
 }  // namespace

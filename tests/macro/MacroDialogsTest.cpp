@@ -344,8 +344,8 @@ TEST_F(Dialogs, EditorSaysWhenItSkipsAKeyTheKeypadCannotSend) {
   Click(rec, "TntBitBtn37");
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "F13 cannot be sent by the keypad; skipped");
   EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.2", u"A  release", u"0.0"}));
-  Click(rec, "TntBitBtn37");   // a new recording starts without the note
-  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "");
+  Click(rec, "TntBitBtn37");   // a new recording starts without the note; only the way out is said
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "Hold Esc for 2 seconds to stop recording.");
   TypeForeign(rec, "Volume Mute");
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "Volume Mute cannot be sent by the keypad; skipped");
   Click(rec, "TntBitBtn37");
@@ -459,16 +459,12 @@ TEST_F(Dialogs, EditorInsertTakesAKeyFromTheSingleKeyDialog) {
   }
   ASSERT_EQ(state.Capture.EventList.LineCount(), 32u);
   EXPECT_TRUE(prompt.boxes.empty());
-  SelectLine(0);
-  WhenModal([&] {
-    Click(single, "TntBitBtn1");
-    Type(single, {KEY_E});
-    Click(single, "TntBitBtn1");
-    Click(single, "TntBitBtn2");
-  });
-  Click(rec, "bsSkinButton3");
-  ASSERT_EQ(prompt.boxes.size(), 1u);
-  EXPECT_EQ(prompt.boxes[0].text, "Out of 8 keys data, can not insert");
+  // Full: Insert is off before any key is captured, on every event line.
+  for (int line : {0, 2, 30}) {
+    SelectLine(line);
+    EXPECT_FALSE(In<QPushButton>(rec, "bsSkinButton3")->isEnabled()) << line;
+    EXPECT_TRUE(In<QPushButton>(rec, "bsSkinButton1")->isEnabled() || line == 0) << line;
+  }
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_EventCount")->text(), "16 of 16 events");
   rec.reject();
 }
@@ -552,12 +548,15 @@ TEST_F(Dialogs, FullLibraryRefusesAMoveToTheEnd) {
   EXPECT_NE(prompt.boxes[0].text.indexOf("Deleting macros makes room"), -1);
   EXPECT_TRUE(manager.isVisible());
 
+  // EDIT refuses before the editing: the editor never opens.
+  bool opened = false;
   WhenModal([&] {
-    Click(rec, "TntBitBtn38");
-    EXPECT_EQ(prompt.boxes.size(), 2u);
+    if (!rec.isVisible()) return;
+    opened = true;
     rec.reject();
   });
   Click(manager, "TntBitBtn2");   // EDIT
+  EXPECT_FALSE(opened);
   ASSERT_EQ(prompt.boxes.size(), 2u);
   EXPECT_EQ(prompt.boxes[1].text, prompt.boxes[0].text);
   EXPECT_EQ(state.Profile.Profile, before);
@@ -580,6 +579,11 @@ TEST_F(Dialogs, ManagerDeleteAsksNamingTheKeysAndRenumbers) {
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_TRUE(prompt.boxes[0].question);
   EXPECT_EQ(prompt.boxes[0].text, "Delete the macro \"B\"?\nThis key uses it and will do nothing: key 1.");
+  // Answers in words; Enter and Escape both keep.
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].answers, QStringList({"&Delete", "&Keep"}));
+  EXPECT_EQ(prompt.asked[0].defaultAnswer, 1);
+  EXPECT_EQ(prompt.asked[0].escapeAnswer, 1);
   EXPECT_EQ(state.Profile.Library.Count(), 3u);
   EXPECT_FALSE(state.Profile.IsModified());
 
@@ -601,25 +605,42 @@ TEST_F(Dialogs, ManagerDeleteAsksNamingTheKeysAndRenumbers) {
   EXPECT_GE(window.rebuilds, 1);
 }
 
-TEST_F(Dialogs, ManagerDeleteQuestionShowsANameWithMarkupLiterally) {
+// The real box: Enter, Escape and its close keep the macro; only "Delete" deletes it. The
+// name is shown as it is, never as markup.
+TEST_F(Dialogs, ManagerDeleteKeepsTheMacroUnlessDeleteIsChosen) {
   const std::u16string name = u"<h1 style='color:red'>OK</h1><img src='/tmp/x.png'><a href='x'>link</a>";
   Library({name.c_str()});
   QtPrompt real;
   TMacroMngDlg dialog{state, window, real};
   dialog.show();
   auto* list = In<QListView>(dialog, "TntListBox1");
+  const std::pair<const char*, std::function<void(QMessageBox&)>> keeps[] = {
+      {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+      {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+      {"close", [](QMessageBox& box) { box.close(); }},
+  };
+  for (const auto& [how, answer] : keeps) {
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    OnNextBox([&, answer = answer](QMessageBox& box) {
+      shown = ShownText(box);
+      format = box.textFormat();
+      answer(box);
+    });
+    Click(dialog, "TntBitBtn3");
+    EXPECT_EQ(format, Qt::PlainText) << how;
+    EXPECT_TRUE(shown.contains(QString::fromStdU16String(name))) << shown.toStdString();
+    EXPECT_EQ(state.Profile.Library.Count(), 1u) << how << " deleted the macro";
+    EXPECT_FALSE(state.Profile.IsModified()) << how;
+  }
   list->setCurrentIndex(list->model()->index(0, 0));
-  QString shown;
-  Qt::TextFormat format = Qt::AutoText;
-  OnNextBox([&](QMessageBox& box) {
-    shown = ShownText(box);
-    format = box.textFormat();
-    QTest::keyClick(&box, Qt::Key_Escape);
+  OnNextBox([](QMessageBox& box) {
+    for (QAbstractButton* b : box.buttons())
+      if (b->text() == "&Delete") b->click();
   });
   Click(dialog, "TntBitBtn3");
-  EXPECT_EQ(format, Qt::PlainText);
-  EXPECT_TRUE(shown.contains(QString::fromStdU16String(name))) << shown.toStdString();
-  EXPECT_EQ(state.Profile.Library.Count(), 1u);   // Escape deletes nothing
+  EXPECT_EQ(state.Profile.Library.Count(), 0u);
 }
 
 // WCAG's contrast ratio of two colours.

@@ -437,8 +437,11 @@ TEST(ShownName, IsolatesBidiAndShowsControlsAsSymbols) {
   const Case cases[] = {
       {u"Walk", u"Walk"},
       {u"\u0633\u0631\u064A\u0639", u"\u0633\u0631\u064A\u0639"},   // right to left, no control
-      {u"a\u202Eb", u"\u2068a\u202Eb\u2069"},
-      {u"x\u2067y", u"\u2068x\u2067y\u2069"},
+      // Every bidi control shows as its abbreviation, so none can reorder the name.
+      {u"\u202Eexe.txt", u"\u2068\u2039RLO\u203Aexe.txt\u2069"},
+      {u"a\u202Ab\u202Bc\u202Cd\u202De", u"\u2068a\u2039LRE\u203Ab\u2039RLE\u203Ac\u2039PDF\u203Ad\u2039LRO\u203Ae\u2069"},
+      {u"\u2066x\u2067y\u2068z\u2069", u"\u2068\u2039LRI\u203Ax\u2039RLI\u203Ay\u2039FSI\u203Az\u2039PDI\u203A\u2069"},
+      {u"\u200Ea\u200Fb\u061C", u"\u2068\u2039LRM\u203Aa\u2039RLM\u203Ab\u2039ALM\u203A\u2069"},
       {u"Top\nBottom", u"\u2068Top\u240ABottom\u2069"},
       {u"\x1b[31mred", u"\u2068\u241B[31mred\u2069"},
       {u"a\u2028b\x7f", u"\u2068a\uFFFDb\u2421\u2069"},

@@ -249,3 +249,26 @@ TEST(MacroEventList, EmptyListTakesOnlyAnInsertAndAnUnfinishedOneNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Insert adds two events: it is offered while 14 events leave room, not with 15 or 16.
+TEST(MacroEventList, InsertIsOfferedOnlyWhileAKeyFits) {
+  const std::pair<std::size_t, bool> cases[] = {{14, true}, {15, false}, {16, false}};
+  for (const auto& [events, offered] : cases) {
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> bytes;
+    for (std::size_t i = 0; i < events; ++i) bytes.push_back({1, static_cast<std::uint8_t>(i % 2 ? 0x80 : 0)});
+    MacroEventList l;
+    for (const auto& [code, flags] : bytes) {
+      l.AppendLine(u"A  press");
+      l.SetByte(l.LineCount() - 1, code);
+      l.AppendLine(u"0.0");
+      l.SetByte(l.LineCount() - 1, flags);
+    }
+    ASSERT_EQ(l.LineCount(), 2 * events);
+    EXPECT_EQ(l.ControlsFor(0).insert, offered) << events << " events";
+    EXPECT_TRUE(l.ControlsFor(0).remove) << events << " events";
+  }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <linux/input-event-codes.h>
 
 #include <cstdint>
@@ -75,16 +77,17 @@ struct RecordCase {
   EventArea bytes;
   int lines;           // list lines at the end
   int keysHeld;
+  std::optional<std::uint32_t> stopTick = std::nullopt;   // when Stop came
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
-CaptureState Record(const std::vector<Stroke>& strokes, bool stop) {
+CaptureState Record(const std::vector<Stroke>& strokes, bool stop, std::optional<std::uint32_t> stopTick = {}) {
   CaptureState s;
   s.CaptureTarget = CaptureTargetMacro;
   StartRecording(s);
   for (const Stroke& k : strokes) HandleKeyHookEvent(s, k.virtualKey, k.flags, k.tick);
-  if (stop) StopRecording(s);
+  if (stop) StopRecording(s, {}, stopTick);
   return s;
 }
 
@@ -92,7 +95,7 @@ class RecorderTable : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecorderTable, RecordsTheExpectedEventBytes) {
   const RecordCase& c = GetParam();
-  const CaptureState s = Record(c.strokes, c.stop);
+  const CaptureState s = Record(c.strokes, c.stop, c.stopTick);
   EXPECT_EQ(s.EventList.Events(), c.bytes);
   EXPECT_EQ(static_cast<int>(s.EventList.LineCount()), c.lines);
   EXPECT_EQ(s.KeysHeld, c.keysHeld);
@@ -182,6 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"StopWhileHeldAppendsTheReleasesLastPressedFirst",
                    {Down(KEY_LEFTCTRL, 0), Down(KEY_A, 200)}, true,
                    Area({{LCtrl, 2}, {A, 0}, {A, Rel}, {LCtrl, Rel}}), 8, 0},
+        // Stop while keys are held: their releases come when Stop came, so the macro holds
+        // them as long as the user did.
+        RecordCase{"StopWhileHeldGivesTheReleaseTheTimeUpToStop", {Down(KEY_W, 0)}, true,
+                   Area({{W, 30}, {W, Rel}}), 4, 0, 3000u},
+        RecordCase{"StopWhileTwoAreHeldReleasesBothThen", {Down(KEY_LEFTCTRL, 0), Down(KEY_A, 200)}, true,
+                   Area({{LCtrl, 2}, {A, 13}, {A, Rel}, {LCtrl, Rel}}), 8, 0, 1500u},
+        RecordCase{"StopStampedBeforeTheLastEventReleasesRightAfterIt", {Down(KEY_A, 0), Down(KEY_B, 200)}, true,
+                   Area({{A, 2}, {B, 0}, {B, Rel}, {A, Rel}}), 8, 0, 100u},
         RecordCase{"BeforeStopTheLastEventHasNoDelayLine", {Down(KEY_A, 0), Up(KEY_A, 50)}, false,
                    Area({{A, 0}, {A, Rel}}), 3, 0},
         RecordCase{"EnterAndEscapeAreRecorded",

@@ -1,6 +1,8 @@
 // KeyCfgTool end to end on a real X server: xdotool opens key 3's menu, records a macro in the
 // editor through the key hook, stores it, saves; the file must hold exactly the expected bytes.
 // Then "Loading" downloads into a simulated keypad whose memory must hold the key actions.
+// The questions that guard work keep it on Enter: DELETE's in the macro manager, and the
+// Loading dialog's after Escape.
 // Run under Xvfb (ctest starts it with xvfb-run, auto-repeat after 250 ms, every 33 ms).
 
 #include <gtest/gtest.h>
@@ -134,6 +136,91 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
     events += (code == 23 ? "W" : "code " + std::to_string(code)) + ((flags & 0x80) ? "^" : "v") + " ";
   }
   EXPECT_EQ(events, "Wv W^ Wv W^ Wv W^ ") << action.toHex(' ').toStdString();
+}
+
+// Whether a visible window's name matches `pattern` now, without waiting for one.
+bool WindowShown(const QString& pattern) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", pattern});
+  return p.waitForFinished(10000) && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The macro manager's DELETE asks; Enter on the question keeps the macro, so the profile stays
+// unmodified and a save leaves the file as it was.
+TEST(KeyCfgToolX11, EnterOnTheDeleteQuestionKeepsTheMacro) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("keep.V72");
+  const Bytes walk = Action({23, 0x00, 23, 0xC0}, 0xA0);
+  ASSERT_TRUE(fixture::ProfileBytes(1).name(0, u"Walk").body(0, walk).writeTo(profile));
+  const QByteArray before = fixture::readAll(profile);
+
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - keep\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+  Xdotool({"windowfocus", "--sync", main.id});
+  Xdotool({"key", "--delay", "150", "alt+a", "Down", "Return"});   // Macro > Edit Macros
+  const Window manager = FindWindow("^Macro Manager$");
+  ASSERT_FALSE(manager.id.isEmpty());
+  Pause(400);
+  Click(manager, 80, 26);    // the macro
+  Pause(200);
+  Click(manager, 330, 92);   // DELETE
+  const Window question = FindWindow("^Warning$");
+  ASSERT_FALSE(question.id.isEmpty());
+  Pause(300);
+  Xdotool({"windowfocus", "--sync", question.id});
+  Xdotool({"key", "Return"});
+  Pause(500);
+  EXPECT_FALSE(WindowShown("^Warning$")) << "the question is still open";
+  Click(manager, 330, 287);   // CLOSE
+  Pause(500);
+  EXPECT_FALSE(Xdotool({"getwindowname", main.id}).endsWith('*')) << "the profile was changed";
+  Xdotool({"windowfocus", "--sync", main.id});
+  Xdotool({"key", "ctrl+s"});
+  Pause(1000);
+  EXPECT_TRUE(fixture::readAll(profile) == before) << "the macro is gone from the file";
+}
+
+// Escape in the Loading dialog asks before stopping; Enter on the question goes on, and the
+// whole profile reaches the keypad with no stopped-download warning after it.
+TEST(KeyCfgToolX11, EscapeInTheLoadingDialogAsksAndEnterGoesOn) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("load.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  const QString keypad = dir.filePath("keypad.bin");
+
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - load\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+  Click(main, 555, 402);   // Loading: 135 reports, 70 ms apart
+  const Window loading = FindWindow("^Loading$");
+  ASSERT_FALSE(loading.id.isEmpty());
+  Pause(800);
+  Xdotool({"windowfocus", "--sync", loading.id});
+  Xdotool({"key", "Escape"});
+  const Window question = FindWindow("^Warning$");
+  ASSERT_FALSE(question.id.isEmpty());
+  EXPECT_TRUE(WindowShown("^Loading$")) << "Escape closed the dialog instead of asking";
+  Pause(300);
+  Xdotool({"windowfocus", "--sync", question.id});
+  Xdotool({"key", "Return"});
+
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    memory[at + 32] = static_cast<char>(0xA0);
+  }
+  EXPECT_TRUE(WaitForBytes(keypad, memory, 20000)) << "the download did not go on to the end";
+  Pause(500);
+  EXPECT_FALSE(WindowShown("^Warning$")) << "the download was reported stopped";
 }
 
 }  // namespace

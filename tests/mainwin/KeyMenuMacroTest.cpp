@@ -170,6 +170,7 @@ TEST_F(KeyMenu, EveryItemStoresAndTheSavedFileHoldsExactlyTheseBytes) {
     Click(manager, "TntBitBtn4");
     auto* list = In<QListView>(manager, "TntListBox1");
     list->setCurrentIndex(list->model()->index(0, 0));
+    prompt.picks = {0};   // "Delete"
     Click(manager, "TntBitBtn3");
     Click(manager, "TntBitBtn1");
   });
@@ -260,10 +261,11 @@ TEST_F(KeyMenu, MacroItemsWithNamesAlikeAndNewMacroOnAMouseButton) {
 }
 
 // A name with a right-to-left override, a line break and an escape shows as its own text:
-// isolated in the label, the menu and the manager, the controls as visible symbols.
+// isolated in the label, the menu and the manager, the controls as visible symbols, so
+// "exe.txt" never reads "txt.exe".
 TEST_F(KeyMenu, NamesShowAsTheirTextIsolated) {
-  const std::u16string name = u"ab\u202Ecd\n\x1b";
-  const QString shown = QString::fromUtf16(u"\u2068ab\u202Ecd\u240A\u241B\u2069");
+  const std::u16string name = u"\u202Eexe.txt\n\x1b";
+  const QString shown = QString::fromUtf16(u"\u2068\u2039RLO\u203Aexe.txt\u240A\u241B\u2069");
   state.Profile.Library.Append(name, EmptyAction());
   state.Profile.Profile.keySlots[3].displayText = name;
   state.Profile.Profile.AssignCode[3] = 10;

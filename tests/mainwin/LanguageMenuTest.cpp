@@ -222,6 +222,16 @@ TEST_F(LanguageMenu, TheProgramsOwnMessagesFollowThePack) {
   EXPECT_TRUE(prompt.boxes[4].text.endsWith(QString::fromUtf8(": keine Notiz dieser Aufzeichnung")))
       << prompt.boxes[4].text.toStdString();
 
+  // The unsaved-changes question names the profile and the command, in German with its answers.
+  state.Profile.ModifiedLevel = KeyChangedLevel;
+  state.Profile.ProfileFileName = u"/p/fps.V72";
+  prompt.picks = {FileCommands::KeepEditingAnswer};
+  form->New1Click();
+  ASSERT_EQ(prompt.boxes.size(), 6u);
+  EXPECT_EQ(prompt.boxes[5].text, QString::fromUtf8("Änderungen an fps.V72 speichern, bevor ein neues Profil begonnen wird?"));
+  EXPECT_EQ(prompt.asked.back().answers, QStringList({"&Speichern", "&Nicht speichern", "Abbrechen"}));
+  EXPECT_TRUE(state.Profile.IsModified());
+
   // English again: the built-in words.
   Item(1033)->trigger();
   EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("bsSkinButton3"))->accessibleName(), "Key 3");

@@ -689,20 +689,37 @@ TEST_F(MainWindow, OpenLastSentIsInTheFileMenuAndOpensTheCopyWithoutAFile) {
   EXPECT_EQ(names.indexOf("OpenLastSent1"), names.indexOf("Open1") + 1) << names.join(' ').toStdString();
   EXPECT_EQ(Item("OpenLastSent1")->text(), "Open &Last Sent");
 
+  // Unsaved edits, and nothing sent yet: nothing to open, so nothing to ask.
+  state.Profile.ModifiedLevel = KeyChangedLevel;
   Item("OpenLastSent1")->trigger();
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_TRUE(prompt.boxes[0].text.startsWith("Nothing has been sent to the keypad yet"));
+  EXPECT_TRUE(prompt.asked.empty());
 
   KeyProfile sent;
   sent.keySlots[4].displayText = u"What the keypad holds";
   QString message;
-  ASSERT_TRUE(SentRecord(dir.filePath("sent")).Keep(sent, {}, "keypad /dev/hidraw3", "/p/game.V72",
-                                                    QDateTime::currentDateTimeUtc(), message));
+  const QDateTime when = QDateTime::currentDateTimeUtc();
+  ASSERT_TRUE(SentRecord(dir.filePath("sent")).Keep(sent, {}, "keypad /dev/hidraw3", "/p/game.V72", when, message));
+  // Now there is: the question first, and Cancel keeps the edits.
+  prompt.picks = {FileCommands::KeepEditingAnswer};
   Item("OpenLastSent1")->trigger();
-  EXPECT_EQ(prompt.boxes.size(), 1u);
+  ASSERT_EQ(prompt.boxes.size(), 2u);
+  EXPECT_EQ(prompt.boxes[1].text, "Save the changes to Untitled before opening the profile last sent to the keypad?");
+  EXPECT_NE(KeyText(5), "What the keypad holds");
+  EXPECT_TRUE(state.Profile.IsModified());
+
+  prompt.picks = {FileCommands::DiscardAnswer};
+  Item("OpenLastSent1")->trigger();
+  EXPECT_EQ(prompt.boxes.size(), 3u);
   EXPECT_EQ(KeyText(5), "What the keypad holds");
-  EXPECT_EQ(form->windowTitle(), MainCaption(state.Profile));
+  // The title names what is shown: the copy last sent, and when.
+  EXPECT_EQ(form->windowTitle(), "Norvex Gaming Keyboard Veltrain 712 - Last sent " +
+                                     when.toLocalTime().toString("yyyy-MM-dd HH:mm"));
   EXPECT_TRUE(state.Profile.ProfileFileName.empty());
+  // New leaves it: the title is the prefix alone again.
+  form->New1Click();
+  EXPECT_EQ(form->windowTitle(), "Norvex Gaming Keyboard Veltrain 712 - ");
 }
 
 }  // namespace
