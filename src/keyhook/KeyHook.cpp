@@ -66,7 +66,8 @@ bool KeyHook::InstallKeyHook(QObject* target, QWidget* grabber) {
   seen_ = false;
   RefreshInputMethod();
   hold_ = HoldSystemKeys(grabber);
-  autoRepeat_ = AskDetectableAutoRepeat();
+  // Kept from a way out whose Escape is still held: asking again would undo it at the reset.
+  if (!autoRepeat_) autoRepeat_ = AskDetectableAutoRepeat();
   return true;
 }
 
@@ -81,7 +82,9 @@ void KeyHook::RemoveKeyHook() {
     filtering_ = false;
   }
   hold_.reset();
-  autoRepeat_.reset();
+  // The way out's Escape is still held: its repeats stay presses until it is let go, since a
+  // release/press pair Qt fails to pair would end the drain and the next repeat close the dialog.
+  if (!draining_) autoRepeat_.reset();
   target_.clear();
   down_.clear();
   RefreshInputMethod();
@@ -121,15 +124,21 @@ bool KeyHook::Drain(const QKeyEvent& key, bool escape) {
     if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat()) draining_ = false;
   } else if (key.type() == QEvent::KeyPress) {
     draining_ = false;   // another key: Escape was let go where we could not see it
+    if (!installed_) EndDrain();
     return false;
   } else {
     return false;
   }
-  if (!draining_ && !installed_ && QCoreApplication::instance()) {
+  if (!draining_ && !installed_) EndDrain();
+  return true;
+}
+
+void KeyHook::EndDrain() {
+  autoRepeat_.reset();
+  if (QCoreApplication::instance()) {
     QCoreApplication::instance()->removeEventFilter(this);
     filtering_ = false;
   }
-  return true;
 }
 
 bool KeyHook::eventFilter(QObject* watched, QEvent* event) {

@@ -81,6 +81,8 @@ class KeyHook : public QObject {
   void WayOut();
   // After the way out: swallows Escape until its release, whether capture is on or not.
   bool Drain(const QKeyEvent& key, bool escape);
+  // The drain is over with capture off: the auto-repeat flag and the filter go.
+  void EndDrain();
 
   bool installed_ = false;
   bool filtering_ = false;   // installed as the application's event filter

@@ -223,6 +223,37 @@ TEST(KeyCfgToolX11, EscapeInTheLoadingDialogAsksAndEnterGoesOn) {
   EXPECT_FALSE(WindowShown("^Warning$")) << "the download was reported stopped";
 }
 
+// Escape held two seconds ends a single key capture; its repeats while it is still held, and
+// its release, never reach the dialog as Escape: the dialog stays with the key captured.
+TEST(KeyCfgToolX11, EscapeHeldToEndASingleKeyCaptureKeepsTheDialog) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("single.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - single\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+  Click(main, 385, 167);   // key 3's label: the key menu
+  Pause(300);
+  Xdotool({"key", "--delay", "50", "Down", "Return"});   // Single Key...
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_FALSE(single.id.isEmpty());
+  Pause(400);
+  Xdotool({"windowfocus", "--sync", single.id});
+  Xdotool({"key", "space"});   // Rec has the focus
+  Pause(300);
+  Xdotool({"key", "q"});
+  Xdotool({"keydown", "Escape"});
+  Pause(2800);   // past the way out, with the key repeating
+  Xdotool({"keyup", "Escape"});
+  Pause(600);
+  EXPECT_TRUE(WindowShown("^Single Key$")) << "the held Escape closed the dialog and lost the key";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
