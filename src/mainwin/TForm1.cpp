@@ -467,7 +467,7 @@ void TForm1::dropEvent(QDropEvent* e) {
   const QString path = DroppedFile(e->mimeData());
   if (path.isEmpty()) return;
   e->acceptProposedAction();
-  if (!files_.ConfirmDiscard()) return;
+  if (!files_.ConfirmDiscard(FileCommands::DiscardFor::Open)) return;
   files_.OpenPath(path);
   ShowCaption();
 }
