@@ -346,8 +346,9 @@ TEST_F(Dialogs, EditorSaysWhenItSkipsAKeyTheKeypadCannotSend) {
   EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.2", u"A  release", u"0.0"}));
   Click(rec, "TntBitBtn37");   // a new recording starts without the note; only the way out is said
   EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "Hold Esc for 2 seconds to stop recording.");
-  TypeForeign(rec, "Volume Mute");
-  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(), "Volume Mute cannot be sent by the keypad; skipped");
+  TypeForeign(rec, "Volume Mute");   // said below the way out, which still holds
+  EXPECT_EQ(In<QLabel>(rec, "TntLbl_ListNote")->text(),
+            "Hold Esc for 2 seconds to stop recording.\nVolume Mute cannot be sent by the keypad; skipped");
   Click(rec, "TntBitBtn37");
   EXPECT_TRUE(ListLines().empty());
 }
