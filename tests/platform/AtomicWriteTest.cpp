@@ -312,6 +312,12 @@ class TracedSave : public AtomicWrite {
     if (named) args << "--named";
     args << path("p.V72") << QString::number(size);
     QProcess p;
+    // LeakSanitizer cannot run under ptrace; what is checked here is the trace.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                                              : asan + QStringLiteral(":detect_leaks=0"));
+    p.setProcessEnvironment(env);
     p.start(strace, args);
     EXPECT_TRUE(p.waitForFinished(20000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
