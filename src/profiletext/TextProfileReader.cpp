@@ -84,7 +84,7 @@ class Events {
   fy_event* Next() {
     if (event_) fy_parser_event_free(parser_, event_);
     event_ = parser_ ? fy_parser_parse(parser_) : nullptr;
-    if (!event_ || readFailed_ || tooLarge_) Broken();
+    if (!event_ || readFailed_ || tooLarge_ || notUtf8_) Broken();
     last_ = At(event_);
     return event_;
   }
@@ -106,6 +106,8 @@ class Events {
       return 0;
     }
     self->total_ += got;
+    // Bytes that are not UTF-8 end the input here: the parser can spin on them (in a directive).
+    if (!self->CheckUtf8(static_cast<const unsigned char*>(buf), got)) return 0;
     if (self->total_ > MaxProfileTextSize) {
       self->tooLarge_ = true;
       return 0;
@@ -113,9 +115,37 @@ class Events {
     return static_cast<ssize_t>(got);
   }
 
-  // The parser stopped: a read failure, or the first error it collected.
+  // Follows the UTF-8 sequences across reads, counting lines and columns for the refusal.
+  bool CheckUtf8(const unsigned char* p, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+      const unsigned char c = p[i];
+      if (pending_ > 0) {
+        if ((c & 0xC0) != 0x80) return NotUtf8();
+        if (--pending_ == 0) ++column_;
+      } else if (c < 0x80) {
+        if (c == '\n') ++line_, column_ = 1;
+        else ++column_;
+      } else if (c >= 0xC2 && c <= 0xDF) {
+        pending_ = 1;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        pending_ = 2;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        pending_ = 3;
+      } else {
+        return NotUtf8();
+      }
+    }
+    return true;
+  }
+  bool NotUtf8() {
+    notUtf8_ = true;
+    return false;
+  }
+
+  // The parser stopped: a read failure, bytes that are not UTF-8, or the first error it collected.
   [[noreturn]] void Broken() {
     if (readFailed_) throw Refusal{last_, readError_.toStdString(), true};
+    if (notUtf8_) Refuse(Pos{line_, column_}, "not UTF-8 text");
     if (tooLarge_) Refuse(last_, "the file is larger than " + std::to_string(MaxProfileTextSize) + " bytes");
     if (diag_) {
       void* iter = nullptr;
@@ -133,6 +163,8 @@ class Events {
   Pos last_;
   QString readError_;
   std::int64_t total_ = 0;
+  bool notUtf8_ = false;
+  int pending_ = 0, line_ = 1, column_ = 1;
   bool readFailed_ = false;
   bool tooLarge_ = false;
 };
