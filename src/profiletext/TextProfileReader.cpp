@@ -108,6 +108,7 @@ class Events {
     self->total_ += got;
     // Bytes that are not UTF-8 end the input here: the parser can spin on them (in a directive).
     if (!self->CheckUtf8(static_cast<const unsigned char*>(buf), got)) return 0;
+    if (got == 0 && self->pending_ > 0) return self->NotUtf8();   // cut in a sequence
     if (self->total_ > MaxProfileTextSize) {
       self->tooLarge_ = true;
       return 0;
