@@ -97,18 +97,31 @@ class Events {
  private:
   static ssize_t Read(void* user, void* buf, size_t count) {
     auto* self = static_cast<Events*>(user);
-    if (self->readFailed_ || self->tooLarge_) return 0;
-    const std::int64_t got = self->source_(static_cast<char*>(buf), static_cast<std::int64_t>(count), self->readError_);
+    if (self->readFailed_ || self->tooLarge_ || self->notUtf8_) return 0;
+    auto* out = static_cast<char*>(buf);
+    const auto size = static_cast<std::int64_t>(count);
+    // Room is kept to finish a sequence: the parser is never handed one cut in two, which it
+    // can spin on when the input then ends.
+    std::int64_t got = self->source_(out, size > 3 ? size - 3 : size, self->readError_);
     // The parser is told the input ended (it does not take a failure well); the next event
     // refuses the file.
     if (got < 0) {
       self->readFailed_ = true;
       return 0;
     }
-    self->total_ += got;
     // Bytes that are not UTF-8 end the input here: the parser can spin on them (in a directive).
-    if (!self->CheckUtf8(static_cast<const unsigned char*>(buf), got)) return 0;
+    if (!self->CheckUtf8(reinterpret_cast<const unsigned char*>(out), got)) return 0;
+    while (got > 0 && self->pending_ > 0 && got < size) {
+      const std::int64_t more = self->source_(out + got, 1, self->readError_);
+      if (more < 0) {
+        self->readFailed_ = true;
+        return 0;
+      }
+      if (more == 0 || !self->CheckUtf8(reinterpret_cast<const unsigned char*>(out + got), 1)) return self->NotUtf8();
+      ++got;
+    }
     if (got == 0 && self->pending_ > 0) return self->NotUtf8();   // cut in a sequence
+    self->total_ += got;
     if (self->total_ > MaxProfileTextSize) {
       self->tooLarge_ = true;
       return 0;
