@@ -134,7 +134,9 @@ class Events {
     for (std::int64_t i = 0; i < n; ++i) {
       const unsigned char c = p[i];
       if (pending_ > 0) {
-        if ((c & 0xC0) != 0x80) return NotUtf8();
+        // The second byte's range also refuses overlong forms, surrogates and code points past U+10FFFF.
+        if (c < low_ || c > high_) return NotUtf8();
+        low_ = 0x80, high_ = 0xBF;
         if (--pending_ == 0) ++column_;
       } else if (c < 0x80) {
         if (c == '\n') ++line_, column_ = 1;
@@ -143,8 +145,10 @@ class Events {
         pending_ = 1;
       } else if (c >= 0xE0 && c <= 0xEF) {
         pending_ = 2;
+        low_ = c == 0xE0 ? 0xA0 : 0x80, high_ = c == 0xED ? 0x9F : 0xBF;
       } else if (c >= 0xF0 && c <= 0xF4) {
         pending_ = 3;
+        low_ = c == 0xF0 ? 0x90 : 0x80, high_ = c == 0xF4 ? 0x8F : 0xBF;
       } else {
         return NotUtf8();
       }
@@ -179,6 +183,7 @@ class Events {
   std::int64_t total_ = 0;
   bool notUtf8_ = false;
   int pending_ = 0, line_ = 1, column_ = 1;
+  unsigned char low_ = 0x80, high_ = 0xBF;
   bool readFailed_ = false;
   bool tooLarge_ = false;
 };

@@ -153,6 +153,7 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
       // The parser spins on such bytes in a directive: they never reach it.
       {"bytes that are not UTF-8 in a directive", "%\xff\x17", 1, 2, "not UTF-8 text"},
       {"a sequence cut by the end of the file", "%\xda", 1, 2, "not UTF-8 text"},
+      {"an overlong sequence", "%\xe0\x86\x8b", 1, 2, "not UTF-8 text"},
       {"a cut UTF-8 sequence", "veltrain712: 1\nmacros: [\xc3]\n", 2, 10, "not UTF-8 text"},
       {"an unknown member", "veltrain712: 1\nmode: {}\n", 2, 1, "unknown member \"mode\""},
       {"a member twice", "veltrain712: 1\nveltrain712: 1\n", 2, 1, "given twice"},
