@@ -59,7 +59,7 @@ std::string List(const std::vector<std::string>& names) {
 // The parser's events, one at a time; the previous one is freed when the next is taken.
 class Events {
  public:
-  explicit Events(const TextSource& source) : source_(source) {
+  Events(const TextSource& source, std::int64_t limit) : source_(source), limit_(limit) {
     // Errors are collected with their place, never printed.
     fy_diag_cfg dc;
     fy_diag_cfg_default(&dc);
@@ -122,7 +122,7 @@ class Events {
     }
     if (got == 0 && self->pending_ > 0) return self->NotUtf8();   // cut in a sequence
     self->total_ += got;
-    if (self->total_ > MaxProfileTextSize) {
+    if (self->total_ > self->limit_) {
       self->tooLarge_ = true;
       return 0;
     }
@@ -164,7 +164,7 @@ class Events {
   [[noreturn]] void Broken() {
     if (readFailed_) throw Refusal{last_, readError_.toStdString(), true};
     if (notUtf8_) Refuse(Pos{line_, column_}, "not UTF-8 text");
-    if (tooLarge_) Refuse(last_, "the file is larger than " + std::to_string(MaxProfileTextSize) + " bytes");
+    if (tooLarge_) Refuse(last_, "the file is larger than " + std::to_string(limit_) + " bytes");
     if (diag_) {
       void* iter = nullptr;
       if (fy_diag_error* err = fy_diag_errors_iterate(diag_, &iter))
@@ -175,6 +175,7 @@ class Events {
   }
 
   const TextSource& source_;
+  const std::int64_t limit_;
   fy_diag* diag_ = nullptr;
   fy_parser* parser_ = nullptr;
   fy_event* event_ = nullptr;
@@ -719,9 +720,9 @@ QString TextFailureReason(const TextReadFailure& f) {
 }
 
 std::optional<TextReadFailure> ReadProfileText(const TextSource& source, KeyProfile& profile,
-                                               std::vector<MacroEntry>* macros) {
+                                               std::vector<MacroEntry>* macros, std::int64_t limit) {
   try {
-    Events ev(source);
+    Events ev(source, limit);
     Reader reader(ev);
     reader.Document();
     profile = std::move(reader.profile);

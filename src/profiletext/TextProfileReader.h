@@ -1,6 +1,6 @@
 #pragma once
 // Reads the text form of a profile (YAML, or JSON of the same schema) through libfyaml's
-// event parser, so a large file is never held whole. All or nothing: a file that breaks a
+// event parser, so no document tree is built beside the profile. All or nothing: a file that breaks a
 // rule of YAML or of the model is refused with its line and column and changes nothing.
 
 #include <cstdint>
@@ -35,8 +35,10 @@ QString TextFailureReason(const TextReadFailure& failure);
 using TextSource = std::function<std::int64_t(char* data, std::int64_t max, QString& error)>;
 
 // Reads a whole text profile. With `macros` null the library is read and checked but not kept.
+// The parser keeps what it has read, so more than `limit` bytes are refused.
 std::optional<TextReadFailure> ReadProfileText(const TextSource& source, KeyProfile& profile,
-                                               std::vector<MacroEntry>* macros);
+                                               std::vector<MacroEntry>* macros,
+                                               std::int64_t limit = MaxProfileTextSize);
 std::optional<TextReadFailure> ParseProfileText(QByteArrayView text, KeyProfile& profile,
                                                 std::vector<MacroEntry>* macros);
 

@@ -223,11 +223,13 @@ TEST(TextReader, AStreamLargerThanAProfileCanBeIsRefusedWithoutReadingOn) {
     given += n;
     return n;
   };
+  // A small limit: the parser grows its buffer in small steps, which is slow under sanitizers.
+  constexpr std::int64_t limit = 4 << 20;
   KeyProfile p;
-  const auto failed = ReadProfileText(endless, p, nullptr);
+  const auto failed = ReadProfileText(endless, p, nullptr, limit);
   ASSERT_TRUE(failed);
-  EXPECT_TRUE(failed->message.contains(QStringLiteral("larger than"))) << failed->message.toStdString();
-  EXPECT_LE(given, MaxProfileTextSize + (1 << 16));
+  EXPECT_TRUE(failed->message.contains(QStringLiteral("larger than 4194304 bytes"))) << failed->message.toStdString();
+  EXPECT_LE(given, limit + (1 << 16));
 }
 
 TEST(TextReader, AFailedReadIsSaidAsSuch) {
