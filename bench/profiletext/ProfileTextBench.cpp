@@ -1,13 +1,15 @@
 // The text profile of 65,535 macros with 255-unit names and 16 events each, measured side by
 // side: text -> model against a bare parse by libfyaml's event loop and against Python's yaml
 // C loader; model -> text against a plain chunked copy of the file it writes; the peak memory
-// of reading against the file's size. Usage: profiletext_bench [FOLDER] (default /tmp).
+// of reading against the file's size. Usage: profiletext_bench [--write] [FOLDER] (default /tmp);
+// --write measures only model -> text against the copy.
 
 #include <libfyaml.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,11 @@ long ReadPeakKb(const std::string& path) {
   return usage.ru_maxrss;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +113,8 @@ int main(int argc, char** argv) {
     Silent r;
     return ReadAnyProfileFile(QString::fromLocal8Bit(argv[2]), p, &l, ProfileProgram::KeyCfgTool, r) ? 0 : 1;
   }
-  const std::string folder = argc > 1 ? argv[1] : "/tmp";
+  const bool writeOnly = argc > 1 && std::string(argv[1]) == "--write";
+  const std::string folder = argc > 1 + writeOnly ? argv[1 + writeOnly] : "/tmp";
   const std::string text = folder + "/v72-bench.v72.yaml";
   const std::string copy = folder + "/v72-bench-copy.yaml";
   KeyProfile profile;
@@ -114,15 +122,29 @@ int main(int argc, char** argv) {
   BigModel(profile, library);
   Silent reporter;
 
-  auto t = Clock::now();
-  if (!WriteProfileTextFile(QString::fromStdString(text), profile, library, reporter)) return 1;
-  const double write = Seconds(t);
-  const double copied = ChunkedCopy(text, copy);
+  // Both sides in turns, the median of each: the machine is shared and a single run wanders.
+  std::vector<double> writes, copies;
+  for (int round = 0; round < 5; ++round) {
+    const auto t = Clock::now();
+    if (!WriteProfileTextFile(QString::fromStdString(text), profile, library, reporter)) return 1;
+    writes.push_back(Seconds(t));
+    copies.push_back(ChunkedCopy(text, copy));
+  }
+  const double write = Median(writes);
+  const double copied = Median(copies);
   std::ifstream size(text, std::ios::binary | std::ios::ate);
   const double bytes = static_cast<double>(size.tellg());
+  if (writeOnly) {
+    std::printf("text profile: %.1f MB; medians of 5 turns\n", bytes / 1e6);
+    std::printf("model -> text        %7.3f s\n", write);
+    std::printf("  chunked copy        %7.3f s   ratio %.2f (goal <= 2)\n", copied, write / copied);
+    std::remove(copy.c_str());
+    std::remove(text.c_str());
+    return 0;
+  }
 
   const double bare = BareParse(text);
-  t = Clock::now();
+  auto t = Clock::now();
   KeyProfile read;
   MacroLibrary readLibrary;
   if (!ReadAnyProfileFile(QString::fromStdString(text), read, &readLibrary, ProfileProgram::KeyCfgTool, reporter))
@@ -145,7 +167,7 @@ int main(int argc, char** argv) {
     std::printf("  python yaml CLoader %7.3f s   ratio %.3f (goal <= 0.25)\n", python, parse / python);
   else
     std::printf("  python yaml CLoader: not available (apt-get install python3-yaml)\n");
-  std::printf("model -> text        %7.3f s\n", write);
+  std::printf("model -> text        %7.3f s   (median of 5 turns)\n", write);
   std::printf("  chunked copy        %7.3f s   ratio %.2f (goal <= 2)\n", copied, write / copied);
   std::printf("peak memory reading  %7.1f MB   ratio %.2f of the file (goal <= 2)\n", peakKb / 1024.0,
               peakKb * 1024.0 / bytes);
