@@ -1,9 +1,12 @@
 #include "profiletext/TextProfileWriter.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/KeyWords.h"
@@ -30,6 +33,30 @@ const std::array<std::string, 256>& Seconds() {
   return table;
 }
 
+// The pieces of an event line: "      - [Name, " by code, "press, 0.3" by release bit and delay.
+struct EventWords {
+  std::array<std::string, 256> opening;
+  std::array<std::string, 128> step;
+};
+
+const EventWords& Events() {
+  static const EventWords words = [] {
+    EventWords w;
+    for (int code = 0; code < 256; ++code) {
+      const std::string_view name = KeyPositionName(static_cast<std::uint8_t>(code));
+      std::string& o = w.opening[static_cast<std::size_t>(code)];
+      o = "      - [";
+      if (name.empty()) o += std::string{'0', 'x', Hex[code >> 4], Hex[code & 15]};
+      else o += name;
+      o += ", ";
+    }
+    for (int i = 0; i < 128; ++i)
+      w.step[static_cast<std::size_t>(i)] = std::string(i & 64 ? "release, " : "press, ") + Seconds()[i & 63];
+    return w;
+  }();
+  return words;
+}
+
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -41,104 +68,195 @@ bool HasLoneSurrogate(std::u16string_view s) {
   return false;
 }
 
-// Characters a YAML or JSON reader would not take back as they are.
+// ASCII a YAML or JSON reader takes back as it is inside double quotes.
+constexpr std::array<bool, 128> PlainAscii = [] {
+  std::array<bool, 128> t{};
+  for (int c = 0x20; c < 0x7F; ++c) t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return t;
+}();
+
+// Beyond ASCII, the characters a YAML or JSON reader would not take back as they are.
 bool NeedsEscape(char32_t c) {
-  return c < 0x20 || c == '"' || c == '\\' || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
-         c == 0xFEFF || c == 0xFFFE || c == 0xFFFF;
+  return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0xFFFE || c == 0xFFFF;
 }
 
+char* HexByteAt(char* p, std::uint8_t b) {
+  p[0] = Hex[b >> 4];
+  p[1] = Hex[b & 15];
+  return p + 2;
+}
+
+char* EscapedAt(char* p, char32_t c) {
+  if (c == '"' || c == '\\') {
+    p[0] = '\\';
+    p[1] = static_cast<char>(c);
+    return p + 2;
+  }
+  p[0] = '\\';
+  p[1] = 'u';
+  return HexByteAt(HexByteAt(p + 2, static_cast<std::uint8_t>(c >> 8)), static_cast<std::uint8_t>(c & 0xFF));
+}
+
+// Most bytes one UTF-16 unit takes in either spelling of a text: "\uxxxx" or "xxxx ".
+constexpr std::size_t MaxBytesPerUnit = 6;
+
+// `s` double-quoted in UTF-8 at `p`; the end, or nullptr when `s` has a lone surrogate, which
+// no YAML reader can carry. The caller has made room for 2 + MaxBytesPerUnit bytes a unit.
+char* QuotedAt(char* p, std::u16string_view s) {
+  *p++ = '"';
+  const char16_t* u = s.data();
+  const char16_t* const end = u + s.size();
+  while (u < end) {
+    char32_t c = *u++;
+    if (c < 0x80) {
+      if (PlainAscii[c]) *p++ = static_cast<char>(c);
+      else p = EscapedAt(p, c);
+    } else if (c < 0x800) {
+      if (c <= 0x9F) {
+        p = EscapedAt(p, c);
+      } else {
+        p[0] = static_cast<char>(0xC0 | (c >> 6));
+        p[1] = static_cast<char>(0x80 | (c & 0x3F));
+        p += 2;
+      }
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      if (!IsHighSurrogate(static_cast<char16_t>(c)) || u == end || !IsLowSurrogate(*u)) return nullptr;
+      c = 0x10000 + ((c - 0xD800) << 10) + (*u++ - 0xDC00);
+      p[0] = static_cast<char>(0xF0 | (c >> 18));
+      p[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      p[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      p[3] = static_cast<char>(0x80 | (c & 0x3F));
+      p += 4;
+    } else if (NeedsEscape(c)) {
+      p = EscapedAt(p, c);
+    } else {
+      p[0] = static_cast<char>(0xE0 | (c >> 12));
+      p[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      p[2] = static_cast<char>(0x80 | (c & 0x3F));
+      p += 3;
+    }
+  }
+  *p++ = '"';
+  return p;
+}
+
+// The text written in chunks: every piece makes room for itself first, and a text makes room
+// for its longest spelling at once so that its units go in without a check each.
 class TextOut {
  public:
-  explicit TextOut(const ChunkWriter& write) : write_(write) { buf_.reserve(ChunkSize + 4096); }
+  explicit TextOut(const ChunkWriter& write) : write_(write), buf_(ChunkSize + 64 * 1024) {
+    p_ = buf_.data();
+  }
 
-  void Put(std::string_view s) { buf_.append(s); }
-  void Put(char c) { buf_.push_back(c); }
+  void Put(std::string_view s) {
+    char* p = Room(s.size());
+    std::memcpy(p, s.data(), s.size());
+    p_ = p + s.size();
+  }
+  void Put(char c) {
+    *Room(1) = c;
+    ++p_;
+  }
+  // After each macro: a chunk goes out once it is full.
   bool Flush(bool force = false) {
-    if (ok_ && (force || buf_.size() >= ChunkSize) && !buf_.empty()) {
-      ok_ = write_(QByteArrayView(buf_.data(), static_cast<qsizetype>(buf_.size())));
-      buf_.clear();
-    }
+    if (Used() >= ChunkSize || (force && Used() > 0)) WriteOut();
     return ok_;
   }
 
-  void HexByte(std::uint8_t b) {
-    buf_.push_back(Hex[b >> 4]);
-    buf_.push_back(Hex[b & 15]);
+  void HexBytes(const std::uint8_t* bytes, std::size_t n) {
+    char* p = Room(2 * n);
+    for (std::size_t i = 0; i < n; ++i) p = HexByteAt(p, bytes[i]);
+    p_ = p;
   }
 
-  // A double-quoted text in UTF-8; the caller has checked it has no lone surrogate.
+  void Number(std::size_t n) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+
+  // `"text"`; the caller has checked it has no lone surrogate.
   void Quoted(std::u16string_view s) {
-    buf_.push_back('"');
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      char32_t c = s[i];
-      if (IsHighSurrogate(s[i])) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-      if (NeedsEscape(c)) {
-        if (c == '"' || c == '\\') {
-          buf_.push_back('\\');
-          buf_.push_back(static_cast<char>(c));
-        } else {
-          buf_.append("\\u");
-          HexByte(static_cast<std::uint8_t>(c >> 8));
-          HexByte(static_cast<std::uint8_t>(c & 0xFF));
-        }
-      } else if (c < 0x80) {
-        buf_.push_back(static_cast<char>(c));
-      } else if (c < 0x800) {
-        buf_.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        buf_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else if (c < 0x10000) {
-        buf_.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        buf_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        buf_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else {
-        buf_.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        buf_.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        buf_.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        buf_.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      }
-    }
-    buf_.push_back('"');
+    if (char* const end = QuotedAt(Room(2 + MaxBytesPerUnit * s.size()), s)) p_ = end;
   }
 
   // `member: "text"`, or `member_utf16: "xxxx xxxx"` for a text no YAML reader can carry.
   void TextMember(std::string_view member, std::u16string_view s) {
-    Put(member);
-    if (!HasLoneSurrogate(s)) {
-      Put(": ");
-      Quoted(s);
+    char* p = Room(member.size() + 16 + MaxBytesPerUnit * s.size());
+    std::memcpy(p, member.data(), member.size());
+    p += member.size();
+    if (char* end = QuotedAt(Copy(p, ": "), s)) {
+      p_ = end;
       return;
     }
-    Put("_utf16: \"");
+    p = Copy(p, "_utf16: \"");
     for (std::size_t i = 0; i < s.size(); ++i) {
-      if (i > 0) Put(' ');
-      HexByte(static_cast<std::uint8_t>(s[i] >> 8));
-      HexByte(static_cast<std::uint8_t>(s[i] & 0xFF));
+      if (i > 0) *p++ = ' ';
+      p = HexByteAt(HexByteAt(p, static_cast<std::uint8_t>(s[i] >> 8)), static_cast<std::uint8_t>(s[i] & 0xFF));
     }
-    Put('"');
+    *p++ = '"';
+    p_ = p;
   }
 
   void KeyName(std::uint8_t code) {
     const std::string_view name = KeyPositionName(code);
     if (!name.empty()) return Put(name);
     Put("0x");
-    HexByte(code);
+    HexBytes(&code, 1);
   }
 
  private:
+  static char* Copy(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+  }
+  std::size_t Used() const { return static_cast<std::size_t>(p_ - buf_.data()); }
+  char* Room(std::size_t n) {
+    if (n > static_cast<std::size_t>(buf_.data() + buf_.size() - p_)) MakeRoom(n);
+    return p_;
+  }
+  void MakeRoom(std::size_t n) {
+    WriteOut();
+    if (n > buf_.size()) {
+      buf_.resize(n);
+      p_ = buf_.data();
+    }
+  }
+  // After a failed write the rest is dropped; Flush says so.
+  void WriteOut() {
+    if (ok_ && Used() > 0) ok_ = write_(QByteArrayView(buf_.data(), static_cast<qsizetype>(Used())));
+    p_ = buf_.data();
+  }
+
   const ChunkWriter& write_;
-  std::string buf_;
+  std::vector<char> buf_;
+  char* p_ = nullptr;
   bool ok_ = true;
 };
 
-// Names that more than one macro has: keys name those macros by their position.
-std::vector<bool> SharedNames(const MacroLibrary& library) {
-  std::unordered_map<std::u16string_view, std::size_t> first;
+// Which macros that keys name share their name with another macro: keys name those by their
+// position. Only the names keys use are looked for, so a library no key names costs nothing.
+std::vector<bool> SharedNames(const KeyProfile& profile, const MacroLibrary& library) {
   std::vector<bool> shared(library.Count(), false);
+  std::unordered_map<std::u16string_view, std::size_t> count;
+  std::vector<bool> lengths;
   const std::vector<MacroEntry>& entries = library.Entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto [it, added] = first.emplace(entries[i].name, i);
-    if (!added) shared[i] = shared[it->second] = true;
+  for (const std::int32_t code : profile.AssignCode) {
+    if (WordOfCode(code, library.Count()) != KeyWord::Macro) continue;
+    const std::u16string& name = entries[static_cast<std::size_t>(code - AssignMacroBase)].name;
+    count.emplace(name, 0);
+    if (lengths.size() <= name.size()) lengths.resize(name.size() + 1, false);
+    lengths[name.size()] = true;
   }
+  if (count.empty()) return shared;
+  for (const MacroEntry& e : entries)
+    if (e.name.size() < lengths.size() && lengths[e.name.size()])
+      if (const auto it = count.find(e.name); it != count.end()) ++it->second;
+  for (const std::int32_t code : profile.AssignCode)
+    if (WordOfCode(code, library.Count()) == KeyWord::Macro) {
+      const auto i = static_cast<std::size_t>(code - AssignMacroBase);
+      shared[i] = count[entries[i].name] > 1;
+    }
   return shared;
 }
 
@@ -149,7 +267,7 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
   if (code == AssignNormal && slot.action == EmptyAction() && slot.displayText == NormalText) return;
 
   out.Put("    ");
-  out.Put(std::to_string(key + 1));
+  out.Number(static_cast<std::size_t>(key + 1));
   out.Put(": ");
   const std::optional<KeyWord> word = WordOfCode(code, library.Count());
   const std::size_t macro = word == KeyWord::Macro ? static_cast<std::size_t>(code - AssignMacroBase) : 0;
@@ -162,7 +280,7 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
     out.Put("{assign_code: ");
     out.Put(std::to_string(code));
     out.Put(", bytes: \"");
-    for (std::uint8_t b : slot.action) out.HexByte(b);
+    out.HexBytes(slot.action.data(), slot.action.size());
     out.Put("\", ");
     out.TextMember("label", slot.displayText);
     out.Put("}\n");
@@ -194,7 +312,7 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
     case KeyWord::Macro:
       if (shared[macro] || HasLoneSurrogate(entry->name)) {
         out.Put("{macro_number: ");
-        out.Put(std::to_string(macro + 1));
+        out.Number(macro + 1);
       } else {
         out.Put("{macro: ");
         out.Quoted(entry->name);
@@ -211,7 +329,7 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
   }
   if (bytes) {
     out.Put(", bytes: \"");
-    for (std::uint8_t b : slot.action) out.HexByte(b);
+    out.HexBytes(slot.action.data(), slot.action.size());
     out.Put('"');
   }
   if (label) {
@@ -229,7 +347,7 @@ void WriteMacro(TextOut& out, const MacroEntry& e) {
   if (kind >= PlayOnce && kind <= RepeatUntilPressed) out.Put(PlayNames[kind - PlayOnce]);
   else {
     out.Put("0x");
-    out.HexByte(kind);
+    out.HexBytes(&kind, 1);
   }
   out.Put("\n    interval: ");
   out.Put(Seconds()[e.body[IntervalByte]]);
@@ -241,13 +359,12 @@ void WriteMacro(TextOut& out, const MacroEntry& e) {
     return;
   }
   out.Put("\n    events:\n");
+  const EventWords& words = Events();
   for (int i = 0; i < n; ++i) {
     const std::uint8_t code = e.body[2 * i];
     const std::uint8_t flags = e.body[2 * i + 1];
-    out.Put("      - [");
-    out.KeyName(code);
-    out.Put((flags & 0x80) ? ", release, " : ", press, ");
-    out.Put(Seconds()[flags & MaxDelayTenths]);
+    out.Put(words.opening[code]);
+    out.Put(words.step[((flags & 0x80) >> 1) | (flags & MaxDelayTenths)]);
     const bool last = (flags & 0x40) != 0;
     if (last != (i == n - 1)) out.Put(last ? ", last" : ", not last");
     out.Put("]\n");
@@ -264,7 +381,7 @@ bool WriteProfileText(const KeyProfile& profile, const MacroLibrary& library, co
   out.Put(": ");
   out.Put(std::to_string(TextFormatVersion));
   out.Put("\nmodes:\n");
-  const std::vector<bool> shared = SharedNames(library);
+  const std::vector<bool> shared = SharedNames(profile, library);
   for (int mode = 0; mode < ModeCount; ++mode) {
     out.Put("  ");
     out.Put(ModeNames[static_cast<std::size_t>(mode)]);
