@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include "keycfg/FileCommands.h"
 #include "keycfg/KeyCfgState.h"
@@ -242,6 +246,108 @@ TEST_F(MainWindow, CommandLineWithABadFileSaysSoAndStartsFresh) {
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_EQ(prompt.boxes[0].text, "Unsupported file\n" + dir.filePath("bad.V72") + ": it does not begin with \".V72\"");
   EXPECT_EQ(form->windowTitle(), Prefix);
+}
+
+// A file dropped on the window opens as File > Open opens it: the unsaved question first, a
+// text profile as well as a .V72, and a file the reader refuses leaves the open profile as it was.
+struct DropCase {
+  const char* what;
+  const char* name;     // the file dropped
+  QByteArray bytes;     // its content; null for a FIFO
+  bool edited;          // the open profile has unsaved edits, so the question comes
+  int pick;             // the answer to it
+  const char* opens;    // what key 1 shows once the file is open; null when the open profile stays
+  const char* refusal;  // the box's text, %1 standing for the file's path; null when none comes
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.what; }
+
+class MainWindowDrop : public MainWindow, public ::testing::WithParamInterface<DropCase> {
+ protected:
+  // As a file manager drops: the drag enters with the URLs, and only a drag the window took drops.
+  bool Drop(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    return true;
+  }
+};
+
+constexpr char RunText[] = "veltrain712: 1\nmodes:\n  A:\n    1: {macro: Run}\nmacros:\n  - name: Run\n";
+
+TEST_P(MainWindowDrop, OpensAsOpenDoes) {
+  const DropCase& c = GetParam();
+  ASSERT_TRUE(fixture::ProfileBytes(1).displayText(0, u"Kept").name(0, u"kept").writeTo(dir.filePath("kept.V72")));
+  const QString dropped = dir.filePath(c.name);
+  if (c.bytes.isNull()) ASSERT_EQ(::mkfifo(QFile::encodeName(dropped).constData(), 0600), 0);
+  else ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(dropped), c.bytes));
+  Create();
+  OpenCommandLine({dir.filePath("kept.V72")});
+  if (c.edited) {
+    QTest::mouseRelease(KeyLabel(2), Qt::LeftButton);
+    Item("Default1")->trigger();
+    form->KeyMenu()->hide();
+  }
+  const QString caption = form->windowTitle();
+  const KeyProfile before = state.Profile.Profile;
+  ASSERT_TRUE(prompt.boxes.empty());
+
+  prompt.picks = {c.pick};
+  ASSERT_TRUE(Drop({QUrl::fromLocalFile(dropped)}));
+  EXPECT_EQ(prompt.asked.size(), c.edited ? 1u : 0u);
+  ASSERT_EQ(prompt.boxes.size(), (c.edited ? 1u : 0u) + (c.refusal ? 1u : 0u));
+  if (c.refusal) EXPECT_EQ(prompt.boxes.back().text, QString::fromUtf8(c.refusal).arg(dropped));
+  if (c.opens) {
+    EXPECT_EQ(KeyText(1), c.opens);
+    EXPECT_EQ(form->windowTitle(), Prefix + c.name);
+    EXPECT_FALSE(state.Profile.IsModified());
+    EXPECT_EQ(state.SaveFileName, dropped.toStdU16String());
+    EXPECT_EQ(state.SaveKind, QString(c.name).endsWith(".yaml") ? ProfileKind::Text : ProfileKind::V72);
+  } else {
+    EXPECT_EQ(state.Profile.Profile, before);
+    EXPECT_EQ(KeyText(1), "Kept");
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(state.Profile.IsModified(), c.edited);
+    EXPECT_EQ(state.SaveFileName, dir.filePath("kept.V72").toStdU16String());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowDrop,
+    ::testing::Values(
+        DropCase{"v72", "b.V72", fixture::ProfileBytes(1).displayText(0, u"Jump").name(0, u"m").qbytes(), false,
+                 FileCommands::DiscardAnswer, "Jump", nullptr},
+        DropCase{"text", "run.v72.yaml", RunText, false, FileCommands::DiscardAnswer, "Run", nullptr},
+        DropCase{"textOverEditsKept", "run.v72.yaml", RunText, true, FileCommands::KeepEditingAnswer, nullptr,
+                 nullptr},
+        DropCase{"textOverEditsGivenUp", "run.v72.yaml", RunText, true, FileCommands::DiscardAnswer, "Run", nullptr},
+        DropCase{"textBreakingARule", "key16.v72.yaml", "veltrain712: 1\nmodes:\n  A:\n    16: default\n", true,
+                 FileCommands::DiscardAnswer, nullptr,
+                 "Unsupported file\n%1: line 4, column 5: expected a key number, 1 to 15, found the value \"16\""},
+        DropCase{"brokenYaml", "broken.v72.yaml", "veltrain712: 1\nmodes: {A: {}\n", false,
+                 FileCommands::DiscardAnswer, nullptr,
+                 "Unsupported file\n%1: line 3, column 1: not valid YAML: missing comma in flow mapping"},
+        DropCase{"notAV72", "notes.V72", "hello, this is not a profile", false, FileCommands::DiscardAnswer, nullptr,
+                 "Unsupported file\n%1: it does not begin with \".V72\""},
+        // Refused when it is opened, before a byte is read: never waited on for a writer.
+        DropCase{"fifo", "fifo.v72.yaml", QByteArray(), true, FileCommands::DiscardAnswer, nullptr,
+                 "File open for read failed\n%1: not a regular file"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MainWindowDrop, OnlyOneLocalFileIsTaken) {
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(dir.filePath("a.V72")));
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(dir.filePath("b.V72")));
+  Create();
+  for (const QList<QUrl>& urls : {QList<QUrl>{}, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("a.V72")),
+                                                            QUrl::fromLocalFile(dir.filePath("b.V72"))},
+                                  QList<QUrl>{QUrl("https://example.org/a.V72")}})
+    EXPECT_FALSE(Drop(urls)) << urls.size();
+  EXPECT_EQ(form->windowTitle(), Prefix);
+  EXPECT_TRUE(prompt.boxes.empty());
 }
 
 TEST_F(MainWindow, ReleaseOnAKeyLabelOpensTheKeyMenuWithItsChecks) {
