@@ -103,25 +103,33 @@ TEST_F(LoaderText, EveryBadTextFileIsRefusedWithItsPlaceAndNothingIsSentOrWritte
   }
 }
 
+// A FIFO is refused when it is opened, before a byte is read, as KeyCfgTool refuses it: what it
+// would hold is unknown, so no place in it is named. The gigabyte is known to be text by its
+// first bytes and is refused at its start.
 TEST_F(LoaderText, AFifoAndAFileOfAGigabyteAreRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((folder + "/fifo.v72.yaml").constData(), 0600), 0);
   const int fd = ::open((folder + "/huge.v72.yaml").constData(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "veltrain712: 1\n", 15), 15);
   ASSERT_EQ(::ftruncate(fd, 1ll << 30), 0);   // sparse: no gigabyte written
   ::close(fd);
   const std::pair<const char*, const char*> cases[] = {
-      {"/fifo.v72.yaml", "not a regular file"},
-      {"/huge.v72.yaml", "line 1, column 1: the file is larger than 268435456 bytes"},
+      {"/fifo.v72.yaml", ".V72 File open for read failed\nV72CmdLoader: %1: not a regular file"},
+      {"/huge.v72.yaml", "Unsupported file\nV72CmdLoader: %1: line 1, column 1: the file is larger than 268435456 bytes"},
   };
   for (const auto& [name, says] : cases) {
-    for (const char* option : {"--check", "--no-gui"}) {
-      const Outcome r = RunLoader({option, folder + name}, Env("sim:" + folder + "/keypad.bin"));
-      EXPECT_EQ(r.status, 3) << name << option;
-      EXPECT_TRUE(r.err.contains(says)) << r.err.toStdString();
+    const QByteArray path = folder + name;
+    const std::vector<QByteArray> runs[] = {{"--check", path}, {"--no-gui", path}, {"--convert", path, folder + "/out.V72"}};
+    for (const std::vector<QByteArray>& args : runs) {
+      const Outcome r = RunLoader(args, Env("sim:" + folder + "/keypad.bin"));
+      EXPECT_EQ(r.status, 3) << name << args[0].toStdString();
+      EXPECT_TRUE(r.err.contains(QString::fromLatin1(says).arg(QString::fromLocal8Bit(path)).toUtf8()))
+          << r.err.toStdString();
     }
   }
   EXPECT_EQ(fixture::readRaw(folder + "/keypad.bin").count('\0'), fixture::readRaw(folder + "/keypad.bin").size())
       << "a report reached the keypad";
+  EXPECT_FALSE(QFile::exists(QFile::decodeName(folder + "/out.V72")));
 }
 
 TEST_F(LoaderText, ConvertReadsStandardInputAndWritesStandardOutputByContent) {
