@@ -96,38 +96,58 @@ class Events {
 
  private:
   static ssize_t Read(void* user, void* buf, size_t count) {
-    auto* self = static_cast<Events*>(user);
-    if (self->readFailed_ || self->tooLarge_ || self->notUtf8_) return 0;
-    auto* out = static_cast<char*>(buf);
-    const auto size = static_cast<std::int64_t>(count);
-    // Room is kept to finish a sequence: the parser is never handed one cut in two, which it
-    // can spin on when the input then ends.
-    std::int64_t got = self->source_(out, size > 3 ? size - 3 : size, self->readError_);
-    // The parser is told the input ended (it does not take a failure well); the next event
-    // refuses the file.
-    if (got < 0) {
-      self->readFailed_ = true;
-      return 0;
-    }
-    // Bytes that are not UTF-8 end the input here: the parser can spin on them (in a directive).
-    if (!self->CheckUtf8(reinterpret_cast<const unsigned char*>(out), got)) return 0;
-    while (got > 0 && self->pending_ > 0 && got < size) {
-      const std::int64_t more = self->source_(out + got, 1, self->readError_);
-      if (more < 0) {
-        self->readFailed_ = true;
-        return 0;
-      }
-      if (more == 0 || !self->CheckUtf8(reinterpret_cast<const unsigned char*>(out + got), 1)) return self->NotUtf8();
-      ++got;
-    }
-    if (got == 0 && self->pending_ > 0) return self->NotUtf8();   // cut in a sequence
-    self->total_ += got;
-    if (self->total_ > self->limit_) {
-      self->tooLarge_ = true;
-      return 0;
-    }
-    return static_cast<ssize_t>(got);
+    return static_cast<ssize_t>(static_cast<Events*>(user)->Give(static_cast<char*>(buf), static_cast<std::int64_t>(count)));
   }
+
+  // Hands the parser at most `max` bytes, never the first bytes of a sequence whose rest has
+  // not been read and checked: the parser spins for ever on a sequence cut by the end of its
+  // input, and it asks for as little as one byte when its buffer is nearly full. Bytes that are
+  // not UTF-8 end the input there (it spins on those too, in a directive); the next event
+  // refuses the file. So does a failed read: the parser does not take one well.
+  std::int64_t Give(char* out, std::int64_t max) {
+    if (readFailed_ || tooLarge_ || notUtf8_ || max <= 0) return 0;
+    if (held_.empty()) {
+      const std::int64_t got = Take(out, max);
+      if (got <= 0) return 0;
+      const std::int64_t open = OpenBytes();
+      if (open < got) {
+        held_.assign(out + got - open, out + got);
+        return got - open;
+      }
+      held_.assign(out, out + got);
+    }
+    // What is held may be only the start of a sequence: its rest is read first.
+    while (static_cast<std::int64_t>(held_.size()) == OpenBytes()) {
+      char more[4096];
+      const std::int64_t got = Take(more, sizeof more);
+      if (got < 0) return 0;
+      if (got == 0) return NotUtf8();   // the input ends inside a sequence
+      held_.append(more, static_cast<std::size_t>(got));
+    }
+    const std::int64_t whole = static_cast<std::int64_t>(held_.size()) - OpenBytes();
+    const std::int64_t n = std::min(max, whole);
+    std::memcpy(out, held_.data(), static_cast<std::size_t>(n));
+    held_.erase(0, static_cast<std::size_t>(n));
+    return n;
+  }
+
+  // Up to `max` bytes from the source into `to`, checked; -1 when the input is refused.
+  std::int64_t Take(char* to, std::int64_t max) {
+    const std::int64_t got = source_(to, max, readError_);
+    if (got < 0) {
+      readFailed_ = true;
+      return -1;
+    }
+    total_ += got;
+    if (total_ > limit_) {
+      tooLarge_ = true;
+      return -1;
+    }
+    return CheckUtf8(reinterpret_cast<const unsigned char*>(to), got) ? got : -1;
+  }
+
+  // The bytes read so far of a sequence that is not whole yet.
+  std::int64_t OpenBytes() const { return pending_ > 0 ? openBytes_ : 0; }
 
   // Follows the UTF-8 sequences across reads, counting lines and columns for the refusal.
   bool CheckUtf8(const unsigned char* p, std::int64_t n) {
@@ -137,11 +157,16 @@ class Events {
         // The second byte's range also refuses overlong forms, surrogates and code points past U+10FFFF.
         if (c < low_ || c > high_) return NotUtf8();
         low_ = 0x80, high_ = 0xBF;
+        ++openBytes_;
         if (--pending_ == 0) ++column_;
-      } else if (c < 0x80) {
+        continue;
+      }
+      if (c < 0x80) {
         if (c == '\n') ++line_, column_ = 1;
         else ++column_;
-      } else if (c >= 0xC2 && c <= 0xDF) {
+        continue;
+      }
+      if (c >= 0xC2 && c <= 0xDF) {
         pending_ = 1;
       } else if (c >= 0xE0 && c <= 0xEF) {
         pending_ = 2;
@@ -152,6 +177,7 @@ class Events {
       } else {
         return NotUtf8();
       }
+      openBytes_ = 1;
     }
     return true;
   }
@@ -183,7 +209,8 @@ class Events {
   QString readError_;
   std::int64_t total_ = 0;
   bool notUtf8_ = false;
-  int pending_ = 0, line_ = 1, column_ = 1;
+  std::string held_;   // read and checked, not yet handed to the parser
+  int pending_ = 0, openBytes_ = 0, line_ = 1, column_ = 1;
   unsigned char low_ = 0x80, high_ = 0xBF;
   bool readFailed_ = false;
   bool tooLarge_ = false;

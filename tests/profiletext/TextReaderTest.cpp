@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <QString>
 
 #include "profile/DefaultKeys.h"
@@ -123,13 +130,57 @@ TEST(KeyPositionNames, EveryCodeHasOneNameThatReadsBack) {
   EXPECT_EQ(NearestKeyNames("Entr").front(), "Enter");
 }
 
+// The parser spins for ever on some bytes that are not UTF-8: a row whose guard fails would
+// hang the test until ctest's timeout. The watch names the row and ends the test in seconds.
+class SpinWatch {
+ public:
+  explicit SpinWatch(std::string what)
+      : thread_([this, what = std::move(what)] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!woken_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+            std::fprintf(stderr, "%s: the reader did not finish within 10 s: the parser spins\n", what.c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+          }
+        }) {}
+  ~SpinWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    woken_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 struct BadText {
   const char* what;
   std::string text;
   int line;
   int column;
   const char* says;
+  std::int64_t piece = 0;   // the most bytes a read gives; 0: as many as the parser asks for
 };
+
+// Reads `text` in pieces of at most `piece` bytes (all it asks for when 0).
+std::optional<TextReadFailure> ReadInPieces(const std::string& text, std::int64_t piece, KeyProfile& profile,
+                                            std::vector<MacroEntry>* macros) {
+  std::size_t at = 0;
+  const TextSource source = [&](char* data, std::int64_t max, QString&) -> std::int64_t {
+    const std::size_t n = std::min({static_cast<std::size_t>(max), text.size() - at,
+                                    piece > 0 ? static_cast<std::size_t>(piece) : text.size()});
+    std::memcpy(data, text.data() + at, n);
+    at += n;
+    return static_cast<std::int64_t>(n);
+  };
+  return ReadProfileText(source, profile, macros);
+}
 
 std::string Profile(const std::string& modes, const std::string& macros = "[]") {
   return "veltrain712: 1\nmodes:\n" + modes + "macros: " + macros + "\n";
@@ -154,6 +205,15 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
       {"bytes that are not UTF-8 in a directive", "%\xff\x17", 1, 2, "not UTF-8 text"},
       {"a sequence cut by the end of the file", "%\xda", 1, 2, "not UTF-8 text"},
       {"an overlong sequence", "%\xe0\x86\x8b", 1, 2, "not UTF-8 text"},
+      {"an overlong four-byte sequence", "%\xf0\x8f\xbf\xbf", 1, 2, "not UTF-8 text"},
+      {"a surrogate", "%\xed\xa0\x80", 1, 2, "not UTF-8 text"},
+      {"a code point past U+10FFFF", "%\xf4\x90\x80\x80", 1, 2, "not UTF-8 text"},
+      // The parser asks for the last bytes of its first buffer on their own.
+      {"a sequence cut by the end of the parser's first buffer", "%" + std::string(4093, 'A') + "\xe2\x82", 1,
+       4095, "not UTF-8 text"},
+      {"a sequence cut between two reads, its rest not UTF-8", "veltrain712: 1\n# \xf0\x9f\x98(\n", 2, 3,
+       "not UTF-8 text", 1},
+      {"a sequence cut by the end of a file read in pieces", "%\xe2\x82\xac\xe2\x82", 1, 3, "not UTF-8 text", 3},
       {"a cut UTF-8 sequence", "veltrain712: 1\nmacros: [\xc3]\n", 2, 10, "not UTF-8 text"},
       {"an unknown member", "veltrain712: 1\nmode: {}\n", 2, 1, "unknown member \"mode\""},
       {"a member twice", "veltrain712: 1\nveltrain712: 1\n", 2, 1, "given twice"},
@@ -196,17 +256,41 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
   };
   for (const BadText& c : cases) {
     SCOPED_TRACE(c.what);
+    const SpinWatch watch(c.what);
     KeyProfile p;
     p.AssignCode[3] = 99;
     const KeyProfile before = p;
     std::vector<MacroEntry> macros(1);
-    const auto failed = ParseProfileText(QByteArrayView(c.text.data(), static_cast<qsizetype>(c.text.size())), p, &macros);
+    const auto failed = ReadInPieces(c.text, c.piece, p, &macros);
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->line == c.line && failed->column == c.column &&
                 failed->message.contains(QString::fromUtf8(c.says)))
         << TextFailureReason(*failed).toStdString();
     EXPECT_EQ(p, before);
     EXPECT_EQ(macros.size(), 1u);
+  }
+}
+
+// Sequences of every length cut between reads at every place, and across the parser's own
+// buffer, read as the whole text does.
+TEST(TextReader, TextInPiecesReadsAsAWhole) {
+  const std::string text = "veltrain712: 1\n# " + std::string(4077, '.') +
+                           "\xe2\x82\xac\nmacros:\n  - name: \"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"\n"
+                           "  - name: \xe4\xb8\x80x\xf4\x8f\xbf\xbf\n";
+  KeyProfile whole;
+  std::vector<MacroEntry> expected;
+  ASSERT_FALSE(ReadInPieces(text, 0, whole, &expected));
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(expected[0].name, u"\u00e9\u20ac\U0001F600");
+  EXPECT_EQ(expected[1].name, u"\u4e00x\U0010FFFF");
+  for (const std::int64_t piece : {1, 2, 3, 5, 4093}) {
+    SCOPED_TRACE(piece);
+    KeyProfile p;
+    std::vector<MacroEntry> macros;
+    const auto failed = ReadInPieces(text, piece, p, &macros);
+    ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
+    EXPECT_EQ(p, whole);
+    EXPECT_EQ(macros, expected);
   }
 }
 
