@@ -102,13 +102,17 @@ class Events {
   // Hands the parser at most `max` bytes, never the first bytes of a sequence whose rest has
   // not been read and checked: the parser spins for ever on a sequence cut by the end of its
   // input, and it asks for as little as one byte when its buffer is nearly full. Bytes that are
-  // not UTF-8 end the input there (it spins on those too, in a directive); the next event
-  // refuses the file. So does a failed read: the parser does not take one well.
+  // not UTF-8 end the input (it spins on those too, in a directive) once the parser has every
+  // byte before them, so what it finds there comes first whatever pieces the file is read in;
+  // the next event refuses the file. A failed read ends the input at once: the parser does not
+  // take one well.
   std::int64_t Give(char* out, std::int64_t max) {
     if (readFailed_ || tooLarge_ || notUtf8_ || max <= 0) return 0;
     if (held_.empty()) {
+      if (badAhead_) return NotUtf8();
       const std::int64_t got = Take(out, max);
-      if (got <= 0) return 0;
+      if (got < 0) return 0;
+      if (got == 0) return badAhead_ ? NotUtf8() : 0;
       const std::int64_t open = OpenBytes();
       if (open < got) {
         held_.assign(out + got - open, out + got);
@@ -121,7 +125,8 @@ class Events {
       char more[4096];
       const std::int64_t got = Take(more, sizeof more);
       if (got < 0) return 0;
-      if (got == 0) return NotUtf8();   // the input ends inside a sequence
+      // The input ends inside the sequence, or the sequence is not UTF-8.
+      if (got == 0) return NotUtf8();
       held_.append(more, static_cast<std::size_t>(got));
     }
     const std::int64_t whole = static_cast<std::int64_t>(held_.size()) - OpenBytes();
@@ -131,7 +136,8 @@ class Events {
     return n;
   }
 
-  // Up to `max` bytes from the source into `to`, checked; -1 when the input is refused.
+  // Up to `max` bytes from the source into `to`: how many of them are UTF-8 (the rest is
+  // dropped), or -1 when the input is refused.
   std::int64_t Take(char* to, std::int64_t max) {
     const std::int64_t got = source_(to, max, readError_);
     if (got < 0) {
@@ -143,19 +149,21 @@ class Events {
       tooLarge_ = true;
       return -1;
     }
-    return CheckUtf8(reinterpret_cast<const unsigned char*>(to), got) ? got : -1;
+    return CheckUtf8(reinterpret_cast<const unsigned char*>(to), got);
   }
 
   // The bytes read so far of a sequence that is not whole yet.
   std::int64_t OpenBytes() const { return pending_ > 0 ? openBytes_ : 0; }
 
-  // Follows the UTF-8 sequences across reads, counting lines and columns for the refusal.
-  bool CheckUtf8(const unsigned char* p, std::int64_t n) {
+  // Follows the UTF-8 sequences across reads, counting lines and columns for the refusal. The
+  // bytes before the first sequence that is not UTF-8 are good; 0 when that sequence began in
+  // an earlier read.
+  std::int64_t CheckUtf8(const unsigned char* p, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) {
       const unsigned char c = p[i];
       if (pending_ > 0) {
         // The second byte's range also refuses overlong forms, surrogates and code points past U+10FFFF.
-        if (c < low_ || c > high_) return NotUtf8();
+        if (c < low_ || c > high_) return BadAhead(std::max<std::int64_t>(i - openBytes_, 0));
         low_ = 0x80, high_ = 0xBF;
         ++openBytes_;
         if (--pending_ == 0) ++column_;
@@ -175,15 +183,20 @@ class Events {
         pending_ = 3;
         low_ = c == 0xF0 ? 0x90 : 0x80, high_ = c == 0xF4 ? 0x8F : 0xBF;
       } else {
-        return NotUtf8();
+        return BadAhead(i);
       }
       openBytes_ = 1;
     }
-    return true;
+    return n;
   }
-  bool NotUtf8() {
+  std::int64_t BadAhead(std::int64_t good) {
+    badAhead_ = true;
+    pending_ = 0;
+    return good;
+  }
+  std::int64_t NotUtf8() {
     notUtf8_ = true;
-    return false;
+    return 0;
   }
 
   // The parser stopped: a read failure, bytes that are not UTF-8, or the first error it collected.
@@ -209,6 +222,7 @@ class Events {
   QString readError_;
   std::int64_t total_ = 0;
   bool notUtf8_ = false;
+  bool badAhead_ = false;   // bytes that are not UTF-8 follow what is read
   std::string held_;   // read and checked, not yet handed to the parser
   int pending_ = 0, openBytes_ = 0, line_ = 1, column_ = 1;
   unsigned char low_ = 0x80, high_ = 0xBF;

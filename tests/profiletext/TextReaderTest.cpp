@@ -214,6 +214,11 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
       {"a sequence cut between two reads, its rest not UTF-8", "veltrain712: 1\n# \xf0\x9f\x98(\n", 2, 3,
        "not UTF-8 text", 1},
       {"a sequence cut by the end of a file read in pieces", "%\xe2\x82\xac\xe2\x82", 1, 3, "not UTF-8 text", 3},
+      {"bytes that are not UTF-8 in a piece with more after them", "veltrain712: 1\n# \xff and more\n", 2, 3,
+       "not UTF-8 text", 4},
+      // What comes first in the file is said first, however far ahead the bytes were read.
+      {"a broken rule before bytes that are not UTF-8", Profile("  A:\n    1: defualt\n") + "# \xff\n", 4, 8,
+       "expected default, macro off, nothing"},
       {"a cut UTF-8 sequence", "veltrain712: 1\nmacros: [\xc3]\n", 2, 10, "not UTF-8 text"},
       {"an unknown member", "veltrain712: 1\nmode: {}\n", 2, 1, "unknown member \"mode\""},
       {"a member twice", "veltrain712: 1\nveltrain712: 1\n", 2, 1, "given twice"},
