@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "profile/ProfileText.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/KeyWords.h"
 #include "profiletext/TextProfileWords.h"
@@ -238,24 +239,24 @@ class TextOut {
 // position. Only the names keys use are looked for, so a library no key names costs nothing.
 std::vector<bool> SharedNames(const KeyProfile& profile, const MacroLibrary& library) {
   std::vector<bool> shared(library.Count(), false);
-  std::unordered_map<std::u16string_view, std::size_t> count;
+  MacroNameIndex<std::size_t> count;
   std::vector<bool> lengths;
   const std::vector<MacroEntry>& entries = library.Entries();
   for (const std::int32_t code : profile.AssignCode) {
     if (WordOfCode(code, library.Count()) != KeyWord::Macro) continue;
-    const std::u16string& name = entries[static_cast<std::size_t>(code - AssignMacroBase)].name;
-    count.emplace(name, 0);
+    const MacroName& name = entries[static_cast<std::size_t>(code - AssignMacroBase)].name;
+    count.emplace(std::cref(name), 0);
     if (lengths.size() <= name.size()) lengths.resize(name.size() + 1, false);
     lengths[name.size()] = true;
   }
   if (count.empty()) return shared;
   for (const MacroEntry& e : entries)
     if (e.name.size() < lengths.size() && lengths[e.name.size()])
-      if (const auto it = count.find(e.name); it != count.end()) ++it->second;
+      if (const auto it = count.find(std::cref(e.name)); it != count.end()) ++it->second;
   for (const std::int32_t code : profile.AssignCode)
     if (WordOfCode(code, library.Count()) == KeyWord::Macro) {
       const auto i = static_cast<std::size_t>(code - AssignMacroBase);
-      shared[i] = count[entries[i].name] > 1;
+      shared[i] = count.find(std::cref(entries[i].name))->second > 1;
     }
   return shared;
 }
@@ -309,15 +310,18 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
       out.Put("{mouse: ");
       out.Put(MouseWords[m.code - 115]);
       break;
-    case KeyWord::Macro:
-      if (shared[macro] || HasLoneSurrogate(entry->name)) {
+    case KeyWord::Macro: {
+      char16_t units[TextFieldUnits];
+      const std::u16string_view name = entry->name.CopyUnits(units, TextFieldUnits);
+      if (shared[macro] || HasLoneSurrogate(name)) {
         out.Put("{macro_number: ");
         out.Number(macro + 1);
       } else {
         out.Put("{macro: ");
-        out.Quoted(entry->name);
+        out.Quoted(name);
       }
       break;
+    }
   }
   if (plain && (m.word == KeyWord::Nothing || m.word == KeyWord::MacroOff || m.word == KeyWord::Default)) {
     out.Put('\n');
@@ -341,7 +345,8 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
 
 void WriteMacro(TextOut& out, const MacroEntry& e) {
   out.Put("  - ");
-  out.TextMember("name", e.name);
+  char16_t units[TextFieldUnits];
+  out.TextMember("name", e.name.CopyUnits(units, TextFieldUnits));
   out.Put("\n    play: ");
   const std::uint8_t kind = e.body[KindByte];
   if (kind >= PlayOnce && kind <= RepeatUntilPressed) out.Put(PlayNames[kind - PlayOnce]);
