@@ -9,6 +9,7 @@
 #include <string_view>
 #include <QPushButton>
 
+#include "forms/ReturnPresses.h"
 #include "lang/FormLanguage.h"
 #include "lang/Language.h"
 #include "profile/ProfileText.h"
@@ -63,7 +64,9 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const char* skin, co
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QLatin1String(name));
   b->setProperty(SkinDataNameProperty, QLatin1String(skin));
+  // No button becomes the default by having had the focus; Enter presses the focused one.
   b->setAutoDefault(false);
+  PressOnReturn(b);
   return b;
 }
 

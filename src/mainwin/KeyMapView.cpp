@@ -120,6 +120,8 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
   for (int i = 0; i + 1 < KeyCount; ++i) QWidget::setTabOrder(keyPanels_[static_cast<std::size_t>(i)], keyPanels_[static_cast<std::size_t>(i + 1)]);
 }
 
+QWidget* KeyMapView::KeyFocus(int k) const { return keyPanels_[static_cast<std::size_t>(k - 1)]; }
+
 QStringList KeyMapView::LoadPictures() {
   QStringList missing;
   const QString keypad = skinDirectory_ + QStringLiteral("keypad.bmp");
@@ -196,7 +198,7 @@ bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
       emit KeySelected(k);
       if (label) {
-        emit KeyMenuRequested(label);
+        emit KeyMenuRequested(label, false);
         return true;
       }
       break;
@@ -206,7 +208,7 @@ bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Menu) {
           ShowKeyPicture(k);
           emit KeySelected(k);
-          emit KeyMenuRequested(label);
+          emit KeyMenuRequested(label, true);
           return true;
         }
       }

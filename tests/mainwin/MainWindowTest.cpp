@@ -312,6 +312,8 @@ TEST_F(MainWindow, KeyboardReachesTheKeysAndOpensTheMenu) {
     QTest::keyClick(holder, static_cast<Qt::Key>(key));
     EXPECT_EQ(state.Profile.CurrentKey, 4);
     EXPECT_TRUE(form->KeyMenu()->isVisible()) << key;
+    // Opened from the keyboard, the first item is current: Enter chooses it.
+    EXPECT_EQ(form->KeyMenu()->activeAction(), Item("SingeKey1")) << key;
     form->KeyMenu()->hide();
   }
   // Focus shows in the label's colour; a plain label lays out no text document.
@@ -322,6 +324,25 @@ TEST_F(MainWindow, KeyboardReachesTheKeysAndOpensTheMenu) {
   QWidget* next = holder->nextInFocusChain();
   while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
   EXPECT_EQ(next, KeyLabel(6)->focusProxy());
+}
+
+// A keyboard user starts at key 1; Tab goes through the keys in order, then Loading, then the
+// tool bar, and round to key 1.
+TEST_F(MainWindow, TabGoesThroughTheKeysThenLoadingThenTheToolBar) {
+  Create();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(QApplication::focusWidget(), KeyLabel(1)->focusProxy());
+  QStringList order;
+  for (int i = 0; i < 21; ++i) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    const int k = KeyNumberOf(w->objectName().replace("bsSkinPanel_Labbg", "TntLabel"));
+    order << (k > 0 ? QString::number(k) : w->objectName());
+    QTest::keyClick(w, Qt::Key_Tab);
+  }
+  EXPECT_EQ(order.join(' ').toStdString(),
+            "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 TSPDBTN_Import ToolButton4 ToolButton5 ToolButton6 ToolButton7 1");
 }
 
 TEST_F(MainWindow, DefaultAndMacroOffChangeTheKeyAndMarkTheCaptionOnce) {
