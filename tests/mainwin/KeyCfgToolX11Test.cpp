@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "BusyProcesses.h"
 #include "ProfileFixture.h"
 #include "XServerDriver.h"
 
@@ -91,7 +92,7 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
 
 // A key held for 3 s: the X server repeats it as release/press pairs with one time stamp,
 // which Qt does not always recognise. The recording must hold one press and one release per
-// hold, however busy the machine is.
+// hold, however busy the machine is: four busy processes share its cores.
 TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
   QTemporaryDir dir;
@@ -107,12 +108,16 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   Pause(500);
   const Window editor = RecordInNewMacro(main, QStringLiteral("Hold"));
   ASSERT_FALSE(editor.id.isEmpty());
-  constexpr int Holds = 3;
-  for (int i = 0; i < Holds; ++i) {
-    Xdotool({"keydown", "w"});
-    Pause(3000);
-    Xdotool({"keyup", "w"});
-    Pause(300);
+  {
+    const testprog::BusyProcesses busy;
+    ASSERT_EQ(busy.Running(), 4);
+    constexpr int Holds = 3;
+    for (int i = 0; i < Holds; ++i) {
+      Xdotool({"keydown", "w"});
+      Pause(3000);
+      Xdotool({"keyup", "w"});
+      Pause(300);
+    }
   }
   StopStoreAndSave(editor, main);
 

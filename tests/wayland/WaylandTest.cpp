@@ -9,6 +9,8 @@
 //   macro editor, not sway; after Stop it reaches sway again.
 // - Key names follow the keymap of the seat's keyboard (a German one of our own), also when
 //   that keyboard comes after the program started.
+// - Capture with the compositor's key repeat (done by Qt in the client): Escape held two
+//   seconds ends it, and a key held three seconds on a busy machine is one press, one release.
 //
 // wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
 // of the command line. Keysyms are listed first as lone releases so that each key gets its
@@ -36,6 +38,7 @@
 #include <QThread>
 
 #include "platform/DisplayCheck.h"
+#include "BusyProcesses.h"
 #include "ProfileFixture.h"
 #include "RunningTool.h"
 #include "ScopedEnv.h"
@@ -243,6 +246,12 @@ void StoreSingleKey(const Window& main, LayoutKeyboard& keyboard, int code) {
   Pause(300);
   Click(single, 150, 154);   // OK
   Pause(500);
+}
+
+// Whether a window whose title matches `pattern` is there now.
+bool Shown(const QString& pattern) {
+  Window w;
+  return FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), QRegularExpression(pattern), w);
 }
 
 // The saved profile once its size and key 3's code are `size` and `code`, else what it holds.
@@ -608,6 +617,85 @@ TEST_F(OnSway, AFrenchSeatAtFirstSightAndMuteSaid) {
   ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
   EXPECT_EQ(saved.mid(128 + 546 * 2, 4).toHex(' ').toStdString(), "11 00 11 c0");
   EXPECT_EQ(DisplayTextOfKey3(saved), u"A");
+}
+
+// Escape held two seconds ends a single key capture: the dialog stays with the key caught, and
+// Enter, no longer captured, presses OK, which has the focus.
+TEST_F(OnSway, EscapeHeldEndsASingleKeyCaptureAndEnterStoresTheKey) {
+  LayoutKeyboard us("us");
+  ASSERT_TRUE(us.ready) << "the US keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("Out.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile, QStringLiteral("wayland"));
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - Out\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+  Click(main, 385, 167);   // key label 3
+  Pause(1000);
+  Click(main, 385 + 30, 167 + 20);   // "Single Key..."
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_TRUE(single.found) << "the single key dialog never appeared";
+  Click(single, 54, 154);   // RECORDING
+  Pause(1000);
+  ASSERT_TRUE(us.Send("tap 16"));   // Q
+  Pause(300);
+  ASSERT_TRUE(us.Send("press 1"));   // Escape, repeating after the compositor's delay
+  Pause(2600);
+  ASSERT_TRUE(us.Send("release 1"));
+  Pause(600);
+  ASSERT_TRUE(Shown("^Single Key$")) << "the held Escape closed the dialog and lost the key";
+  ASSERT_TRUE(us.Send("tap 28"));   // Enter on OK
+  Pause(600);
+  EXPECT_FALSE(Shown("^Single Key$")) << "Enter was still captured";
+  ASSERT_TRUE(us.Send("press 29") && us.Send("tap 31") && us.Send("release 29"));   // Ctrl+S
+  const QByteArray saved = SavedProfile(profile, 24698, 1);
+  ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
+  EXPECT_EQ(saved.mid(128 + 546 * 2, 4).toHex(' ').toStdString(), "11 00 11 c0");
+  EXPECT_EQ(DisplayTextOfKey3(saved), u"Q");
+}
+
+// W held three times for three seconds while four busy processes share the cores: Qt repeats
+// it in the client as release/press pairs, which the recording never shows. Escape held ends
+// the recording, unrecorded; Enter then presses OK.
+TEST_F(OnSway, AKeyHeldForThreeSecondsOnABusyMachineIsOnePressAndOneRelease) {
+  LayoutKeyboard us("us");
+  ASSERT_TRUE(us.ready) << "the US keyboard did not plug in";
+  EditorOpen run("Hold", false);   // no wtype: its keymap would become the seat's
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  ASSERT_TRUE(us.Shifted("tap 35") && us.Send("tap 24") && us.Send("tap 38") && us.Send("tap 32"));   // "Hold"
+  Click(run.editor, 83, 468);   // Rec
+  Pause(1000);
+  {
+    const testprog::BusyProcesses busy;
+    ASSERT_EQ(busy.Running(), 4);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(us.Send("press 17"));
+      Pause(3000);
+      ASSERT_TRUE(us.Send("release 17"));
+      Pause(300);
+    }
+  }
+  ASSERT_TRUE(us.Send("press 1"));
+  Pause(2600);
+  ASSERT_TRUE(us.Send("release 1"));
+  Pause(600);
+  ASSERT_TRUE(us.Send("tap 28"));   // Enter on OK
+  Pause(800);
+  EXPECT_FALSE(Shown("^Macro Editor$")) << "Escape held did not end the recording, or Enter was captured";
+  ASSERT_TRUE(us.Send("press 29") && us.Send("tap 31") && us.Send("release 29"));   // Ctrl+S
+
+  const QByteArray saved = SavedProfile(run.profile, 24698 + 546, 10);
+  ASSERT_EQ(saved.size(), 24698 + 546) << "the profile was not saved with the macro";
+  const QByteArray action = saved.mid(128 + 546 * 2, 34);
+  std::string events;
+  for (int i = 0; i < 16; ++i) {
+    const auto code = static_cast<std::uint8_t>(action[2 * i]);
+    const auto flags = static_cast<std::uint8_t>(action[2 * i + 1]);
+    if (code == 0 && flags == 0) break;
+    events += (code == 23 ? "W" : "code " + std::to_string(code)) + ((flags & 0x80) ? "^" : "v") + " ";
+  }
+  EXPECT_EQ(events, "Wv W^ Wv W^ Wv W^ ") << action.toHex(' ').toStdString();
 }
 
 }  // namespace
