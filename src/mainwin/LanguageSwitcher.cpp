@@ -10,6 +10,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "forms/DialogScale.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/MainWindowService.h"
 #include "lang/FormLanguage.h"
@@ -106,6 +107,7 @@ void LanguageSwitcher::ApplyLanguage() {
   for (QWidget* form : forms) {
     if (!IsFormName(form->objectName())) continue;
     ReapplyFormTexts(*form, form->objectName().toStdString(), language);
+    if (form->property(FollowsDesktopFontProperty).toBool()) form->setFont(AtDesktopSize(form->font()));
     FitTexts(*form);
   }
   emit LanguageApplied();
