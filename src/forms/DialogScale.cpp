@@ -36,8 +36,17 @@ void ScaleChildren(QWidget& parent, double factor) {
 
 }  // namespace
 
+namespace {
+// The desktop's size at 96 ppi, as the dialogs' pixels are: the platform's own resolution
+// would make a 9 pt desktop 13 px on a Wayland output and grow every dialog for nothing.
+int DesktopPixels() {
+  const QFont desktop = QApplication::font();
+  return desktop.pointSizeF() > 0 ? qRound(desktop.pointSizeF() * 96.0 / 72.0) : QFontInfo(desktop).pixelSize();
+}
+}  // namespace
+
 QFont AtDesktopSize(QFont font) {
-  const int desktop = QFontInfo(QApplication::font()).pixelSize();
+  const int desktop = DesktopPixels();
   if (font.pixelSize() <= 0) font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
   if (desktop > font.pixelSize()) font.setPixelSize(desktop);
   return font;
