@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -217,10 +218,13 @@ bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
       // The key menu comes from the release or the Menu key; no second menu.
       if (label) return true;
       break;
-    case QEvent::FocusIn:
-      ShowKeyPicture(k);
+    case QEvent::FocusIn: {
+      // The window's start gives key 1 the focus: the keypad stays plain until the user moves.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) ShowKeyPicture(k);
       if (label) ShowLabelFocus(label, true);
       break;
+    }
     case QEvent::FocusOut:
       if (label) ShowLabelFocus(label, false);
       break;

@@ -333,6 +333,7 @@ TEST_F(MainWindow, TabGoesThroughTheKeysThenLoadingThenTheToolBar) {
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   EXPECT_EQ(QApplication::focusWidget(), KeyLabel(1)->focusProxy());
+  EXPECT_EQ(form->ShownPicture(), -1) << "the start highlights a key nobody chose";
   QStringList order;
   for (int i = 0; i < 21; ++i) {
     QWidget* w = QApplication::focusWidget();
