@@ -576,6 +576,20 @@ TEST_F(MainWindow, HelpOpensThePageOrNamesItWhenMissing) {
   EXPECT_EQ(prompt.boxes.size(), 1u);
 }
 
+// The pack's language picks its page; a language without one opens the English page.
+TEST_F(MainWindow, HelpOpensThePageOfThePacksLanguage) {
+  for (const char* name : {"VT712.htm", "VT712.de.htm"}) {
+    QFile page(dir.filePath(QStringLiteral("share/") + name));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+  }
+  WritePack("0=1031\n");
+  Create();
+  Item("Help2")->trigger();
+  ASSERT_EQ(urls.urls.size(), 1u);
+  EXPECT_EQ(urls.urls[0].toLocalFile().toStdString(), dir.filePath("share/VT712.de.htm").toStdString());
+}
+
 TEST_F(MainWindow, AboutShowsNameAndVersionAndAnyClickOrKeyClosesIt) {
   Create();
   TAboutBox* about = form->AboutBox();
