@@ -407,6 +407,7 @@ bool TForm1::event(QEvent* e) {
   if (e->type() == static_cast<QEvent::Type>(WM_OPENPROFILE)) {
     ReportMissingFiles();
     language_->ReportPackProblems();
+    language_->ReportMissingFonts();
     files_.OpenProfileFromCommandLine(static_cast<OpenProfileEvent*>(e)->CommandLine);
     ShowCaption();
     return true;
