@@ -26,6 +26,7 @@
 #include "keycfg/DesktopServices.h"
 #include "keycfg/FileChooser.h"
 #include "lang/FormLanguage.h"
+#include "lang/PackSearch.h"
 #include "keycfg/HelpPage.h"
 #include "keycfg/KeyCommands.h"
 #include "profile/LibraryOperations.h"
@@ -418,6 +419,7 @@ bool TForm1::event(QEvent* e) {
   if (e->type() == static_cast<QEvent::Type>(WM_OPENPROFILE)) {
     ReportMissingFiles();
     language_->ReportPackProblems();
+    language_->ReportMissingFonts();
     files_.OpenProfileFromCommandLine(static_cast<OpenProfileEvent*>(e)->CommandLine);
     ShowCaption();
     return true;
@@ -534,7 +536,8 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Help2Click() {
-  OpenHelpPage(HelpPagePath(env_.dataDirectory), env_.urls, env_.prompt, state_.QText(WarningTitle), this,
+  // The page of the pack's language when one is installed beside the English page.
+  OpenHelpPage(HelpPagePath(env_.dataDirectory, LanguageCodeOfId(state_.Language.LanguageId)), env_.urls, env_.prompt, state_.QText(WarningTitle), this,
                {state_.QText(HelpNotFoundText), state_.QText(HelpNotOpenedText)});
 }
 

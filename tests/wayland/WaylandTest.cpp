@@ -8,7 +8,8 @@
 // - A compositor shortcut (Super+Return, bound in sway) typed while recording reaches the
 //   macro editor, not sway; after Stop it reaches sway again.
 // - Key names follow the keymap of the seat's keyboard (a German one of our own), also when
-//   that keyboard comes after the program started.
+//   that keyboard comes after the program started, and in the loader's question (read over
+//   AT-SPI) on a French seat.
 // - Capture with the compositor's key repeat (done by Qt in the client): Escape held two
 //   seconds ends it, and a key held three seconds on a busy machine is one press, one release.
 //
@@ -34,6 +35,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -696,6 +698,56 @@ TEST_F(OnSway, AKeyHeldForThreeSecondsOnABusyMachineIsOnePressAndOneRelease) {
     events += (code == 23 ? "W" : "code " + std::to_string(code)) + ((flags & 0x80) ? "^" : "v") + " ";
   }
   EXPECT_EQ(events, "Wv W^ Wv W^ Wv W^ ") << action.toHex(' ').toStdString();
+}
+
+// The loader's dialog names keys with the compositor's keymap, not the system's: on a French
+// seat the key at the US Q position is "A" in what the checks find, even where the system's
+// layout (XKB_DEFAULT_LAYOUT) is Russian. The question's words are read as a screen reader
+// reads them (AT-SPI on a session bus of the test's own).
+TEST_F(OnSway, TheLoadersDialogNamesKeysWithTheSeatsKeymap) {
+  if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+      QProcess::execute("/usr/bin/python3", {"-c", "import pyatspi"}) != 0)
+    GTEST_SKIP() << "dbus-run-session or python3-pyatspi is missing (scripts/deps.sh installs them)";
+  LayoutKeyboard french("fr");
+  ASSERT_TRUE(french.ready) << "the French keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("stuck.V72");
+  const Bytes stuck = Action({17, 0x00}, 0xA0);   // pressed at the US Q position, never released
+  fixture::ProfileBytes bytes(1);
+  bytes.code(2, 10).action(2, stuck).displayText(2, u"Stuck").name(0, u"Stuck").body(0, stuck);
+  ASSERT_TRUE(bytes.writeTo(profile));
+
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+  env.insert("HOME", dir.path());
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  env.insert("XKB_DEFAULT_LAYOUT", "ru");
+  env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  env.insert("QT_ACCESSIBILITY", "1");
+  env.insert("NO_AT_BRIDGE", "0");
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The loader and the reader on one private session bus; the loader's status is the run's.
+  run.start("dbus-run-session",
+            {"--", "bash", "-c", "\"$1\" \"$2\" & pid=$!; /usr/bin/python3 \"$3\" \"$pid\" 'never released'; wait \"$pid\"",
+             "run", QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), profile, QStringLiteral(V72_WAYLAND_TEST_DIR "/atspi_text.py")});
+  ASSERT_TRUE(run.waitForStarted(10000));
+  QByteArray said;
+  EXPECT_TRUE(WaitFor([&] {
+    run.waitForReadyRead(200);
+    said += run.readAllStandardOutput();
+    return said.contains("never released") || run.state() != QProcess::Running;
+  }, 30000)) << "the question was never read";
+  EXPECT_TRUE(said.contains("A is pressed and never released")) << said.toStdString();
+  EXPECT_FALSE(said.contains("Q is pressed")) << said.toStdString();
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-loader-french-seat.png")});
+
+  ASSERT_TRUE(french.Send("tap 1"));   // Escape: Cancel, nothing sent
+  ASSERT_TRUE(run.waitForFinished(15000)) << "the loader hangs";
+  EXPECT_NE(run.exitCode(), 0) << "Escape did not cancel the download";
 }
 
 }  // namespace
