@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) {
     macros.CurrentKey = static_cast<std::int16_t>(i);
     const MacroEntry& e = macros.Library.At(static_cast<std::size_t>(i));
-    macros.WriteCurrentSlot(e.body, e.name);
+    macros.WriteCurrentSlot(e.body, e.name.Units());
     macros.SetAssignCode(AssignMacroBase + i);
   }
   macros.CurrentKey = 14;

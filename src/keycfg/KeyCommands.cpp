@@ -57,7 +57,7 @@ bool AssignLibraryMacro(KeyCfgState& state, std::size_t m) {
   ProfileState& p = state.Profile;
   if (m >= p.Library.Count()) return false;
   const MacroEntry& macro = p.Library.At(m);
-  p.WriteCurrentSlot(macro.body, macro.name);
+  p.WriteCurrentSlot(macro.body, macro.name.Units());
   p.SetAssignCode(AssignMacroBase + static_cast<std::int32_t>(m));
   p.ModifiedLevel = KeyChangedLevel;
   return true;

@@ -84,7 +84,7 @@ EditorStart BeginEditing(KeyCfgState& state) {
       const MacroEntry& macro = library.At(static_cast<std::size_t>(state.SelectedMacro));
       const MacroEditView view = EditViewKeepingAll(macro.body, words, state.Names());
       list.Load(view);
-      start.name = macro.name;
+      start.name = macro.name.Units();
       start.radio = view.radio;
       start.interval = view.interval;
       start.loaded = true;

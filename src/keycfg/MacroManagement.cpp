@@ -26,7 +26,7 @@ std::vector<KeyUse> KeysUsingMacro(const ProfileState& profile, std::size_t i) {
 
 std::u16string DeleteQuestionText(const KeyCfgState& state, std::size_t i) {
   const ProfileState& p = state.Profile;
-  QString text = state.QText(DeleteMacroQuestionText).arg(ShownName(QString::fromStdU16String(p.Library.At(i).name)));
+  QString text = state.QText(DeleteMacroQuestionText).arg(ShownName(QString::fromStdU16String(p.Library.At(i).name.Units())));
   const std::vector<KeyUse> uses = KeysUsingMacro(p, i);
   if (uses.empty()) return (text + u'\n' + state.QText(NoKeyUsesText)).toStdU16String();
   QStringList keys;
@@ -50,7 +50,7 @@ bool AssignMacro(KeyCfgState& state, std::size_t i) {
   ProfileState& p = state.Profile;
   if (i >= p.Library.Count()) return false;
   const MacroEntry macro = p.Library.At(i);
-  const std::optional<std::size_t> t = MoveMacroToEnd(p, i, macro.name, macro.body);
+  const std::optional<std::size_t> t = MoveMacroToEnd(p, i, macro.name.Units(), macro.body);
   if (!t) return false;
   state.SelectedMacro = static_cast<std::int32_t>(*t);
   return AssignLibraryMacro(state, *t);

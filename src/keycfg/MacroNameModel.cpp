@@ -13,7 +13,7 @@ int MacroNameModel::rowCount(const QModelIndex& parent) const { return parent.is
 QVariant MacroNameModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= library_.Count()) return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
-    return ShownName(QString::fromStdU16String(library_.At(static_cast<std::size_t>(index.row())).name));
+    return ShownName(QString::fromStdU16String(library_.At(static_cast<std::size_t>(index.row())).name.Units()));
   return {};
 }
 

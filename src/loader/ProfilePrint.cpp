@@ -112,7 +112,7 @@ QByteArray ProfileText(const KeyProfile& profile, const MacroLibrary& library, c
   }
   for (std::size_t i = 0; i < library.Count(); ++i) {
     const MacroEntry& e = library.At(i);
-    out += "Macro " + QByteArray::number(static_cast<qulonglong>(i)) + ": " + QuotedText(e.name) + "\n";
+    out += "Macro " + QByteArray::number(static_cast<qulonglong>(i)) + ": " + QuotedText(e.name.Units()) + "\n";
     AppendActionText(out, e.body, "    ", names);
   }
   return out;
@@ -131,7 +131,7 @@ QByteArray ProfileJson(const KeyProfile& profile, const MacroLibrary& library, c
   w.Key("macros"), w.BeginArray();
   for (const MacroEntry& e : library.Entries()) {
     w.BeginObject();
-    w.Key("name"), w.String(e.name);
+    w.Key("name"), w.String(e.name.Units());
     w.Key("bytes"), w.Hex(e.body);
     w.EndObject();
   }

@@ -84,7 +84,7 @@ void KeyMenuView::BuildMacroSection() {
   TntPopupMenu1->insertAction(N3, separator);
   macroItems_.push_back(separator);
   for (const MacroMenuItem& item : plan.items) {
-    const QString name = QString::fromStdU16String(library.At(item.index).name);
+    const QString name = QString::fromStdU16String(library.At(item.index).name.Units());
     auto* a = new QAction(ItemCaption(name), TntPopupMenu1);
     a->setToolTip(PlainToolTip(name));
     a->setObjectName(QStringLiteral("Macro%1").arg(item.index));

@@ -26,7 +26,7 @@ std::optional<std::size_t> FindMacroByName(const MacroLibrary& library, std::u16
   const QString wanted = ToQString(FieldText(name));
   for (std::size_t i = 0; i < library.Count(); ++i) {
     if (except && *except == i) continue;
-    if (ToQString(library.At(i).name).compare(wanted, Qt::CaseInsensitive) == 0) return i;
+    if (ToQString(library.At(i).name.Units()).compare(wanted, Qt::CaseInsensitive) == 0) return i;
   }
   return std::nullopt;
 }
@@ -58,7 +58,7 @@ std::optional<std::size_t> MoveMacroToEnd(ProfileState& state, std::size_t i, st
     if (codes[j] != oldCode) continue;
     KeySlot& slot = state.Profile.keySlots[j];
     slot.action = body;
-    slot.displayText = state.Library.At(t).name;
+    slot.displayText = state.Library.At(t).name.Units();
     state.Profile.AssignCode[j] = static_cast<std::int32_t>(AssignMacroBase + t);
   }
   state.ModifiedLevel = KeyChangedLevel;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "profile/KeyProfile.h"
+#include "profile/MacroName.h"
 
 namespace v72 {
 
 struct MacroEntry {
-  std::u16string name;   // at most MaxTextUnits units
+  MacroName name;   // at most MaxTextUnits units
   KeyAction body{};      // a key action in macro layout
 
   bool operator==(const MacroEntry&) const = default;

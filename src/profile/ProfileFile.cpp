@@ -27,8 +27,8 @@ void PutU16(char* p, std::uint16_t v) {
 // A 256-unit text field: up to its zero unit; a field without one reads as its first
 // MaxTextUnits units so the text always fits back with its terminator.
 // One pass and one string: 65,535 names are read at the speed of the file.
-std::u16string ReadTextField(const std::uint8_t* p) {
-  char16_t units[TextFieldUnits];
+// The field's text in `units`: up to its first zero unit, cut as a text field holds it.
+std::u16string_view FieldUnits(const std::uint8_t* p, char16_t (&units)[TextFieldUnits]) {
   std::size_t n = 0;
   for (; n < TextFieldUnits; ++n) {
     const std::uint16_t unit = ReadU16(p + 2 * n);
@@ -36,7 +36,17 @@ std::u16string ReadTextField(const std::uint8_t* p) {
     units[n] = unit;
   }
   const std::u16string_view text(units, n);
-  return std::u16string(text.substr(0, SafeCutLength(text, MaxTextUnits)));
+  return text.substr(0, SafeCutLength(text, MaxTextUnits));
+}
+
+std::u16string ReadTextField(const std::uint8_t* p) {
+  char16_t units[TextFieldUnits];
+  return std::u16string(FieldUnits(p, units));
+}
+
+MacroName ReadNameField(const std::uint8_t* p) {
+  char16_t units[TextFieldUnits];
+  return MacroName(FieldUnits(p, units));
 }
 
 // The text as the field holds it (cut as FieldText cuts), then zero units to the end of the
@@ -96,7 +106,8 @@ bool StreamProfile(const KeyProfile& profile, const MacroLibrary& library, const
   for (std::size_t i = 0; i < n; ++i) {
     char* name = out.Take(NameRecordSize);
     if (!name) return false;
-    PutTextField(name, entries[i].name);
+    char16_t units[TextFieldUnits];
+    PutTextField(name, entries[i].name.CopyUnits(units, TextFieldUnits));
   }
   for (std::size_t i = 0; i < n; ++i) {
     char* body = out.Take(KeyActionSize);
@@ -197,8 +208,8 @@ bool ParseRecords(const std::uint8_t* header, Next&& next, KeyProfile& profile, 
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* name = next(NameRecordSize);
     if (!name) return false;
-    if (macros) entries[i].name = ReadTextField(name);
-    if (MacroEntry* entry = named.Find(i)) entry->name = ReadTextField(name);
+    if (macros) entries[i].name = ReadNameField(name);
+    if (MacroEntry* entry = named.Find(i)) entry->name = ReadNameField(name);
   }
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* body = next(KeyActionSize);

@@ -45,7 +45,7 @@ KeyAction WordAction(const KeyMeaning& m, int key, const KeyAction* macroBody) {
   return a;
 }
 
-std::u16string WordLabel(const KeyMeaning& m, int key, const std::u16string* macroName) {
+std::u16string WordLabel(const KeyMeaning& m, int key, const MacroName* macroName) {
   switch (m.word) {
     case KeyWord::Nothing: return std::u16string(NormalText);
     case KeyWord::MacroOff: return std::u16string(MacroOffLabel);
@@ -53,7 +53,7 @@ std::u16string WordLabel(const KeyMeaning& m, int key, const std::u16string* mac
     case KeyWord::SingleKey: return KeyNameOfCode(m.code, UsKeyNames()).value_or(std::u16string());
     case KeyWord::MouseButton:
       return m.code >= LeftMouseCode && m.code <= RightMouseCode ? MouseLabels[m.code - LeftMouseCode] : u"";
-    case KeyWord::Macro: return macroName ? *macroName : std::u16string();
+    case KeyWord::Macro: return macroName ? macroName->Units() : std::u16string();
   }
   return {};
 }

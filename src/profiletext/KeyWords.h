@@ -7,6 +7,7 @@
 #include <string>
 
 #include "profile/KeyProfile.h"
+#include "profile/MacroName.h"
 
 namespace v72 {
 
@@ -26,7 +27,7 @@ std::optional<KeyWord> WordOfCode(std::int32_t code, std::size_t macroCount);
 KeyAction WordAction(const KeyMeaning& meaning, int key, const KeyAction* macroBody);
 
 // The label a word shows; a macro's is its name.
-std::u16string WordLabel(const KeyMeaning& meaning, int key, const std::u16string* macroName);
+std::u16string WordLabel(const KeyMeaning& meaning, int key, const MacroName* macroName);
 
 // The meaning of `action` under `word` when the word produces exactly these bytes.
 std::optional<KeyMeaning> MatchAction(KeyWord word, const KeyAction& action, int key, const KeyAction* macroBody);

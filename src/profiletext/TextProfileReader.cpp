@@ -631,7 +631,7 @@ class Reader {
 
   // Keys name macros that may come after them: resolved once the library is read.
   void Resolve() {
-    std::unordered_map<std::u16string_view, long> byName;   // index, or -1 when shared
+    MacroNameIndex<long> byName;   // index, or -1 when shared
     bool indexed = false;
     for (int j = 0; j < SlotCount; ++j) {
       const KeySpec& spec = keys_[static_cast<std::size_t>(j)];
@@ -656,12 +656,13 @@ class Reader {
         } else {
           if (!indexed) {
             for (std::size_t i = 0; i < macros.size(); ++i) {
-              const auto [it, added] = byName.emplace(macros[i].name, static_cast<long>(i));
+              const auto [it, added] = byName.emplace(std::cref(macros[i].name), static_cast<long>(i));
               if (!added) it->second = -1;
             }
             indexed = true;
           }
-          const auto it = byName.find(*spec.macroName);
+          const MacroName wanted(*spec.macroName);
+          const auto it = byName.find(std::cref(wanted));
           if (it == byName.end()) Refuse(spec.macroAt, "no macro of the library has this name" + NearestMacros(*spec.macroName));
           if (it->second < 0)
             Refuse(spec.macroAt, "more than one macro has this name; name the one you mean by its position, "
@@ -688,7 +689,7 @@ class Reader {
     if (macros.size() > 2000) return "";
     std::vector<std::pair<std::size_t, std::size_t>> scored;
     for (std::size_t i = 0; i < macros.size(); ++i) {
-      const std::u16string& m = macros[i].name;
+      const std::u16string m = macros[i].name.Units();
       std::vector<std::size_t> row(m.size() + 1);
       for (std::size_t k = 0; k <= m.size(); ++k) row[k] = k;
       for (std::size_t a = 1; a <= name.size(); ++a) {
@@ -705,7 +706,7 @@ class Reader {
     std::stable_sort(scored.begin(), scored.end());
     std::string out = "; nearest names:";
     for (std::size_t i = 0; i < scored.size() && i < 3; ++i)
-      out += (i ? ", " : " ") + Quote(QString::fromStdU16String(macros[scored[i].second].name).toStdString());
+      out += (i ? ", " : " ") + Quote(QString::fromStdU16String(macros[scored[i].second].name.Units()).toStdString());
     return out;
   }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "profile/ProfileText.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/KeyWords.h"
 #include "profiletext/TextProfileWords.h"
@@ -132,11 +133,11 @@ class TextOut {
 
 // Names that more than one macro has: keys name those macros by their position.
 std::vector<bool> SharedNames(const MacroLibrary& library) {
-  std::unordered_map<std::u16string_view, std::size_t> first;
+  MacroNameIndex<std::size_t> first;
   std::vector<bool> shared(library.Count(), false);
   const std::vector<MacroEntry>& entries = library.Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto [it, added] = first.emplace(entries[i].name, i);
+    const auto [it, added] = first.emplace(std::cref(entries[i].name), i);
     if (!added) shared[i] = shared[it->second] = true;
   }
   return shared;
@@ -191,15 +192,18 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
       out.Put("{mouse: ");
       out.Put(MouseWords[m.code - 115]);
       break;
-    case KeyWord::Macro:
-      if (shared[macro] || HasLoneSurrogate(entry->name)) {
+    case KeyWord::Macro: {
+      char16_t units[TextFieldUnits];
+      const std::u16string_view name = entry->name.CopyUnits(units, TextFieldUnits);
+      if (shared[macro] || HasLoneSurrogate(name)) {
         out.Put("{macro_number: ");
         out.Put(std::to_string(macro + 1));
       } else {
         out.Put("{macro: ");
-        out.Quoted(entry->name);
+        out.Quoted(name);
       }
       break;
+    }
   }
   if (plain && (m.word == KeyWord::Nothing || m.word == KeyWord::MacroOff || m.word == KeyWord::Default)) {
     out.Put('\n');
@@ -223,7 +227,8 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
 
 void WriteMacro(TextOut& out, const MacroEntry& e) {
   out.Put("  - ");
-  out.TextMember("name", e.name);
+  char16_t units[TextFieldUnits];
+  out.TextMember("name", e.name.CopyUnits(units, TextFieldUnits));
   out.Put("\n    play: ");
   const std::uint8_t kind = e.body[KindByte];
   if (kind >= PlayOnce && kind <= RepeatUntilPressed) out.Put(PlayNames[kind - PlayOnce]);

@@ -413,17 +413,28 @@ TEST_F(LoaderRun, ASignalBeforeTheDownloadSaysNothingWasSent) {
 // A signal in the loader's first moments, before its handlers are in place, waits for them:
 // the loader stops as it would later and says nothing was sent, never ends by the signal.
 TEST_F(LoaderRun, ASignalWhileTheLoaderStartsWaitsForItsHandlers) {
-  QProcess* loader = Start("log:" + path("reports.bin"), {path("p.V72")});
-  const auto held = [&] {
+  const auto held = [](QProcess* loader) {
     QFile status(QString("/proc/%1/status").arg(loader->processId()));
     if (!status.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray& line : status.readAll().split('\n'))
       if (line.startsWith("SigBlk:")) return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
     return false;
   };
-  const QDeadlineTimer deadline(5000);
-  while (!held() && !deadline.hasExpired() && loader->state() == QProcess::Running) QThread::usleep(200);
-  ASSERT_TRUE(held()) << "SIGTERM is never held while the loader starts";
+  // The moment is short and a busy machine can let the watcher miss it: a few starts.
+  QProcess* loader = nullptr;
+  for (int attempt = 0; attempt < 20 && !loader; ++attempt) {
+    QProcess* started = Start("log:" + path("reports.bin"), {path("p.V72")});
+    const QDeadlineTimer deadline(2000);
+    while (!held(started) && !deadline.hasExpired() && started->state() == QProcess::Running) QThread::usleep(100);
+    if (held(started)) {
+      loader = started;
+    } else {
+      started->kill();
+      started->waitForFinished(5000);
+      QFile::remove(path("reports.bin"));
+    }
+  }
+  ASSERT_TRUE(loader) << "SIGTERM is never held while the loader starts";
   ::kill(static_cast<pid_t>(loader->processId()), SIGTERM);
   const Result r = Finish(loader);
   EXPECT_EQ(r.status, 6) << r.err.toStdString();

@@ -107,7 +107,7 @@ class Dialogs : public ::testing::Test {
   }
   std::vector<std::u16string> Names() const {
     std::vector<std::u16string> n;
-    for (const MacroEntry& e : state.Profile.Library.Entries()) n.push_back(e.name);
+    for (const MacroEntry& e : state.Profile.Library.Entries()) n.push_back(e.name.Units());
     return n;
   }
   void Library(std::initializer_list<const char16_t*> names) {
@@ -120,7 +120,7 @@ class Dialogs : public ::testing::Test {
   void Use(int key, std::int32_t code) {
     const MacroEntry& m = state.Profile.Library.At(static_cast<std::size_t>(code - 10));
     state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].action = m.body;
-    state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].displayText = m.name;
+    state.Profile.Profile.keySlots[static_cast<std::size_t>(key)].displayText = m.name.Units();
     state.Profile.Profile.AssignCode[static_cast<std::size_t>(key)] = code;
   }
   void SelectMacro(int row) {

@@ -67,13 +67,13 @@ class Editing : public ::testing::Test {
   void Use(int mode, int key, std::int32_t code) {
     s.Profile.Profile.AssignCode[static_cast<std::size_t>(mode * 15 + key)] = code;
     s.Profile.Profile.keySlots[static_cast<std::size_t>(mode * 15 + key)].action = s.Profile.Library.At(static_cast<std::size_t>(code - 10)).body;
-    s.Profile.Profile.keySlots[static_cast<std::size_t>(mode * 15 + key)].displayText = s.Profile.Library.At(static_cast<std::size_t>(code - 10)).name;
+    s.Profile.Profile.keySlots[static_cast<std::size_t>(mode * 15 + key)].displayText = s.Profile.Library.At(static_cast<std::size_t>(code - 10)).name.Units();
   }
   const KeySlot& Slot(int mode, int key) const { return s.Profile.Profile.keySlots[static_cast<std::size_t>(mode * 15 + key)]; }
   std::int32_t Code(int mode, int key) const { return s.Profile.Profile.AssignCode[static_cast<std::size_t>(mode * 15 + key)]; }
   std::vector<std::u16string> Names() const {
     std::vector<std::u16string> n;
-    for (const MacroEntry& e : s.Profile.Library.Entries()) n.push_back(e.name);
+    for (const MacroEntry& e : s.Profile.Library.Entries()) n.push_back(e.name.Units());
     return n;
   }
 

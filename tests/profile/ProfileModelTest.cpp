@@ -90,7 +90,7 @@ class RemoveMacro : public ::testing::Test {
       for (int k = 0; k < 5; ++k) {
         s.Profile.AssignCode[SlotIndex(m, k)] = 10 + k;
         s.Profile.Slot(m, k).action = s.Library.At(k).body;
-        s.Profile.Slot(m, k).displayText = s.Library.At(k).name;
+        s.Profile.Slot(m, k).displayText = s.Library.At(k).name.Units();
       }
     s.Profile.AssignCode[SlotIndex(0, 9)] = 4;
   }

@@ -194,7 +194,7 @@ TEST(TextRoundTrip, TheLargestLibraryGoesThroughText) {
   for (int i = 0; i < 65535; ++i) {
     const MacroEntry& e = small.library.At(static_cast<std::size_t>(i % 200));
     std::vector<std::uint8_t> body(e.body.begin(), e.body.end());
-    big.name(i, i < 200 ? e.name : u"macro " + QString::number(i).toStdU16String()).body(i, body);
+    big.name(i, i < 200 ? e.name.Units() : u"macro " + QString::number(i).toStdU16String()).body(i, body);
   }
   for (int slot = 0; slot < 45; ++slot) big.code(slot, static_cast<std::uint16_t>(10 + 65525 - slot));
   ExpectRoundTrips(big);
