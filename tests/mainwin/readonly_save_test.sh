@@ -15,7 +15,8 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   # Nothing of root's goes along: no groups, no session, no display cookie.
   exec setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -i PATH="$PATH" LANG=C.UTF-8 ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} "$0" "$@"
+    env -i PATH="$PATH" LANG=C.UTF-8 ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+    ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$0" "$@"
 fi
 
 home="$(mktemp -d)"
