@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     auto* label = run.form->findChild<QLabel*>("TntLabel3");
     QCursor::setPos(label->mapToGlobal(label->rect().center()));   // the keypad shows key 3
     Settle();
-    run.form->OpenKeyMenu(label);
+    run.form->OpenKeyMenu(label, false);
     Settle();
     const QRect menu = run.form->KeyMenu()->geometry();
     ok &= Shoot(run.Frame().united(menu).adjusted(0, 0, 8, 8), out + "/key-menu.png");
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     auto* label = run.form->findChild<QLabel*>("TntLabel3");
     QCursor::setPos(label->mapToGlobal(label->rect().center()));
     Settle();
-    run.form->OpenKeyMenu(label);
+    run.form->OpenKeyMenu(label, false);
     Settle();
     ok &= Shoot(run.Frame().united(run.form->KeyMenu()->geometry()).adjusted(0, 0, 8, 8),
                 out + "/key-menu-" + language + ".png");

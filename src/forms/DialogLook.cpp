@@ -9,6 +9,8 @@
 #include <string_view>
 #include <QPushButton>
 
+#include "forms/DialogScale.h"
+#include "forms/ReturnPresses.h"
 #include "lang/FormLanguage.h"
 #include "lang/Language.h"
 #include "profile/ProfileText.h"
@@ -35,6 +37,7 @@ SkinData BuiltInDialogSkin() {
 }  // namespace
 
 void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState& language) {
+  // The built-in font, kept by the form's texts for a change back from a pack.
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(12);
   dialog.setFont(font);
@@ -55,7 +58,13 @@ void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState&
   dialog.setProperty(SkinDataNameProperty, QStringLiteral("form"));
   ApplySkin(&dialog, SkinData::Load(LoadSkinPath() + QStringLiteral("popskin.ini")).Over(BuiltInDialogSkin()));
   ApplyFormTexts(dialog, formName, language);
-  if (language.LanguageLoaded) dialog.setFont(PixelFont(language.UiFont));
+  // One font for the whole dialog: the skin's face (the pack's with a pack), at the desktop's
+  // size when that is larger, the layout grown with it.
+  if (language.LanguageLoaded) font = PixelFont(language.UiFont);
+  const QFont shown = AtDesktopSize(font);
+  ScaleLayout(dialog, Growth(font, shown));
+  dialog.setFont(shown);
+  dialog.setProperty(FollowsDesktopFontProperty, true);
   FitTexts(dialog);
 }
 
@@ -63,7 +72,9 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const char* skin, co
   auto* b = new QPushButton(text, parent);
   b->setObjectName(QLatin1String(name));
   b->setProperty(SkinDataNameProperty, QLatin1String(skin));
+  // No button becomes the default by having had the focus; Enter presses the focused one.
   b->setAutoDefault(false);
+  PressOnReturn(b);
   return b;
 }
 

@@ -1,3 +1,4 @@
+#include "forms/DialogScale.h"
 #include "forms/TLoadingDlg.h"
 
 #include <QCloseEvent>
@@ -66,6 +67,11 @@ void TLoadingDlg::FormCreate() {
   setFixedSize(kWidth, kHeight);
   ListBox1->hide();   // the download leaves it empty
   ApplyFormTexts(*this, "TLoadingDlg", language_);
+  // The pack's face at the desktop's size, as the other dialogs; the gauge's column grows.
+  const QFont shown = AtDesktopSize(font());
+  ScaleLayout(*this, Growth(font(), shown));
+  setFont(shown);
+  setProperty(FollowsDesktopFontProperty, true);
   FitTexts(*this);
 }
 

@@ -8,11 +8,7 @@
 namespace v72 {
 
 // Open accepts the extension in any case, and text profiles; Save As appends ".V72" itself
-// unless the name is a text profile's (.yaml, .yml, .json).
-inline constexpr char OpenFilter[] =
-    "Veltrain 712 profiles (*.V72 *.v72 *.v72.yaml *.v72.yml *.v72.json);;Text profiles (*.yaml *.yml *.json)";
-inline constexpr char SaveFilter[] = "Veltrain 712 Configuration (*.V72)";
-inline constexpr char SaveTextFilter[] = "Veltrain 712 text profile (*.v72.yaml)";
+// unless the name is a text profile's (.yaml, .yml, .json). The filters are in FileFilters.h.
 inline constexpr char TextProfileSuffix[] = ".v72.yaml";
 
 class FileChooser {

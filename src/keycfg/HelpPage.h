@@ -1,5 +1,5 @@
 #pragma once
-// The help page's place: VT712.htm in the data folder.
+// The help page's place: VT712.htm in the data folder, with its translations beside it.
 
 #include <QString>
 
@@ -9,7 +9,9 @@ namespace v72 {
 
 inline constexpr char HelpPageName[] = "VT712.htm";
 
-QString HelpPagePath(const QString& dataDirectory);
+// The page in the language of `languageCode` (ISO 639, "de"): VT712.<code>.htm beside the
+// English page when it is there, else the English page. Empty or "en": the English page.
+QString HelpPagePath(const QString& dataDirectory, const QString& languageCode = {});
 
 class UrlOpener;
 class Prompt;

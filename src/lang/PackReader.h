@@ -41,6 +41,7 @@ class LanguagePack {
   // The text of `number`; null when the pack has none. An empty value counts as none.
   const std::u16string* Find(std::int64_t number) const;
   bool Empty() const { return texts_.empty(); }
+  const std::unordered_map<std::uint32_t, std::u16string>& Texts() const { return texts_; }
 
   // Called by the reader for every key of the section, in file order: the first wins.
   void Add(std::uint32_t number, std::u16string text);

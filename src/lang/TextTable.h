@@ -63,7 +63,8 @@ int MessageSlotOf(int number);
 // Our own texts, beyond the numbers above: what the program shows besides the original
 // windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
-// download left and accessible names, 400-409 key names, 410-419 capture.
+// download left and accessible names, 306-309 the file dialogs' filters,
+// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 419;
 std::span<const TextNumber> OwnTextNumbers();
@@ -176,6 +177,14 @@ enum OwnText : int {
   KeysUseText = 303,               // %1: the keys
   UsingKeyText = 304,              // %1: the key's number
   UsingKeyOfModeText = 305,        // %1: the key's number, %2: the mode's letter
+  OpenProfilesFilterText = 306,    // the file dialogs' filter names; the patterns follow
+  OpenTextProfilesFilterText = 307,
+  SaveProfileFilterText = 308,
+  SaveTextProfileFilterText = 309,
+  PackHalfUnitText = 310,
+  PackHalfPairText = 311,
+  PackNotUtf8Text = 312,
+  MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
 };
 

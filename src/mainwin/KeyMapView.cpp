@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,6 +121,8 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
   for (int i = 0; i + 1 < KeyCount; ++i) QWidget::setTabOrder(keyPanels_[static_cast<std::size_t>(i)], keyPanels_[static_cast<std::size_t>(i + 1)]);
 }
 
+QWidget* KeyMapView::KeyFocus(int k) const { return keyPanels_[static_cast<std::size_t>(k - 1)]; }
+
 QStringList KeyMapView::LoadPictures() {
   QStringList missing;
   const QString keypad = skinDirectory_ + QStringLiteral("keypad.bmp");
@@ -196,7 +199,7 @@ bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
       emit KeySelected(k);
       if (label) {
-        emit KeyMenuRequested(label);
+        emit KeyMenuRequested(label, false);
         return true;
       }
       break;
@@ -206,7 +209,7 @@ bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Menu) {
           ShowKeyPicture(k);
           emit KeySelected(k);
-          emit KeyMenuRequested(label);
+          emit KeyMenuRequested(label, true);
           return true;
         }
       }
@@ -215,10 +218,13 @@ bool KeyMapView::eventFilter(QObject* watched, QEvent* e) {
       // The key menu comes from the release or the Menu key; no second menu.
       if (label) return true;
       break;
-    case QEvent::FocusIn:
-      ShowKeyPicture(k);
+    case QEvent::FocusIn: {
+      // The window's start gives key 1 the focus: the keypad stays plain until the user moves.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) ShowKeyPicture(k);
       if (label) ShowLabelFocus(label, true);
       break;
+    }
     case QEvent::FocusOut:
       if (label) ShowLabelFocus(label, false);
       break;

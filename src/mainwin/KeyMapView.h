@@ -48,13 +48,16 @@ class KeyMapView : public QObject {
   void SetLabelFont(const QFont& font);
 
   void ShowKeyPicture(int keyNumber);
+  // What holds key k's keyboard focus (k from 1), for the window's Tab order.
+  QWidget* KeyFocus(int k) const;
   int ShownPicture() const { return shownPicture_; }   // -1: the keypad without a highlight
 
  signals:
   // A key was pointed at with a release (its button or label) or reached from the keyboard.
   void KeySelected(int keyNumber);
   // Release on a key's label, or Enter, Space or the Menu key on a focused one.
-  void KeyMenuRequested(QLabel* label);
+  // byKeyboard: the menu opens with its first item current, for the arrow keys and Enter.
+  void KeyMenuRequested(QLabel* label, bool byKeyboard);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

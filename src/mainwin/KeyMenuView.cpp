@@ -61,10 +61,18 @@ QMenu* KeyMenuView::Menu() {
   return TntPopupMenu1;
 }
 
-void KeyMenuView::PopupAt(const QPoint& globalPosition) {
+void KeyMenuView::PopupAt(const QPoint& globalPosition, bool firstCurrent) {
   BuildMacroSection();
   UpdateChecks();
   TntPopupMenu1->popup(globalPosition);
+  // Opened from the keyboard, no item current would leave Enter doing nothing.
+  if (!firstCurrent) return;
+  for (QAction* a : TntPopupMenu1->actions()) {
+    if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+      TntPopupMenu1->setActiveAction(a);
+      return;
+    }
+  }
 }
 
 void KeyMenuView::BuildMacroSection() {

@@ -30,7 +30,8 @@ class KeyMenuView : public QObject {
   void MarkStale() { stale_ = true; }
   // The current key's choice checked, the others not.
   void UpdateChecks();
-  void PopupAt(const QPoint& globalPosition);
+  // firstCurrent: the first item is current, as a menu opened from the keyboard needs.
+  void PopupAt(const QPoint& globalPosition, bool firstCurrent = false);
 
  signals:
   void SingleKeyChosen();

@@ -10,8 +10,10 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "forms/DialogScale.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/MainWindowService.h"
+#include "lang/FontCoverage.h"
 #include "lang/FormLanguage.h"
 #include "platform/Prompt.h"
 #include "platform/TextFit.h"
@@ -89,6 +91,7 @@ void LanguageSwitcher::Choose(std::uint16_t languageId) {
   window_.RebuildMacroMenu();
   BuildMenu();
   ReportPackProblems();
+  ReportMissingFonts();
   // An explicit UILANG.lng wins over the menu; say so rather than seem to ignore the click.
   const PackOrigin origin = state_.Language.Origin;
   if (origin == PackOrigin::UserFolder || origin == PackOrigin::ProgramFolder)
@@ -106,6 +109,7 @@ void LanguageSwitcher::ApplyLanguage() {
   for (QWidget* form : forms) {
     if (!IsFormName(form->objectName())) continue;
     ReapplyFormTexts(*form, form->objectName().toStdString(), language);
+    if (form->property(FollowsDesktopFontProperty).toBool()) form->setFont(AtDesktopSize(form->font()));
     FitTexts(*form);
   }
   emit LanguageApplied();
@@ -116,12 +120,24 @@ void LanguageSwitcher::ReportPackProblems() {
   const std::vector<PackProblem> problems = std::exchange(state_.Language.PackProblems, {});
   if (problems.empty()) return;
   const PackReasonWords words{state_.QText(PackNotRegularText), state_.QText(PackBrokenLinkText),
-                              state_.QText(PackTooLargeText), state_.QText(PackNotTextText),
-                              state_.QText(PackNoLanguageIdText)};
+                              state_.QText(PackTooLargeText),    state_.QText(PackNotTextText),
+                              state_.QText(PackNoLanguageIdText), state_.QText(PackHalfUnitText),
+                              state_.QText(PackHalfPairText),    state_.QText(PackNotUtf8Text)};
   QStringList lines;
   for (const PackProblem& p : problems)
     lines << state_.QText(PackUnusableText) + u'\n' + p.path + QStringLiteral("\n(") + PackReasonText(p.why, words) + u')';
   prompt_.Message(&form_, state_.QText(WarningTitle), lines.join(QStringLiteral("\n\n")));
+}
+
+void LanguageSwitcher::ReportMissingFonts() {
+  const LanguageState& language = state_.Language;
+  if (!language.LanguageLoaded) return;
+  QStringList unsaid;
+  for (const QString& script : MissingWritingSystems(language.Pack, language.UiFont))
+    if (!fontsSaid_.contains(script)) unsaid << script;
+  if (unsaid.isEmpty()) return;
+  for (const QString& script : unsaid) fontsSaid_.insert(script);
+  prompt_.Message(&form_, state_.QText(WarningTitle), state_.QText(MissingFontText).arg(unsaid.join(QStringLiteral(", "))));
 }
 
 void LanguageSwitcher::InstallQtTranslation() {

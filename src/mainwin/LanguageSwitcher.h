@@ -7,6 +7,8 @@
 #include <functional>
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 #include "lang/Language.h"
 
@@ -38,6 +40,8 @@ class LanguageSwitcher : public QObject {
   void Choose(std::uint16_t languageId);
   // The packs the set-up passed over, said once.
   void ReportPackProblems();
+  // The writings of the pack that no installed font shows, each said once a run.
+  void ReportMissingFonts();
   // Qt's own buttons and shortcut names in the current language.
   void InstallQtTranslation();
 
@@ -59,6 +63,7 @@ class LanguageSwitcher : public QObject {
   std::function<void(std::uint16_t)> keepLanguage_;
   bool packsListed_ = false;
   QTranslator* qtTranslator_ = nullptr;
+  QSet<QString> fontsSaid_;
 };
 
 }  // namespace v72

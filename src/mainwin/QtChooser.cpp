@@ -29,14 +29,15 @@ QUrl StartUrl(const QString& current) {
 }  // namespace
 
 std::optional<QString> QtFileChooser::ChooseOpenFile(const QString& current) {
-  return ChosenPath(QFileDialog::getOpenFileUrl(owner_, QString(), StartUrl(current), QLatin1String(OpenFilter)));
+  return ChosenPath(QFileDialog::getOpenFileUrl(owner_, QString(), StartUrl(current), OpenFilterOf(Words())));
 }
 
 std::optional<QString> QtFileChooser::ChooseSaveFile(const QString& current) {
   // The file-exists question is ours (it also covers the name with ".V72" added). The text
   // kind offered first when the current file is one, so Save As keeps it unless changed.
-  const QString binary = QLatin1String(SaveFilter);
-  const QString text = QLatin1String(SaveTextFilter);
+  const FileFilterWords words = Words();
+  const QString binary = SaveFilterOf(words);
+  const QString text = SaveTextFilterOf(words);
   QString selected = KindOfName(current) == ProfileKind::Text ? text : binary;
   std::optional<QString> path =
       ChosenPath(QFileDialog::getSaveFileUrl(owner_, QString(), StartUrl(current), binary + QStringLiteral(";;") + text,

@@ -22,9 +22,11 @@
 #include <utility>
 
 #include "forms/CaptureHook.h"
+#include "forms/ReturnPresses.h"
 #include "keycfg/DesktopServices.h"
 #include "keycfg/FileChooser.h"
 #include "lang/FormLanguage.h"
+#include "lang/PackSearch.h"
 #include "keycfg/HelpPage.h"
 #include "keycfg/KeyCommands.h"
 #include "profile/LibraryOperations.h"
@@ -144,6 +146,17 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
 
   CheckBox1 = new QCheckBox(QStringLiteral("Real Write"), this);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  // Enter on Loading downloads, as Space does.
+  PressOnReturn(TSPDBTN_Import);
+  // The keyboard starts at key 1 and goes through the keys in order, then Loading, then the
+  // tool bar: what the window is for comes first.
+  QWidget* previous = keyMap_->KeyFocus(KeyCount);
+  QWidget::setTabOrder(previous, TSPDBTN_Import);
+  previous = TSPDBTN_Import;
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) {
+    QWidget::setTabOrder(previous, b);
+    previous = b;
+  }
 
   FormCreate();
   FitTexts(*this);
@@ -406,6 +419,7 @@ bool TForm1::event(QEvent* e) {
   if (e->type() == static_cast<QEvent::Type>(WM_OPENPROFILE)) {
     ReportMissingFiles();
     language_->ReportPackProblems();
+    language_->ReportMissingFonts();
     files_.OpenProfileFromCommandLine(static_cast<OpenProfileEvent*>(e)->CommandLine);
     ShowCaption();
     return true;
@@ -420,10 +434,10 @@ void TForm1::SelectKey(int k) {
   state_.Profile.CurrentKey = static_cast<std::int16_t>(k - 1);
 }
 
-void TForm1::OpenKeyMenu(QLabel* label) {
+void TForm1::OpenKeyMenu(QLabel* label, bool byKeyboard) {
   LastKeyLabel = label;
   SelectKey(KeyNumberOf(label->objectName()));
-  keyMenu_->PopupAt(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)));
+  keyMenu_->PopupAt(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)), byKeyboard);
 }
 
 void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile); }
@@ -522,7 +536,8 @@ void TForm1::About1Click() {
 }
 
 void TForm1::Help2Click() {
-  OpenHelpPage(HelpPagePath(env_.dataDirectory), env_.urls, env_.prompt, state_.QText(WarningTitle), this,
+  // The page of the pack's language when one is installed beside the English page.
+  OpenHelpPage(HelpPagePath(env_.dataDirectory, LanguageCodeOfId(state_.Language.LanguageId)), env_.urls, env_.prompt, state_.QText(WarningTitle), this,
                {state_.QText(HelpNotFoundText), state_.QText(HelpNotOpenedText)});
 }
 

@@ -107,7 +107,7 @@ class TForm1 : public QWidget, public MainWindowService {
   QMenu* LanguageMenu();
 
   // The key menu of a key label opens at the label's bottom-left corner.
-  void OpenKeyMenu(QLabel* label);
+  void OpenKeyMenu(QLabel* label, bool byKeyboard);
 
   // The key menu, its macro section up to date.
   QMenu* KeyMenu();

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     v72::NoResidentLoader residentLoader;
     v72::TForm1 form(state, v72::SystemEnvironment(prompt, chooser, urls, residentLoader));
     chooser.SetOwner(&form);
+    chooser.SetFilterWords([&state] { return v72::FilterWordsOf(state); });
     std::unique_ptr<FirstFrameProbe> probe;
     if (qEnvironmentVariableIsSet("V72_BENCH_FIRST_FRAME")) probe = std::make_unique<FirstFrameProbe>(form);
     form.show();

@@ -285,6 +285,36 @@ TEST_F(Dialogs, EditorListEditingWithTheButtonsAndTheDelay) {
   EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 3, 0xFF}, 0xA1, 12));
 }
 
+// Enter presses the button that has the focus, as Space does; a button the focus only passed
+// through (Delete) never becomes what Enter presses elsewhere in the dialog.
+TEST_F(Dialogs, EnterPressesTheFocusedButtonOnly) {
+  state.Profile.CurrentKey = 0;
+  state.Profile.Profile.keySlots[0].action = Action({1, 0x01, 2, 0x02, 3, 0xC3}, 0xA1, 12);
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  rec.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  SelectLine(2);
+  auto* del = In<QPushButton>(rec, "bsSkinButton4");
+  ASSERT_TRUE(del->isEnabled());
+  del->setFocus(Qt::TabFocusReason);
+  auto* list = In<QListWidget>(rec, "TntListBox1");
+  list->setFocus(Qt::TabFocusReason);
+  SelectLine(2);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.1", u"B  press", u"0.2", u"C  release", u"0.3"})) << "Enter in the list deleted";
+  del->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(del, Qt::Key_Return);
+  EXPECT_EQ(ListLines(), (Lines{u"A  press", u"0.1", u"C  release", u"0.3"}));
+  EXPECT_TRUE(rec.isVisible());
+
+  auto* cancel = In<QPushButton>(rec, "TntBitBtnCancel");
+  cancel->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(rec.isVisible()) << "Enter on CANCEL";
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 2, 0x02, 3, 0xC3}, 0xA1, 12));
+}
+
 // The controls follow the line clicked with the mouse, not the one selected before.
 TEST_F(Dialogs, EditorControlsFollowTheLineClicked) {
   state.Profile.CurrentKey = 0;

@@ -2,7 +2,7 @@
 // editor through the key hook, stores it, saves; the file must hold exactly the expected bytes.
 // Then "Loading" downloads into a simulated keypad whose memory must hold the key actions.
 // The questions that guard work keep it on Enter: DELETE's in the macro manager, and the
-// Loading dialog's after Escape.
+// Loading dialog's after Escape. The keyboard alone sets a key, records a macro and downloads.
 // Run under Xvfb (ctest starts it with xvfb-run, auto-repeat after 250 ms, every 33 ms).
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "BusyProcesses.h"
 #include "ProfileFixture.h"
 #include "XServerDriver.h"
 
@@ -91,7 +92,7 @@ TEST(KeyCfgToolX11, RecordSaveAndDownloadAMacro) {
 
 // A key held for 3 s: the X server repeats it as release/press pairs with one time stamp,
 // which Qt does not always recognise. The recording must hold one press and one release per
-// hold, however busy the machine is.
+// hold, however busy the machine is: four busy processes share its cores.
 TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
   QTemporaryDir dir;
@@ -107,12 +108,16 @@ TEST(KeyCfgToolX11, AKeyHeldForThreeSecondsIsOnePressAndOneRelease) {
   Pause(500);
   const Window editor = RecordInNewMacro(main, QStringLiteral("Hold"));
   ASSERT_FALSE(editor.id.isEmpty());
-  constexpr int Holds = 3;
-  for (int i = 0; i < Holds; ++i) {
-    Xdotool({"keydown", "w"});
-    Pause(3000);
-    Xdotool({"keyup", "w"});
-    Pause(300);
+  {
+    const testprog::BusyProcesses busy;
+    ASSERT_EQ(busy.Running(), 4);
+    constexpr int Holds = 3;
+    for (int i = 0; i < Holds; ++i) {
+      Xdotool({"keydown", "w"});
+      Pause(3000);
+      Xdotool({"keyup", "w"});
+      Pause(300);
+    }
   }
   StopStoreAndSave(editor, main);
 
@@ -252,6 +257,84 @@ TEST(KeyCfgToolX11, EscapeHeldToEndASingleKeyCaptureKeepsTheDialog) {
   Xdotool({"keyup", "Escape"});
   Pause(600);
   EXPECT_TRUE(WindowShown("^Single Key$")) << "the held Escape closed the dialog and lost the key";
+}
+
+// The keyboard alone, with no pointer event at all: key 1 gets the single key Q, key 3 a new
+// macro, and Loading sends both to the keypad. Escape held two seconds ends each capture;
+// Enter presses the focused button. Dialogs get the focus as a window manager would give it.
+TEST(KeyCfgToolX11, TheKeyboardAloneSetsAKeyRecordsAMacroAndDownloads) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("keys.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  const QString keypad = dir.filePath("keypad.bin");
+
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - keys\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+  const auto focus = [](const Window& w) { Xdotool({"windowfocus", "--sync", w.id}); };
+  const auto holdEscape = [] {
+    Xdotool({"keydown", "Escape"});
+    Pause(2600);   // past the way out, with the key repeating
+    Xdotool({"keyup", "Escape"});
+    Pause(500);
+  };
+
+  // Key 1 has the focus: its menu, Single Key... (current), the dialog's Rec (focused).
+  focus(main);
+  Xdotool({"key", "Return"});
+  Pause(400);
+  Xdotool({"key", "Return"});
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_FALSE(single.id.isEmpty());
+  Pause(400);
+  focus(single);
+  Xdotool({"key", "space"});
+  Pause(300);
+  Xdotool({"key", "q"});
+  Pause(300);
+  holdEscape();
+  Xdotool({"key", "Return"});   // OK has the focus after the capture
+  Pause(600);
+  ASSERT_FALSE(WindowShown("^Single Key$")) << "Enter on OK left the dialog open";
+
+  // Key 3: New Macro..., a name, Shift+Tab back to Rec, two keys, Escape held, Enter on OK.
+  focus(main);
+  Xdotool({"key", "--delay", "150", "Tab", "Tab", "Return", "Down", "Return"});
+  const Window editor = FindWindow("^Macro Editor$");
+  ASSERT_FALSE(editor.id.isEmpty());
+  Pause(400);
+  focus(editor);
+  Xdotool({"type", "--delay", "30", "Walk"});
+  Xdotool({"key", "--delay", "100", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+  Pause(500);
+  Xdotool({"key", "--delay", "0", "w", "a"});
+  Pause(500);
+  holdEscape();
+  Xdotool({"key", "Return"});
+  Pause(600);
+  ASSERT_FALSE(WindowShown("^Macro Editor$")) << "Enter on OK left the editor open";
+
+  // From key 3, twelve keys and then Loading.
+  focus(main);
+  QStringList tabs(13, QStringLiteral("Tab"));
+  Xdotool(QStringList{"key", "--delay", "60"} + tabs + QStringList{"Return"});
+
+  const Bytes q = Action({0x11, 0x00, 0x11, 0xC0}, 0xA3);
+  const Bytes walk = Action({23, 0x00, 23, 0x80, 1, 0x00, 1, 0xC0}, 0xA0);
+  QByteArray memory(768, '\0');
+  for (int k = 0; k < 15; ++k) {
+    const int at = k < 7 ? 4 + 34 * k : k < 14 ? 260 + 34 * (k - 7) : 516;
+    const Bytes action = k == 0 ? q : k == 2 ? walk : Action({}, 0xA0);
+    for (int i = 0; i < 34; ++i) memory[at + i] = static_cast<char>(action[static_cast<std::size_t>(i)]);
+  }
+  const bool same = WaitForBytes(keypad, memory, 30000);
+  EXPECT_TRUE(same) << "the keypad's memory differs:\n"
+                    << fixture::readAll(keypad).toHex(' ').toStdString() << "\nwanted\n"
+                    << memory.toHex(' ').toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 
 #include "keycfg/FileCommands.h"
+#include "lang/PackReader.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/KeyCommands.h"
 #include "MainFormParts.h"
@@ -313,6 +316,8 @@ TEST_F(MainWindow, KeyboardReachesTheKeysAndOpensTheMenu) {
     QTest::keyClick(holder, static_cast<Qt::Key>(key));
     EXPECT_EQ(state.Profile.CurrentKey, 4);
     EXPECT_TRUE(form->KeyMenu()->isVisible()) << key;
+    // Opened from the keyboard, the first item is current: Enter chooses it.
+    EXPECT_EQ(form->KeyMenu()->activeAction(), Item("SingeKey1")) << key;
     form->KeyMenu()->hide();
   }
   // Focus shows in the label's colour; a plain label lays out no text document.
@@ -323,6 +328,26 @@ TEST_F(MainWindow, KeyboardReachesTheKeysAndOpensTheMenu) {
   QWidget* next = holder->nextInFocusChain();
   while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
   EXPECT_EQ(next, KeyLabel(6)->focusProxy());
+}
+
+// A keyboard user starts at key 1; Tab goes through the keys in order, then Loading, then the
+// tool bar, and round to key 1.
+TEST_F(MainWindow, TabGoesThroughTheKeysThenLoadingThenTheToolBar) {
+  Create();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(QApplication::focusWidget(), KeyLabel(1)->focusProxy());
+  EXPECT_EQ(form->ShownPicture(), -1) << "the start highlights a key nobody chose";
+  QStringList order;
+  for (int i = 0; i < 21; ++i) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    const int k = KeyNumberOf(w->objectName().replace("bsSkinPanel_Labbg", "TntLabel"));
+    order << (k > 0 ? QString::number(k) : w->objectName());
+    QTest::keyClick(w, Qt::Key_Tab);
+  }
+  EXPECT_EQ(order.join(' ').toStdString(),
+            "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 TSPDBTN_Import ToolButton4 ToolButton5 ToolButton6 ToolButton7 1");
 }
 
 TEST_F(MainWindow, DefaultAndMacroOffChangeTheKeyAndMarkTheCaptionOnce) {
@@ -489,6 +514,64 @@ TEST_F(MainWindow, APackGivesItsTexts) {
   EXPECT_EQ(KeyLabel(1)->text(), "Makro aus");
 }
 
+// A pack in a writing no installed font shows is said once at start, naming the writing; the
+// same pack again after a choice in the Language menu is not said again.
+TEST_F(MainWindow, APackWithoutAFontForItsWritingIsSaidOnce) {
+  QProcess list;
+  list.start("fc-list", {":charset=e1f", "family"});   // Thai
+  if (!list.waitForFinished(10000) || list.exitCode() != 0) GTEST_SKIP() << "fontconfig cannot be asked";
+  if (!list.readAllStandardOutput().trimmed().isEmpty()) GTEST_SKIP() << "this machine has a Thai font";
+  // "แฟ้ม" (file) and "คำเตือน" (warning).
+  WritePack("0=1054\n1=&\xE0\xB9\x81\xE0\xB8\x9F\xE0\xB9\x89\xE0\xB8\xA1\n"
+            "53=\xE0\xB8\x84\xE0\xB8\xB3\xE0\xB9\x80\xE0\xB8\x95\xE0\xB8\xB7\xE0\xB8\xAD\xE0\xB8\x99\n");
+  Create();
+  OpenCommandLine({});
+  const auto saidFont = [this] {
+    return std::count_if(prompt.boxes.begin(), prompt.boxes.end(),
+                         [](const auto& box) { return box.text.contains("Thai script"); });
+  };
+  ASSERT_EQ(saidFont(), 1) << (prompt.boxes.empty() ? std::string() : prompt.boxes[0].text.toStdString());
+  EXPECT_EQ(prompt.boxes[0].title, QString::fromUtf8("\xE0\xB8\x84\xE0\xB8\xB3\xE0\xB9\x80\xE0\xB8\x95\xE0\xB8\xB7\xE0\xB8\xAD\xE0\xB8\x99"));
+  // The pack beside the program wins over the menu: the same pack again, and no second word.
+  form->Language1Click(1033);
+  EXPECT_EQ(saidFont(), 1);
+  EXPECT_GE(prompt.boxes.size(), 2u);   // what the menu's choice met is still said
+}
+
+// Why a pack of the user's is refused is said in the language the window then has.
+TEST_F(MainWindow, WhyAUtf16OrUtf8PackIsRefusedIsSaidInTheLanguageInUse) {
+  const std::optional<LanguagePack> french = ReadLanguagePack(QStringLiteral(V72_LANG_SAMPLES_DIR "/French-1036.lng"));
+  ASSERT_TRUE(french);
+  const struct {
+    QByteArray bytes;
+    int reason;
+  } cases[] = {
+      {QByteArray("\xFF\xFE[\0L", 5), 310},                    // cut in the middle of a character
+      {QByteArray("\xFF\xFE[\0\x00\xD8]\0", 8), 311},         // a high surrogate alone
+      {QByteArray("\xEF\xBB\xBF[LNG]\n0=1036\n1=\xFF\n"), 312},  // the mark, then not UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("config")));
+    QFile pack(dir.filePath("config/UILANG.lng"));
+    ASSERT_TRUE(pack.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pack.write(c.bytes);
+    pack.close();
+    LanguageSources sources = Sources();
+    sources.UserDirectory = dir.filePath("config");
+    sources.PackDirectories = {QStringLiteral(V72_LANG_SAMPLES_DIR)};
+    sources.LocaleCode = QStringLiteral("fr");
+    state = KeyCfgState();
+    prompt.boxes.clear();
+    form = std::make_unique<TForm1>(state, Environment(sources));
+    OpenCommandLine({});
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    const QString why = QString::fromStdU16String(*french->Find(c.reason));
+    EXPECT_TRUE(prompt.boxes[0].text.contains(why)) << prompt.boxes[0].text.toStdString();
+    form.reset();
+  }
+}
+
 class MainWindowMissing : public MainWindow, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -575,6 +658,20 @@ TEST_F(MainWindow, HelpOpensThePageOrNamesItWhenMissing) {
   ASSERT_EQ(urls.urls.size(), 1u);
   EXPECT_EQ(urls.urls[0], QUrl::fromLocalFile(dir.filePath("share/VT712.htm")));
   EXPECT_EQ(prompt.boxes.size(), 1u);
+}
+
+// The pack's language picks its page; a language without one opens the English page.
+TEST_F(MainWindow, HelpOpensThePageOfThePacksLanguage) {
+  for (const char* name : {"VT712.htm", "VT712.de.htm"}) {
+    QFile page(dir.filePath(QStringLiteral("share/") + name));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+  }
+  WritePack("0=1031\n");
+  Create();
+  Item("Help2")->trigger();
+  ASSERT_EQ(urls.urls.size(), 1u);
+  EXPECT_EQ(urls.urls[0].toLocalFile().toStdString(), dir.filePath("share/VT712.de.htm").toStdString());
 }
 
 TEST_F(MainWindow, AboutShowsNameAndVersionAndAnyClickOrKeyClosesIt) {

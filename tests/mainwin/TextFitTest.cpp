@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
@@ -111,11 +114,13 @@ TEST_P(WithPack, NoFormShowsAClippedText) {
 const char* const DesktopFontClasses[] = {"QAbstractItemView", "QListView", "QLabel", "QPushButton", "QRadioButton",
                                           "QMenu", "QMenuBar"};
 
-// At the desktop's font sizes from 9 to 18 pt: no text cut, each macro dialog in one font,
-// and the event list's lines as tall as a line of its font.
+// At the desktop's font sizes from 9 to 18 pt: no text cut in any form, each macro dialog in
+// one font at least as large as the desktop's, its layout grown with it, and the event list's
+// lines as tall as a line of its font.
 TEST_P(WithPack, AtDesktopFontSizesNoTextIsCutAndEachDialogKeepsOneFont) {
   const QFont original = QApplication::font();
-  for (int points : {9, 12, 14, 18}) {
+  std::map<std::string, int> widthAt9;
+  for (int points = 9; points <= 18; ++points) {
     form.reset();
     QFont desktop(QStringLiteral("DejaVu Sans"));
     desktop.setPointSize(points);
@@ -125,12 +130,22 @@ TEST_P(WithPack, AtDesktopFontSizesNoTextIsCutAndEachDialogKeepsOneFont) {
     form = std::make_unique<TForm1>(state, Environment(Sources(), SourceDir + "/resources/skin/"));
     form->show();
     EXPECT_EQ(Describe(ClippedTexts(*form)), "") << "TForm1 at " << points << " pt";
+    QDialog* about = Dialog("TAboutBox");
+    about->show();
+    EXPECT_EQ(Describe(ClippedTexts(*about)), "") << "TAboutBox at " << points << " pt";
+    about->hide();
+    const int desktopPixels = QFontInfo(desktop).pixelSize();
     for (const char* name : {"TRecDlg", "TSelMSBtnDlg", "TRecSingleDlg", "TMacroMngDlg", "TLoadingDlg"}) {
       QDialog* dialog = Dialog(name);
       ASSERT_NE(dialog, nullptr);
       dialog->show();
       EXPECT_EQ(Describe(ClippedTexts(*dialog)), "") << name << " at " << points << " pt";
       const QFont& font = dialog->font();
+      EXPECT_GE(QFontInfo(font).pixelSize(), desktopPixels) << name << " at " << points << " pt";
+      if (points == 9) widthAt9[name] = dialog->width();
+      if (points == 18 && std::string_view(name) != "TLoadingDlg") {
+        EXPECT_GE(dialog->width(), widthAt9[name] * 3 / 2) << name << " did not grow with the font";
+      }
       for (const QWidget* w : dialog->findChildren<QWidget*>()) {
         if (w->window() != dialog || !w->isVisibleTo(dialog)) continue;
         EXPECT_TRUE(w->font().families() == font.families() && w->font().pixelSize() == font.pixelSize() &&

@@ -8,7 +8,10 @@
 // - A compositor shortcut (Super+Return, bound in sway) typed while recording reaches the
 //   macro editor, not sway; after Stop it reaches sway again.
 // - Key names follow the keymap of the seat's keyboard (a German one of our own), also when
-//   that keyboard comes after the program started.
+//   that keyboard comes after the program started, and in the loader's question (read over
+//   AT-SPI) on a French seat.
+// - Capture with the compositor's key repeat (done by Qt in the client): Escape held two
+//   seconds ends it, and a key held three seconds on a busy machine is one press, one release.
 //
 // wtype builds a keymap of its own, a keysym's key code being its place among the keysyms
 // of the command line. Keysyms are listed first as lone releases so that each key gets its
@@ -32,10 +35,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "platform/DisplayCheck.h"
+#include "BusyProcesses.h"
 #include "ProfileFixture.h"
 #include "RunningTool.h"
 #include "ScopedEnv.h"
@@ -243,6 +248,12 @@ void StoreSingleKey(const Window& main, LayoutKeyboard& keyboard, int code) {
   Pause(300);
   Click(single, 150, 154);   // OK
   Pause(500);
+}
+
+// Whether a window whose title matches `pattern` is there now.
+bool Shown(const QString& pattern) {
+  Window w;
+  return FindIn(QJsonDocument::fromJson(Swaymsg({"-t", "get_tree"}).toUtf8()).object(), QRegularExpression(pattern), w);
 }
 
 // The saved profile once its size and key 3's code are `size` and `code`, else what it holds.
@@ -608,6 +619,135 @@ TEST_F(OnSway, AFrenchSeatAtFirstSightAndMuteSaid) {
   ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
   EXPECT_EQ(saved.mid(128 + 546 * 2, 4).toHex(' ').toStdString(), "11 00 11 c0");
   EXPECT_EQ(DisplayTextOfKey3(saved), u"A");
+}
+
+// Escape held two seconds ends a single key capture: the dialog stays with the key caught, and
+// Enter, no longer captured, presses OK, which has the focus.
+TEST_F(OnSway, EscapeHeldEndsASingleKeyCaptureAndEnterStoresTheKey) {
+  LayoutKeyboard us("us");
+  ASSERT_TRUE(us.ready) << "the US keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("Out.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  RunningTool tool(dir, profile, QStringLiteral("wayland"));
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - Out\\.V72$");
+  ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
+  Click(main, 385, 167);   // key label 3
+  Pause(1000);
+  Click(main, 385 + 30, 167 + 20);   // "Single Key..."
+  const Window single = FindWindow("^Single Key$");
+  ASSERT_TRUE(single.found) << "the single key dialog never appeared";
+  Click(single, 54, 154);   // RECORDING
+  Pause(1000);
+  ASSERT_TRUE(us.Send("tap 16"));   // Q
+  Pause(300);
+  ASSERT_TRUE(us.Send("press 1"));   // Escape, repeating after the compositor's delay
+  Pause(2600);
+  ASSERT_TRUE(us.Send("release 1"));
+  Pause(600);
+  ASSERT_TRUE(Shown("^Single Key$")) << "the held Escape closed the dialog and lost the key";
+  ASSERT_TRUE(us.Send("tap 28"));   // Enter on OK
+  Pause(600);
+  EXPECT_FALSE(Shown("^Single Key$")) << "Enter was still captured";
+  ASSERT_TRUE(us.Send("press 29") && us.Send("tap 31") && us.Send("release 29"));   // Ctrl+S
+  const QByteArray saved = SavedProfile(profile, 24698, 1);
+  ASSERT_EQ(saved.size(), 24698) << "the profile was not saved";
+  EXPECT_EQ(saved.mid(128 + 546 * 2, 4).toHex(' ').toStdString(), "11 00 11 c0");
+  EXPECT_EQ(DisplayTextOfKey3(saved), u"Q");
+}
+
+// W held three times for three seconds while four busy processes share the cores: Qt repeats
+// it in the client as release/press pairs, which the recording never shows. Escape held ends
+// the recording, unrecorded; Enter then presses OK.
+TEST_F(OnSway, AKeyHeldForThreeSecondsOnABusyMachineIsOnePressAndOneRelease) {
+  LayoutKeyboard us("us");
+  ASSERT_TRUE(us.ready) << "the US keyboard did not plug in";
+  EditorOpen run("Hold", false);   // no wtype: its keymap would become the seat's
+  ASSERT_TRUE(run.editor.found) << "the macro editor never appeared";
+  ASSERT_TRUE(us.Shifted("tap 35") && us.Send("tap 24") && us.Send("tap 38") && us.Send("tap 32"));   // "Hold"
+  Click(run.editor, 83, 468);   // Rec
+  Pause(1000);
+  {
+    const testprog::BusyProcesses busy;
+    ASSERT_EQ(busy.Running(), 4);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(us.Send("press 17"));
+      Pause(3000);
+      ASSERT_TRUE(us.Send("release 17"));
+      Pause(300);
+    }
+  }
+  ASSERT_TRUE(us.Send("press 1"));
+  Pause(2600);
+  ASSERT_TRUE(us.Send("release 1"));
+  Pause(600);
+  ASSERT_TRUE(us.Send("tap 28"));   // Enter on OK
+  Pause(800);
+  EXPECT_FALSE(Shown("^Macro Editor$")) << "Escape held did not end the recording, or Enter was captured";
+  ASSERT_TRUE(us.Send("press 29") && us.Send("tap 31") && us.Send("release 29"));   // Ctrl+S
+
+  const QByteArray saved = SavedProfile(run.profile, 24698 + 546, 10);
+  ASSERT_EQ(saved.size(), 24698 + 546) << "the profile was not saved with the macro";
+  const QByteArray action = saved.mid(128 + 546 * 2, 34);
+  std::string events;
+  for (int i = 0; i < 16; ++i) {
+    const auto code = static_cast<std::uint8_t>(action[2 * i]);
+    const auto flags = static_cast<std::uint8_t>(action[2 * i + 1]);
+    if (code == 0 && flags == 0) break;
+    events += (code == 23 ? "W" : "code " + std::to_string(code)) + ((flags & 0x80) ? "^" : "v") + " ";
+  }
+  EXPECT_EQ(events, "Wv W^ Wv W^ Wv W^ ") << action.toHex(' ').toStdString();
+}
+
+// The loader's dialog names keys with the compositor's keymap, not the system's: on a French
+// seat the key at the US Q position is "A" in what the checks find, even where the system's
+// layout (XKB_DEFAULT_LAYOUT) is Russian. The question's words are read as a screen reader
+// reads them (AT-SPI on a session bus of the test's own).
+TEST_F(OnSway, TheLoadersDialogNamesKeysWithTheSeatsKeymap) {
+  if (QStandardPaths::findExecutable("dbus-run-session").isEmpty() ||
+      QProcess::execute("/usr/bin/python3", {"-c", "import pyatspi"}) != 0)
+    GTEST_SKIP() << "dbus-run-session or python3-pyatspi is missing (scripts/deps.sh installs them)";
+  LayoutKeyboard french("fr");
+  ASSERT_TRUE(french.ready) << "the French keyboard did not plug in";
+  QTemporaryDir dir;
+  const QString profile = dir.filePath("stuck.V72");
+  const Bytes stuck = Action({17, 0x00}, 0xA0);   // pressed at the US Q position, never released
+  fixture::ProfileBytes bytes(1);
+  bytes.code(2, 10).action(2, stuck).displayText(2, u"Stuck").name(0, u"Stuck").body(0, stuck);
+  ASSERT_TRUE(bytes.writeTo(profile));
+
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("V72_KEYPAD", "sim:" + dir.filePath("keypad.bin"));
+  env.insert("HOME", dir.path());
+  env.insert("XDG_STATE_HOME", dir.filePath("state"));
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  env.insert("XKB_DEFAULT_LAYOUT", "ru");
+  env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+  env.insert("QT_ACCESSIBILITY", "1");
+  env.insert("NO_AT_BRIDGE", "0");
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The loader and the reader on one private session bus; the loader's status is the run's.
+  run.start("dbus-run-session",
+            {"--", "bash", "-c", "\"$1\" \"$2\" & pid=$!; /usr/bin/python3 \"$3\" \"$pid\" 'never released'; wait \"$pid\"",
+             "run", QStringLiteral(V72_TEST_BIN_DIR "/V72CmdLoader"), profile, QStringLiteral(V72_WAYLAND_TEST_DIR "/atspi_text.py")});
+  ASSERT_TRUE(run.waitForStarted(10000));
+  QByteArray said;
+  EXPECT_TRUE(WaitFor([&] {
+    run.waitForReadyRead(200);
+    said += run.readAllStandardOutput();
+    return said.contains("never released") || run.state() != QProcess::Running;
+  }, 30000)) << "the question was never read";
+  EXPECT_TRUE(said.contains("A is pressed and never released")) << said.toStdString();
+  EXPECT_FALSE(said.contains("Q is pressed")) << said.toStdString();
+  if (!qEnvironmentVariableIsEmpty("V72_SCREENSHOT_DIR"))
+    RunTool("grim", {QDir(qEnvironmentVariable("V72_SCREENSHOT_DIR")).filePath("wayland-loader-french-seat.png")});
+
+  ASSERT_TRUE(french.Send("tap 1"));   // Escape: Cancel, nothing sent
+  ASSERT_TRUE(run.waitForFinished(15000)) << "the loader hangs";
+  EXPECT_NE(run.exitCode(), 0) << "Escape did not cancel the download";
 }
 
 }  // namespace
