@@ -9,6 +9,7 @@ packages=(
   fonts-liberation fonts-ipafont-gothic
   libhidapi-dev
   libfyaml-dev
+  zlib1g-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libxcb-xkb-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool strace

@@ -4,9 +4,11 @@
 // transport writes it (v72_send_stamps, preloaded): a reader that gets round to the FIFO late
 // would show gaps that are not the loader's. The gaps as read are printed beside them.
 // The loader's state folder (its lock, the copy of what was sent) is in a temporary folder of
-// the bench's own, removed at the end.
+// the bench's own, removed at the end. Also printed: the loader's peak resident size and the
+// size of the copy of what was sent it kept.
 //
 //   loader_timing LOADER PROFILE [--gui]     (--gui: the dialog on the offscreen platform)
+//   PROFILE "big": the largest library there is (65,535 macros), 15 of them on the keys of mode 0
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +21,12 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "BigProfile.h"
 
 namespace {
 
@@ -55,6 +60,18 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder, ignored);
   };
   const std::string fifo = std::string(folder) + "/reports.fifo";
+  std::string profile = argv[2];
+  if (profile == "big") {
+    // Keys of mode 0 on macros spread over the library, so the loader must find them.
+    fixture::ProfileBytes big = bench::BigProfile(false);
+    for (int k = 0; k < 15; ++k) big.code(k, static_cast<std::uint16_t>(10 + 65525 - 4321 * k));
+    profile = std::string(folder) + "/big.V72";
+    if (!big.writeTo(QString::fromStdString(profile))) {
+      std::fprintf(stderr, "loader_timing: cannot write %s\n", profile.c_str());
+      removeFolder();
+      return 2;
+    }
+  }
   const std::string stamper =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libv72_send_stamps.so").string();
   int stampPipe[2];
@@ -75,9 +92,9 @@ int main(int argc, char** argv) {
     ::close(stampPipe[0]);
     if (gui) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (gui)
-      ::execl(argv[1], argv[1], argv[2], static_cast<char*>(nullptr));
+      ::execl(argv[1], argv[1], profile.c_str(), static_cast<char*>(nullptr));
     else
-      ::execl(argv[1], argv[1], "--no-gui", argv[2], static_cast<char*>(nullptr));
+      ::execl(argv[1], argv[1], "--no-gui", profile.c_str(), static_cast<char*>(nullptr));
     std::_Exit(127);
   }
 
@@ -103,11 +120,16 @@ int main(int argc, char** argv) {
   }
   ::close(fd);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
   const double whole = std::chrono::duration<double>(Clock::now() - started).count();
   std::vector<std::int64_t> sent;
   for (std::int64_t ns; ::read(stampPipe[0], &ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);) sent.push_back(ns);
   ::close(stampPipe[0]);
+  std::uintmax_t copyBytes = 0;
+  std::error_code none;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(folder) + "/state/veltrain712/sent", none))
+    if (entry.path().extension() != ".json") copyBytes += entry.file_size(none);
   removeFolder();
 
   if (arrived.size() != 135 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -130,5 +152,7 @@ int main(int argc, char** argv) {
               gaps[gaps.size() / 2], gaps.back());
   std::printf("gaps as read:          smallest %.3f ms, median %.3f ms, largest %.3f ms\n", readGaps.front(),
               readGaps[readGaps.size() / 2], readGaps.back());
+  std::printf("peak resident        %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+  std::printf("copy of what was sent %ju bytes\n", copyBytes);
   return 0;
 }

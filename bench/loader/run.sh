@@ -8,3 +8,5 @@ for mode in "" --gui; do
   "$build/bin/loader_timing" "$build/bin/V72CmdLoader" "$root/examples/macros.V72" $mode
   echo
 done
+# The largest library there is: the peak resident size against the sample's above.
+"$build/bin/loader_timing" "$build/bin/V72CmdLoader" big

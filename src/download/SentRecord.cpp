@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "download/GzipBytes.h"
 #include "platform/PrivateFolder.h"
 #include "profile/ProfileFile.h"
 #include "platform/SafeFile.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr qint64 MaxNoteSize = 64 * 1024;   // a note is a few hundred bytes; anything larger is not ours
 const QString NoteSuffix = QStringLiteral(".json");
-const QString CopySuffix = QStringLiteral(".V72");
+const QString CopySuffix = QStringLiteral(".V72.gz");
+const QString PlainCopySuffix = QStringLiteral(".V72");   // earlier versions' copies, still read and pruned
 
 // The record goes through the programs' own writer, with its promises.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error) {
@@ -34,6 +36,13 @@ QStringList NoteNamesOldestFirst(const QDir& dir) {
   return names;
 }
 
+// The reader's reasons in the record's words.
+QString WordedReadReason(const QString& reason, qint64 limit, const SentRecordWords& words) {
+  if (reason == QLatin1String(NotRegularFileReason)) return words.notRegular;
+  if (reason == QString::fromLatin1(LargerThanReason).arg(limit)) return words.largerThan.arg(limit);
+  return reason;
+}
+
 std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::vector<DamagedSentCopy>* damaged,
                                  const SentRecordWords& words) {
   const QString notePath = dir.filePath(noteName);
@@ -44,11 +53,8 @@ std::optional<SentCopy> ReadNote(const QDir& dir, const QString& noteName, std::
   // Never waits: a FIFO (or a link to one) among the notes is refused, not opened blocking.
   QByteArray bytes;
   QString reason;
-  if (!ReadRegularFile(notePath, MaxNoteSize, bytes, reason)) {
-    if (reason == QLatin1String(NotRegularFileReason)) reason = words.notRegular;
-    if (reason == QString::fromLatin1(LargerThanReason).arg(MaxNoteSize)) reason = words.largerThan.arg(MaxNoteSize);
-    return skip(notePath, reason);
-  }
+  if (!ReadRegularFile(notePath, MaxNoteSize, bytes, reason))
+    return skip(notePath, WordedReadReason(reason, MaxNoteSize, words));
   const QJsonDocument doc = QJsonDocument::fromJson(bytes);
   if (!doc.isObject()) return skip(notePath, words.notANote);
   const QJsonObject o = doc.object();
@@ -80,9 +86,49 @@ class DamageCollector : public ProfileReporter {
   const ProfileReasonWords& words_;
 };
 
+// Why a compressed copy did not unpack.
+QString GunzipReason(const GunzipResult& result, const SentRecordWords& words) {
+  switch (result.failure) {
+    case GunzipFailure::None: break;
+    case GunzipFailure::Damaged: return words.gzipDamaged.arg(result.zlibReason);
+    case GunzipFailure::EndsEarly: return words.gzipEndsEarly;
+    case GunzipFailure::TooLarge: return words.gzipTooLarge.arg(SentRecord::MaxCopyBytes);
+    case GunzipFailure::Trailing: return words.gzipTrailing;
+  }
+  return {};
+}
+
+// A compressed copy: read and unpacked within the most a copy can be, then parsed as a file.
+bool ReadCompressedCopy(const QString& path, SentProfile& read, QString& reason, const SentRecordWords& words) {
+  QByteArray gz;
+  if (!ReadRegularFile(path, SentRecord::MaxCompressedCopyBytes, gz, reason)) {
+    reason = WordedReadReason(reason, SentRecord::MaxCompressedCopyBytes, words);
+    return false;
+  }
+  QByteArray bytes;
+  if (const GunzipResult unpacked = Gunzip(gz, SentRecord::MaxCopyBytes, bytes); !unpacked) {
+    reason = GunzipReason(unpacked, words);
+    return false;
+  }
+  const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+  std::vector<MacroEntry> macros;
+  if (!ParseProfile(data, read.profile, &macros)) {
+    reason = WhyNotAProfile(data, words.profile);
+    return false;
+  }
+  read.library.AppendAll(std::move(macros));
+  return true;
+}
+
 std::optional<SentProfile> ReadCopy(const SentCopy& copy, std::vector<DamagedSentCopy>& damaged,
                                     const SentRecordWords& words) {
   SentProfile read{copy, {}, {}};
+  if (copy.profilePath.endsWith(CopySuffix)) {
+    QString reason;
+    if (ReadCompressedCopy(copy.profilePath, read, reason, words)) return read;
+    damaged.push_back({copy.profilePath, reason});
+    return std::nullopt;
+  }
   DamageCollector collector(words.profile);
   if (ReadProfileFile(copy.profilePath, read.profile, &read.library, ProfileProgram::Loader, collector)) return read;
   damaged.push_back({copy.profilePath, collector.reason});
@@ -141,15 +187,21 @@ bool SentRecord::KeepSent(const KeyProfile& profile, const SentMacros& sent, con
 
   const QDateTime utc = time.toUTC();
   QString base = utc.toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'")) + QStringLiteral("-%1").arg(::getpid());
-  for (int n = 2; QFileInfo::exists(dir.filePath(base + NoteSuffix)) || QFileInfo::exists(dir.filePath(base + CopySuffix)); ++n)
+  const auto taken = [&dir](const QString& b) {
+    return QFileInfo::exists(dir.filePath(b + NoteSuffix)) || QFileInfo::exists(dir.filePath(b + CopySuffix)) ||
+           QFileInfo::exists(dir.filePath(b + PlainCopySuffix));
+  };
+  for (int n = 2; taken(base); ++n)
     base = base.section(u'~', 0, 0) + QStringLiteral("~%1").arg(n);
 
   KeyProfile copy;
   MacroLibrary library;
   WhatWasSent(profile, sent, copy, library);
   QString error;
+  const QByteArray compressed = Gzip(SerializeProfile(copy, library));
+  if (compressed.isEmpty()) return fail(words.notCompressed);
   const QString copyPath = dir.filePath(base + CopySuffix);
-  if (!WriteWhole(copyPath, SerializeProfile(copy, library), error)) return fail(error);
+  if (!WriteWhole(copyPath, compressed, error)) return fail(error);
 
   QJsonObject note;
   note.insert(QStringLiteral("time"), utc.toString(Qt::ISODateWithMs));
@@ -172,21 +224,25 @@ void SentRecord::Prune(const QDir& dir) const {
   qint64 bytes = 0;
   int kept = 0;
   for (auto it = notes.crbegin(); it != notes.crend(); ++it) {
-    const QString copy = it->chopped(NoteSuffix.size()) + CopySuffix;
-    const qint64 size = QFileInfo(dir.filePath(*it)).size() + QFileInfo(dir.filePath(copy)).size();
+    // A note's copy is compressed, or plain when an earlier version kept it.
+    const QString base = it->chopped(NoteSuffix.size());
+    const QString copies[] = {base + CopySuffix, base + PlainCopySuffix};
+    qint64 size = QFileInfo(dir.filePath(*it)).size();
+    for (const QString& copy : copies) size += QFileInfo(dir.filePath(copy)).size();
     if (kept < KeptCopies && (kept == 0 || bytes + size <= MaxRecordBytes)) {
       ++kept;
       bytes += size;
-      named.insert(copy);
+      for (const QString& copy : copies) named.insert(copy);
       continue;
     }
     QFile::remove(dir.filePath(*it));
-    QFile::remove(dir.filePath(copy));
+    for (const QString& copy : copies) QFile::remove(dir.filePath(copy));
   }
   // Copies no note names: a save killed between a copy and its note. One younger than a
   // minute may be another program's, whose note is on its way.
   const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
-  for (const QFileInfo& copy : dir.entryInfoList({QStringLiteral("*") + CopySuffix}, QDir::Files | QDir::Hidden))
+  for (const QFileInfo& copy :
+       dir.entryInfoList({QStringLiteral("*") + CopySuffix, QStringLiteral("*") + PlainCopySuffix}, QDir::Files | QDir::Hidden))
     if (!named.contains(copy.fileName()) && copy.lastModified().toUTC() < settled) QFile::remove(copy.filePath());
 }
 
@@ -220,8 +276,8 @@ namespace {
 
 // Name order is time order: a damaged note older than `oldest` hid nothing shown.
 void KeepNewerThan(std::vector<DamagedSentCopy>& notes, const QString& oldest) {
-  const QString stem = QFileInfo(oldest).completeBaseName();
-  std::erase_if(notes, [&](const DamagedSentCopy& d) { return QFileInfo(d.path).completeBaseName() < stem; });
+  const QString stem = QFileInfo(oldest).baseName();
+  std::erase_if(notes, [&](const DamagedSentCopy& d) { return QFileInfo(d.path).baseName() < stem; });
 }
 
 }  // namespace

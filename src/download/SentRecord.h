@@ -2,8 +2,9 @@
 // The keypad cannot be read back, so the programs remember what they wrote: after every
 // download that delivered all its reports, a copy of what was sent (the keys of mode 0 and
 // the macros they name), with the time, the target and the file it came from. Kept under
-// $XDG_STATE_HOME/veltrain712/sent: for each download a small .V72 copy and a JSON note
-// beside it; the newest 50 stay, within MaxRecordBytes.
+// $XDG_STATE_HOME/veltrain712/sent: for each download the copy as a gzip-compressed .V72
+// (NAME.V72.gz, a few kilobytes; zcat gives the file) and a JSON note beside it; the newest 50
+// stay, within MaxRecordBytes. Plain .V72 copies of earlier versions still read.
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,12 @@ struct SentRecordWords {
   QString notRegular = QString::fromLatin1(NotRegularFileReason);
   QString largerThan = QString::fromLatin1(LargerThanReason);
   ProfileReasonWords profile;   // why a kept copy does not read as a profile
+  // Why a compressed copy does not unpack.
+  QString notCompressed = QStringLiteral("the copy could not be compressed");
+  QString gzipDamaged = QStringLiteral("the compressed copy is damaged (%1)");   // %1: zlib's reason
+  QString gzipEndsEarly = QStringLiteral("the compressed copy ends early");
+  QString gzipTooLarge = QStringLiteral("the compressed copy unpacks to more than %1 bytes, more than a copy can hold");
+  QString gzipTrailing = QStringLiteral("bytes follow the end of the compressed copy");
 };
 
 // What a download sent, as a profile: the keys of mode 0 with the macros they name (numbered
@@ -62,9 +69,13 @@ void WhatWasSent(const KeyProfile& profile, const SentMacros& sent, KeyProfile& 
 class SentRecord {
  public:
   static constexpr int KeptCopies = 50;
-  // Copies are a few tens of kilobytes; the bound also clears the whole-profile copies that
-  // earlier versions kept.
+  // Copies are a few kilobytes; the bound also clears the whole-profile copies that earlier
+  // versions kept.
   static constexpr qint64 MaxRecordBytes = 4 << 20;
+  // The most a copy unpacks to: the fixed part and one macro per key of mode 0.
+  static constexpr qsizetype MaxCopyBytes = static_cast<qsizetype>(ProfileFileSize(KeyCount));
+  // The most a compressed copy can take: deflate's stored blocks, gzip's header and trailer.
+  static constexpr qint64 MaxCompressedCopyBytes = MaxCopyBytes + MaxCopyBytes / 1000 + 1024;
 
   // `folder` empty: DefaultFolder().
   explicit SentRecord(QString folder = {});

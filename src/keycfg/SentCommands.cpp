@@ -44,7 +44,10 @@ SentRecord WordedRecord(const KeyCfgState& state, const SentRecord& record, Prom
   worded.SetWords({state.QText(SentCopyNotKeptText), state.QText(SentCopyNotKeptInText),
                    state.QText(SentTooManyMacrosText), state.QText(SentFolderNotCreatedText),
                    state.QText(SentNotANoteText), state.QText(SentCopyMissingText), state.QText(ReasonNotRegularText),
-                   state.QText(LargerThanText), KeyCfgReporter(state, prompt, owner).ReasonWords()});
+                   state.QText(LargerThanText), KeyCfgReporter(state, prompt, owner).ReasonWords(),
+                   state.QText(SentNotCompressedText), state.QText(SentGzipDamagedText),
+                   state.QText(SentGzipEndsEarlyText), state.QText(SentGzipTooLargeText),
+                   state.QText(SentGzipTrailingText)});
   return worded;
 }
 

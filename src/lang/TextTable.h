@@ -146,6 +146,11 @@ enum OwnText : int {
   LargerThanText = 269,            // %1: the limit in bytes
   CodeBeyondFileText = 270,        // %1: the key, %2: the mode, %3: the macro or code, %4: the most macros
   MacroNumberText = 271,           // %1: the macro's number
+  SentNotCompressedText = 272,
+  SentGzipDamagedText = 273,       // %1: zlib's reason
+  SentGzipEndsEarlyText = 274,
+  SentGzipTooLargeText = 275,      // %1: the most a copy unpacks to, in bytes
+  SentGzipTrailingText = 276,
   DeleteAnswerText = 280,
   KeepAnswerText = 281,
   SaveBeforeNewText = 282,         // %1: the profile's name

@@ -18,6 +18,7 @@
 #include "profile/KeyProfile.h"
 #include "profile/MacroLibrary.h"
 #include "profile/ProfileFile.h"
+#include "GzipFixture.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingReporter.h"
@@ -72,9 +73,9 @@ TEST_F(SentRecordTest, KeepsTheProfileAsSentWithTimeTargetAndSource) {
   EXPECT_EQ(last->target, "keypad /dev/hidraw3");
   EXPECT_EQ(last->sourcePath, "/home/u/game.V72");
   EXPECT_TRUE(last->profilePath.startsWith(Folder() + "/"));
-  EXPECT_TRUE(last->profilePath.endsWith(".V72"));
-  // The copy is the profile file itself, byte for byte as the layout gives it.
-  EXPECT_EQ(fixture::readAll(last->profilePath), File().qbytes());
+  EXPECT_TRUE(last->profilePath.endsWith(".V72.gz"));
+  // The copy is the profile file itself, byte for byte as the layout gives it, compressed.
+  EXPECT_EQ(fixture::zcat(last->profilePath), File().qbytes());
 }
 
 TEST_F(SentRecordTest, WhatEachTargetGotLast) {
@@ -95,8 +96,8 @@ TEST_F(SentRecordTest, WhatEachTargetGotLast) {
   EXPECT_EQ(last[1].target, "simulated keypad /tmp/k.bin");
   EXPECT_EQ(last[1].sourcePath, "/p/b.V72");
   KeyProfile read;
-  ASSERT_TRUE(ParseProfile(std::span(reinterpret_cast<const std::uint8_t*>(fixture::readAll(last[0].profilePath).constData()),
-                                     static_cast<std::size_t>(fixture::readAll(last[0].profilePath).size())),
+  const QByteArray copy = fixture::zcat(last[0].profilePath);
+  ASSERT_TRUE(ParseProfile(std::span(reinterpret_cast<const std::uint8_t*>(copy.constData()), static_cast<std::size_t>(copy.size())),
                            read, nullptr));
   EXPECT_EQ(read.keySlots[0].displayText, u"third");
   EXPECT_EQ(record.All().size(), 3u);
@@ -153,7 +154,7 @@ TEST_F(SentRecordTest, KeepsOnlyTheKeysOfModeZeroAndTheMacrosTheyName) {
   ASSERT_TRUE(record.KeepSent(loaderProfile, loaderMacros, "keypad", source, At(2), message)) << message.toStdString();
   const std::vector<SentCopy> all = record.All();
   ASSERT_EQ(all.size(), 2u);
-  for (const SentCopy& copy : all) EXPECT_EQ(fixture::readAll(copy.profilePath), sent.qbytes()) << copy.profilePath.toStdString();
+  for (const SentCopy& copy : all) EXPECT_EQ(fixture::zcat(copy.profilePath), sent.qbytes()) << copy.profilePath.toStdString();
 }
 
 TEST_F(SentRecordTest, CopiesNoNoteNamesAndTheOldestBeyondTheBytesAreRemoved) {
@@ -182,7 +183,7 @@ TEST_F(SentRecordTest, CopiesNoNoteNamesAndTheOldestBeyondTheBytesAreRemoved) {
   EXPECT_EQ(all[0].sourcePath, "/p/new.V72");
   QStringList left = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
   QStringList want{"20261212T120000500Z-8.V72", QFileInfo(all[0].profilePath).fileName(),
-                   QFileInfo(all[0].profilePath).completeBaseName() + ".json"};
+                   QFileInfo(all[0].profilePath).baseName() + ".json"};
   left.sort();
   want.sort();
   EXPECT_EQ(left, want);
@@ -317,7 +318,7 @@ TEST_F(SentRecordTest, ADamagedCopyIsSkippedForTheNewestGoodOneOfItsTarget) {
   {
     QFile copy(damagedCopy);
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    copy.write(fixture::ProfileBytes().qbytes().left(300));
+    copy.write(fixture::gzipStored(fixture::ProfileBytes().qbytes().left(300)));
   }
   std::vector<DamagedSentCopy> damaged;
   const std::vector<SentProfile> last = record.ReadLastPerTarget(damaged);
@@ -334,6 +335,129 @@ TEST_F(SentRecordTest, ADamagedCopyIsSkippedForTheNewestGoodOneOfItsTarget) {
   ASSERT_TRUE(newest);
   EXPECT_EQ(newest->copy.sourcePath, "/p/sim.V72");
   EXPECT_TRUE(damaged.empty());   // nothing newer was skipped
+}
+
+// A download from a library of 65,535 macros keeps only what the keypad got: a copy of a few
+// kilobytes that zcat turns back into the file of what was sent, byte for byte, and that reads
+// back as that profile.
+TEST_F(SentRecordTest, TheCopyOfAHugeLibraryIsAFewKilobytesAndUnpacksToWhatWasSent) {
+  fixture::ProfileBytes file(65535);
+  fixture::ProfileBytes sent(15);
+  for (int k = 0; k < 15; ++k) {
+    const int index = 65525 - 4321 * k;   // 65,525: the last a 16-bit code names
+    std::vector<std::uint8_t> body(34);
+    for (int b = 0; b < 34; ++b) body[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(k * 37 + b * 11);
+    const std::u16string name = u"Macro " + QString::number(index).toStdU16String();
+    file.name(index, name).body(index, body).code(k, static_cast<std::uint16_t>(10 + index)).displayText(k, name).action(k, body);
+    file.code(15 + k, static_cast<std::uint16_t>(10 + k));   // mode B names others: not sent
+    sent.name(k, name).body(k, body).code(k, static_cast<std::uint16_t>(10 + k)).displayText(k, name).action(k, body);
+  }
+  const QString source = dir_.filePath("huge.V72");
+  ASSERT_TRUE(file.writeTo(source));
+  KeyProfile profile;
+  SentMacros macros;
+  RecordingReporter reporter;
+  ASSERT_TRUE(ReadProfileFile(source, profile, macros, ProfileProgram::Loader, reporter));
+
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.KeepSent(profile, macros, "keypad", source, At(1), message)) << message.toStdString();
+  const std::optional<SentCopy> last = record.Last();
+  ASSERT_TRUE(last);
+  const qint64 size = QFileInfo(last->profilePath).size();
+  RecordProperty("copy_bytes", static_cast<int>(size));
+  EXPECT_LT(size, 4096) << "the copy of what was sent has " << size << " bytes";
+  EXPECT_EQ(fixture::zcat(last->profilePath), sent.qbytes());
+
+  std::vector<DamagedSentCopy> damaged;
+  const std::optional<SentProfile> read = record.ReadLast(damaged);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(damaged.empty());
+  ASSERT_EQ(read->library.Count(), 15u);
+  EXPECT_EQ(read->library.At(14).name, u"Macro " + QString::number(65525 - 4321 * 14).toStdU16String());
+  EXPECT_EQ(read->profile.AssignCode[14], 10 + 14);
+  EXPECT_EQ(read->profile.keySlots[14].displayText, read->library.At(14).name);
+}
+
+// A compressed copy that does not unpack to a profile is named with the reason, and the older
+// copy of its target still shows; no copy unpacks to more than the largest one can be.
+TEST_F(SentRecordTest, ACompressedCopyThatDoesNotUnpackIsSkippedWithTheReason) {
+  KeyProfile older;
+  older.keySlots[0].displayText = u"older";
+  QString message;
+  QByteArray good;
+  {
+    const SentRecord record(dir_.filePath("good"));
+    ASSERT_TRUE(record.Keep(KeyProfile{}, {}, "keypad", "/p/good.V72", At(1), message));
+    good = fixture::readAll(record.Last()->profilePath);
+    ASSERT_GT(good.size(), 20);
+  }
+  QByteArray badCrc = good;
+  badCrc[badCrc.size() - 5] = static_cast<char>(badCrc[badCrc.size() - 5] ^ 0x55);   // the CRC-32's last byte
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QString reason;
+  } cases[] = {
+      {"not gzip", "damaged", "the compressed copy is damaged (incorrect header check)"},
+      {"empty", "", "the compressed copy ends early"},
+      {"cut in half", good.left(good.size() / 2), "the compressed copy ends early"},
+      {"wrong CRC-32", badCrc, "the compressed copy is damaged (incorrect data check)"},
+      {"bytes after it", good + "x", "bytes follow the end of the compressed copy"},
+      {"a profile of 16 macros", fixture::gzipStored(fixture::ProfileBytes(16).qbytes()),
+       "the compressed copy unpacks to more than 32888 bytes, more than a copy can hold"},
+      {"larger than a copy packs to", fixture::gzipStored(QByteArray(SentRecord::MaxCompressedCopyBytes, 'x')),
+       QStringLiteral("larger than %1 bytes").arg(SentRecord::MaxCompressedCopyBytes)},
+      {"no profile inside", fixture::gzipStored("not a profile"), "it does not begin with \".V72\""},
+      {"a profile cut short", fixture::gzipStored(fixture::ProfileBytes(1).qbytes().left(24698)),
+       "the file ends after 24698 bytes (a profile has 25244)"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SentRecord record(Folder() + QString::number(++n));
+    ASSERT_TRUE(record.Keep(older, {}, "keypad", "/p/older.V72", At(1), message));
+    ASSERT_TRUE(record.Keep(KeyProfile{}, {}, "keypad", "/p/newer.V72", At(2), message));
+    const QString newest = record.Last()->profilePath;
+    ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(newest), c.bytes));
+    std::vector<DamagedSentCopy> damaged;
+    const std::vector<SentProfile> shown = record.ReadLastPerTarget(damaged);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].copy.sourcePath, "/p/older.V72");
+    EXPECT_EQ(shown[0].profile.keySlots[0].displayText, u"older");
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].path, newest);
+    EXPECT_EQ(damaged[0].reason, c.reason);
+  }
+}
+
+// Copies earlier versions kept as plain .V72 files still list, open and stay while their notes
+// do; a compressed copy no note names goes like a plain one.
+TEST_F(SentRecordTest, PlainCopiesOfEarlierVersionsStillReadAndStay) {
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  ASSERT_TRUE(File().writeTo(Folder() + "/20261212T120000000Z-7.V72"));
+  ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(Folder() + "/20261212T120000000Z-7.json"),
+                                R"({"time":"2026-12-12T12:00:00.000Z","target":"old keypad","source":"/p/old.V72","profile":"20261212T120000000Z-7.V72"})"));
+  const QString orphan = Folder() + "/20261212T110000000Z-6.V72.gz";
+  ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(orphan), fixture::gzipStored(File().qbytes())));
+  QFile orphanFile(orphan);
+  ASSERT_TRUE(orphanFile.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(orphanFile.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+  orphanFile.close();
+
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep({}, {}, "keypad", "/p/new.V72", At(0), message)) << message.toStdString();
+  EXPECT_FALSE(QFile::exists(orphan));
+  std::vector<DamagedSentCopy> damaged;
+  const std::vector<SentProfile> shown = record.ReadLastPerTarget(damaged);
+  EXPECT_TRUE(damaged.empty());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].copy.target, "old keypad");
+  EXPECT_EQ(shown[1].copy.profilePath, Folder() + "/20261212T120000000Z-7.V72");
+  EXPECT_EQ(shown[1].profile.keySlots[0].displayText, u"Tap A");
+  ASSERT_EQ(shown[1].library.Count(), 1u);
+  EXPECT_EQ(shown[1].library.At(0).name, u"Tap A");
 }
 
 }  // namespace

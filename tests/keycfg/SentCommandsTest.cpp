@@ -146,7 +146,7 @@ TEST_F(SentCommands, ADamagedCopyIsSaidAndTheOpenProfileStays) {
   EXPECT_FALSE(OpenLastSent(state, window, record, prompt, nullptr));
   ASSERT_EQ(prompt.boxes.size(), 1u);
   EXPECT_EQ(prompt.boxes[0].text, "No copy of what was sent could be read (the record is kept in " + dir.filePath("sent") +
-                                      "):\n" + record.Last()->profilePath + ": it does not begin with \".V72\"");
+                                      "):\n" + record.Last()->profilePath + ": the compressed copy is damaged (incorrect header check)");
   EXPECT_EQ(state.Profile.Profile.keySlots[0].displayText, u"mine");
   EXPECT_EQ(state.Profile.ProfileFileName, u"/p/mine.V72");
 }

@@ -12,6 +12,7 @@
 
 #include "loader/DeviceCommands.h"
 #include "FakeDeviceList.h"
+#include "GzipFixture.h"
 #include "profile/ProfileFile.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
@@ -125,7 +126,7 @@ TEST(LastSent, NothingYetAndAnUnreadableCopy) {
   EXPECT_EQ(c.status, ExitOk);
   // The damaged copy is named with the reason; nothing good is left to show.
   EXPECT_EQ(c.err, "V72CmdLoader: Skipped the damaged sent copy " + record.Last()->profilePath.toUtf8() +
-                       ": it does not begin with \".V72\"\n");
+                       ": the compressed copy is damaged (incorrect header check)\n");
   EXPECT_EQ(c.out, "No sent copy could be read (the record is kept in " + dir.filePath("sent").toUtf8() + ").\n");
   options.json = true;
   c = Capture([&](std::FILE* o, std::FILE* e) { return RunLastSentCommand(options, record, o, e); });
@@ -157,7 +158,7 @@ TEST(LastSent, ADamagedCopyIsSkippedForTheOlderGoodOne) {
   const QString damaged = record.Last()->profilePath;
   QFile copy(damaged);
   ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  copy.write(".\0V\0", 4);
+  copy.write(fixture::gzipStored(QByteArray(".\0V\0", 4)));
   copy.close();
   LoaderOptions options;
   options.lastSent = true;

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "GzipFixture.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 
@@ -749,7 +750,10 @@ TEST_F(LoaderRun, ACompleteDownloadIsKeptAndShownByLastSent) {
     sent.action(key, a);
   }
   const QByteArray copyLine = last.out.mid(last.out.indexOf("Copy: ") + 6);
-  EXPECT_EQ(fixture::readAll(QString::fromUtf8(copyLine.left(copyLine.indexOf('\n')))), sent.qbytes());
+  // It is kept compressed: zcat gives the file.
+  const QString copy = QString::fromUtf8(copyLine.left(copyLine.indexOf('\n')));
+  EXPECT_TRUE(copy.endsWith(".V72.gz")) << copy.toStdString();
+  EXPECT_EQ(fixture::zcat(copy), sent.qbytes());
 }
 
 TEST_F(LoaderRun, AStateFolderThatCannotBeWrittenIsSaidAndTheDownloadStillCounts) {

@@ -36,6 +36,7 @@
 #include "NextMessageBox.h"
 #include "platform/OpenProfileEvent.h"
 #include "platform/PlainText.h"
+#include "GzipFixture.h"
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "platform/Prompt.h"
@@ -861,7 +862,8 @@ TEST_F(MainWindow, LoadingSendsWhatTheLoaderSendsForTheSameProfile) {
   EXPECT_EQ(kept->sourcePath, dir.filePath("edited.V72"));
   const std::optional<SentCopy> fromLoaderKept = SentRecord(dir.filePath("state/veltrain712/sent")).Last();
   ASSERT_TRUE(fromLoaderKept);
-  EXPECT_EQ(fixture::readAll(kept->profilePath).left(24698), fixture::readAll(fromLoaderKept->profilePath).left(24698));
+  EXPECT_GE(fixture::zcat(kept->profilePath).size(), 24698);
+  EXPECT_EQ(fixture::zcat(kept->profilePath).left(24698), fixture::zcat(fromLoaderKept->profilePath).left(24698));
 }
 
 TEST_F(MainWindow, LoadingAsksAboutWhatTheChecksFindAndCancelSendsNothing) {
