@@ -6,6 +6,7 @@
 
 #include "macro/KeyCodes.h"
 #include "macro/KeyNames.h"
+#include "profiletext/EditDistance.h"
 
 namespace v72 {
 
@@ -87,21 +88,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diag = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace
 
 std::string_view KeyPositionName(std::uint8_t code) {
@@ -125,7 +111,7 @@ std::optional<std::uint8_t> KeyCodeOfName(std::string_view name) {
 std::vector<std::string> NearestKeyNames(std::string_view name, std::size_t count) {
   const std::string wanted = Lower(name.substr(0, 40));
   std::vector<std::pair<std::size_t, std::string>> scored;
-  for (const std::string& known : Index().all) scored.emplace_back(Distance(wanted, Lower(known)), known);
+  for (const std::string& known : Index().all) scored.emplace_back(EditDistance<char>(wanted, Lower(known)), known);
   std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
   for (std::size_t i = 0; i < scored.size() && out.size() < count; ++i) out.push_back(scored[i].second);

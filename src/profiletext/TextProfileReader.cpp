@@ -12,6 +12,7 @@
 
 #include "profile/ProfileFile.h"
 #include "profile/ProfileText.h"
+#include "profiletext/EditDistance.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/KeyWords.h"
 #include "profiletext/TextProfileWords.h"
@@ -731,18 +732,7 @@ class Reader {
     std::vector<std::pair<std::size_t, std::size_t>> scored;
     for (std::size_t i = 0; i < macros.size(); ++i) {
       const std::u16string m = macros[i].name.Units();
-      std::vector<std::size_t> row(m.size() + 1);
-      for (std::size_t k = 0; k <= m.size(); ++k) row[k] = k;
-      for (std::size_t a = 1; a <= name.size(); ++a) {
-        std::size_t diag = row[0];
-        row[0] = a;
-        for (std::size_t b = 1; b <= m.size(); ++b) {
-          const std::size_t up = row[b];
-          row[b] = std::min({row[b] + 1, row[b - 1] + 1, diag + (name[a - 1] == m[b - 1] ? 0 : 1)});
-          diag = up;
-        }
-      }
-      scored.emplace_back(row[m.size()], i);
+      scored.emplace_back(EditDistance<char16_t>(name, m), i);
     }
     std::stable_sort(scored.begin(), scored.end());
     std::string out = "; nearest names:";
