@@ -202,7 +202,7 @@ int Ratios(bool longNames, int rounds) {
   std::printf("  read   %8.1f   read / copy          %.2f (goal <= 1.05)\n", rd, rd / c);
   std::printf("  write  %8.1f   write / copy + fsync %.2f (goal <= 1.05); write / copy %.2f\n", w, w / cs, w / c);
   std::printf("  read peak / file size %.2f (goal <= 1.2); the model holds %.0f bytes per macro "
-              "(an entry is %zu bytes, and its name beyond 7 units)\n",
+              "(an entry is %zu bytes, and its name beyond 15 Latin-1 units)\n",
               peak, perMacro, sizeof(MacroEntry));
   return 0;
 }

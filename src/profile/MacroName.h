@@ -23,6 +23,8 @@ class MacroName {
   // Writes at most `room` units to `out` and returns them as a view there.
   std::u16string_view CopyUnits(char16_t* out, std::size_t room) const;
   std::size_t size() const;
+  // The units when each is kept in one byte (Latin-1); null when the name keeps UTF-16 units.
+  const std::string* Latin1() const { return std::get_if<std::string>(&units_); }
   bool empty() const { return size() == 0; }
 
   // One form per name (narrow exactly when every unit fits), so the forms compare directly.

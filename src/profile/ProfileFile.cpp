@@ -51,6 +51,17 @@ MacroName ReadNameField(const std::uint8_t* p) {
 
 // The text as the field holds it (cut as FieldText cuts), then zero units to the end of the
 // field. No copy of the text on the way.
+// A Latin-1 name straight into its field: each unit's low byte, then a zero high byte.
+void PutLatin1Field(char* p, std::string_view text) {
+  if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) text = text.substr(0, zero);
+  const std::size_t n = std::min(text.size(), MaxTextUnits);
+  for (std::size_t i = 0; i < n; ++i) {
+    p[2 * i] = text[i];
+    p[2 * i + 1] = 0;
+  }
+  std::memset(p + 2 * n, 0, 2 * TextFieldUnits - 2 * n);
+}
+
 void PutTextField(char* p, std::u16string_view text) {
   if (const std::size_t zero = text.find(u'\0'); zero != std::u16string_view::npos) text = text.substr(0, zero);
   const std::size_t n = SafeCutLength(text, MaxTextUnits);
@@ -106,8 +117,12 @@ bool StreamProfile(const KeyProfile& profile, const MacroLibrary& library, const
   for (std::size_t i = 0; i < n; ++i) {
     char* name = out.Take(NameRecordSize);
     if (!name) return false;
-    char16_t units[TextFieldUnits];
-    PutTextField(name, entries[i].name.CopyUnits(units, TextFieldUnits));
+    if (const std::string* latin1 = entries[i].name.Latin1()) {
+      PutLatin1Field(name, *latin1);
+    } else {
+      char16_t units[TextFieldUnits];
+      PutTextField(name, entries[i].name.CopyUnits(units, TextFieldUnits));
+    }
   }
   for (std::size_t i = 0; i < n; ++i) {
     char* body = out.Take(KeyActionSize);
