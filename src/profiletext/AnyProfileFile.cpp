@@ -33,7 +33,13 @@ bool ReadAnyProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* 
     return false;
   };
   RegularFileReader file;
-  if (!file.Open(path)) return fail(ProfileFailure::OpenForRead, file.Error());
+  if (!file.Open(path)) {
+    // A FIFO or device named as a text profile is refused at its start, as a text file too
+    // large is: nothing of it is read, so nothing waits on a writer.
+    if (file.Error() == QLatin1String(NotRegularFileReason) && KindOfName(path) == ProfileKind::Text)
+      return fail(ProfileFailure::OpenForRead, TextFailureReason({1, 1, words.notRegular}));
+    return fail(ProfileFailure::OpenForRead, file.Error());
+  }
   QByteArray head;
   if (!file.Read(4096, head)) return fail(ProfileFailure::OpenForRead, file.Error());
   // A file named .V72 that does not begin with the magic is read as text only when it looks

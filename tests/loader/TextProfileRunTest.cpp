@@ -103,9 +103,9 @@ TEST_F(LoaderText, EveryBadTextFileIsRefusedWithItsPlaceAndNothingIsSentOrWritte
   }
 }
 
-// A FIFO is refused when it is opened, before a byte is read, as KeyCfgTool refuses it: what it
-// would hold is unknown, so no place in it is named. The gigabyte is known to be text by its
-// first bytes and is refused at its start.
+// A FIFO named as a text profile is refused at its start when it is opened, before a byte is
+// read, as KeyCfgTool refuses it. The gigabyte is known to be text by its first bytes and is
+// refused at its start too.
 TEST_F(LoaderText, AFifoAndAFileOfAGigabyteAreRefusedAtOnce) {
   ASSERT_EQ(::mkfifo((folder + "/fifo.v72.yaml").constData(), 0600), 0);
   const int fd = ::open((folder + "/huge.v72.yaml").constData(), O_CREAT | O_WRONLY, 0600);
@@ -114,7 +114,7 @@ TEST_F(LoaderText, AFifoAndAFileOfAGigabyteAreRefusedAtOnce) {
   ASSERT_EQ(::ftruncate(fd, 1ll << 30), 0);   // sparse: no gigabyte written
   ::close(fd);
   const std::pair<const char*, const char*> cases[] = {
-      {"/fifo.v72.yaml", ".V72 File open for read failed\nV72CmdLoader: %1: not a regular file"},
+      {"/fifo.v72.yaml", ".V72 File open for read failed\nV72CmdLoader: %1: line 1, column 1: not a regular file"},
       {"/huge.v72.yaml", "Unsupported file\nV72CmdLoader: %1: line 1, column 1: the file is larger than 268435456 bytes"},
   };
   for (const auto& [name, says] : cases) {

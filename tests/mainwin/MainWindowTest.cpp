@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Unsupported file\n%1: it does not begin with \".V72\""},
         // Refused when it is opened, before a byte is read: never waited on for a writer.
         DropCase{"fifo", "fifo.v72.yaml", QByteArray(), true, FileCommands::DiscardAnswer, nullptr,
-                 "File open for read failed\n%1: not a regular file"}),
+                 "File open for read failed\n%1: line 1, column 1: not a regular file"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MainWindowDrop, OnlyOneLocalFileIsTaken) {
