@@ -18,7 +18,8 @@ for t in "${targets[@]}"; do
   [ -d "$root/fuzz/$subsystem/seeds" ] && seeds=("$root/fuzz/$subsystem/seeds")
   echo "-- $name for ${seconds}s"
   # A unit that takes more than 10 s is a hang (a parser that spins), not a slow input.
-  ASAN_OPTIONS=detect_leaks=1 "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" \
+    "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 40
   [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$name failed" >&2; exit 1; }
 done
