@@ -66,7 +66,7 @@ if [ -e "$bin/KeyCfgTool" ]; then
 fi
 
 for f in usr/share/veltrain712/VT712.htm usr/share/veltrain712/VT712.de.htm usr/share/veltrain712/VT712.fr.htm \
-         usr/share/veltrain712/VT712.ja.htm usr/share/veltrain712/skin/skin.ini usr/share/veltrain712/skin/popskin.ini \
+         usr/share/veltrain712/VT712.ja.htm usr/share/veltrain712/VT712.css usr/share/veltrain712/skin/skin.ini usr/share/veltrain712/skin/popskin.ini \
          usr/share/veltrain712/skin/about.ini usr/share/veltrain712/skin/keypad.bmp usr/share/veltrain712/skin/P15.bmp \
          usr/share/applications/V72CmdLoader.desktop usr/share/mime/packages/veltrain712.xml \
          usr/share/icons/hicolor/scalable/apps/veltrain712.svg usr/share/icons/hicolor/48x48/apps/veltrain712.png \
