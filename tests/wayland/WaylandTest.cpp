@@ -233,12 +233,17 @@ class LayoutKeyboard {
   QProcess process_;
 };
 
-// Key 3's single key dialog records the key at evdev `code` and stores it with OK.
-void StoreSingleKey(const Window& main, LayoutKeyboard& keyboard, int code) {
+// Key 3's menu, then its "Single Key...": the dialog's window, not found when it never came.
+Window OpenSingleKeyDialog(const Window& main) {
   Click(main, 385, 167);   // key label 3
   Pause(1000);
   Click(main, 385 + 30, 167 + 20);   // "Single Key..."
-  const Window single = FindWindow("^Single Key$");
+  return FindWindow("^Single Key$");
+}
+
+// Key 3's single key dialog records the key at evdev `code` and stores it with OK.
+void StoreSingleKey(const Window& main, LayoutKeyboard& keyboard, int code) {
+  const Window single = OpenSingleKeyDialog(main);
   ASSERT_TRUE(single.found) << "the single key dialog never appeared";
   Click(single, 54, 154);   // RECORDING
   Pause(1000);
@@ -405,10 +410,7 @@ TEST_F(OnSway, TheSingleKeyDialogHoldsTheShortcutsUntilCancel) {
   ASSERT_TRUE(tool.started);
   const Window main = FindWindow("Veltrain 712 - One\\.V72$");
   ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
-  Click(main, 385, 167);   // key label 3
-  Pause(500);
-  Click(main, 385 + 30, 167 + 20);   // its menu's "Single Key..."
-  const Window single = FindWindow("^Single Key$");
+  const Window single = OpenSingleKeyDialog(main);
   ASSERT_TRUE(single.found) << "the single key dialog never appeared";
   Click(single, 54, 154);   // RECORDING
   Pause(1000);
@@ -589,10 +591,7 @@ TEST_F(OnSway, AFrenchSeatAtFirstSightAndMuteSaid) {
   const Window main = FindWindow("Veltrain 712 - First\\.V72$");
   ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
 
-  Click(main, 385, 167);   // key label 3
-  Pause(1000);
-  Click(main, 385 + 30, 167 + 20);   // "Single Key..."
-  const Window single = FindWindow("^Single Key$");
+  const Window single = OpenSingleKeyDialog(main);
   ASSERT_TRUE(single.found) << "the single key dialog never appeared";
   Click(single, 54, 154);   // Rec
   Pause(1000);
@@ -633,10 +632,7 @@ TEST_F(OnSway, EscapeHeldEndsASingleKeyCaptureAndEnterStoresTheKey) {
   ASSERT_TRUE(tool.started);
   const Window main = FindWindow("Veltrain 712 - Out\\.V72$");
   ASSERT_TRUE(main.found) << "KeyCfgTool's window never appeared";
-  Click(main, 385, 167);   // key label 3
-  Pause(1000);
-  Click(main, 385 + 30, 167 + 20);   // "Single Key..."
-  const Window single = FindWindow("^Single Key$");
+  const Window single = OpenSingleKeyDialog(main);
   ASSERT_TRUE(single.found) << "the single key dialog never appeared";
   Click(single, 54, 154);   // RECORDING
   Pause(1000);
