@@ -13,6 +13,7 @@
 #include "profile/ProfileFile.h"
 #include "profile/ProfileText.h"
 #include "profiletext/EditDistance.h"
+#include "profiletext/InputGuard.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/KeyWords.h"
 #include "profiletext/TextProfileWords.h"
@@ -51,11 +52,32 @@ std::string Quote(std::string_view s) {
   return out + '"';
 }
 
+// Words are read in any case: "Release", "Once", mode "a".
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+std::optional<std::size_t> WordIndex(const std::array<std::string_view, N>& words, std::string_view t) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (SameWord(words[i], t)) return i;
+  return std::nullopt;
+}
+
 std::string List(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out;
 }
+
+// Where an event without a place of its own is said: an empty value has no token, and is said
+// at the key before it. Set by Events::Next for the one event it holds.
+thread_local Pos emptyValueAt;
 
 // The parser's events, one at a time; the previous one is freed when the next is taken.
 class Events {
@@ -85,17 +107,37 @@ class Events {
   fy_event* Next() {
     if (event_) fy_parser_event_free(parser_, event_);
     event_ = parser_ ? fy_parser_parse(parser_) : nullptr;
-    if (!event_ || readFailed_ || tooLarge_ || notUtf8_) Broken();
+    if (!event_ || readFailed_ || tooLarge_ || stopped_ != Stop::None) Broken();
+    guard_.EventSeen();
+    emptyValueAt = last_;
     last_ = At(event_);
+    RefuseTag(event_);
     return event_;
   }
 
   static Pos At(fy_event* e) {
     const fy_mark* m = fy_event_start_mark(e);
-    return m ? Pos{m->line + 1, m->column + 1} : Pos{};
+    if (!m) return emptyValueAt;
+    // An alias's mark is its name's, one past the star.
+    if (e->type == FYET_ALIAS && m->column > 0) return Pos{m->line + 1, m->column};
+    return Pos{m->line + 1, m->column + 1};
   }
 
  private:
+  // A profile has no tags: a reader that honours them may do anything a tag names.
+  static void RefuseTag(fy_event* e) {
+    fy_token* tag = e->type == FYET_SCALAR           ? e->scalar.tag
+                    : e->type == FYET_MAPPING_START  ? e->mapping_start.tag
+                    : e->type == FYET_SEQUENCE_START ? e->sequence_start.tag
+                                                     : nullptr;
+    if (!tag) return;
+    const fy_mark* m = fy_token_start_mark(tag);
+    std::size_t len = 0;
+    const char* text = fy_token_get_text(tag, &len);
+    Refuse(m ? Pos{m->line + 1, m->column + 1} : At(e),
+           "a tag" + (text ? " " + Quote(std::string_view(text, len)) : std::string()) + "; a profile has none");
+  }
+
   static ssize_t Read(void* user, void* buf, size_t count) {
     return static_cast<ssize_t>(static_cast<Events*>(user)->Give(static_cast<char*>(buf), static_cast<std::int64_t>(count)));
   }
@@ -108,12 +150,12 @@ class Events {
   // the next event refuses the file. A failed read ends the input at once: the parser does not
   // take one well.
   std::int64_t Give(char* out, std::int64_t max) {
-    if (readFailed_ || tooLarge_ || notUtf8_ || max <= 0) return 0;
+    if (readFailed_ || tooLarge_ || stopped_ != Stop::None || max <= 0) return 0;
     if (held_.empty()) {
-      if (badAhead_) return NotUtf8();
+      if (ahead_ != Stop::None) return Stopped();
       const std::int64_t got = Take(out, max);
       if (got < 0) return 0;
-      if (got == 0) return badAhead_ ? NotUtf8() : 0;
+      if (got == 0) return ahead_ != Stop::None ? Stopped() : 0;
       const std::int64_t open = OpenBytes();
       if (open < got) {
         held_.assign(out + got - open, out + got);
@@ -127,7 +169,10 @@ class Events {
       const std::int64_t got = Take(more, sizeof more);
       if (got < 0) return 0;
       // The input ends inside the sequence, or the sequence is not UTF-8.
-      if (got == 0) return NotUtf8();
+      if (got == 0) {
+        if (ahead_ == Stop::None) ahead_ = Stop::NotUtf8;
+        return Stopped();
+      }
       held_.append(more, static_cast<std::size_t>(got));
     }
     const std::int64_t whole = static_cast<std::int64_t>(held_.size()) - OpenBytes();
@@ -137,8 +182,8 @@ class Events {
     return n;
   }
 
-  // Up to `max` bytes from the source into `to`: how many of them are UTF-8 (the rest is
-  // dropped), or -1 when the input is refused.
+  // Up to `max` bytes from the source into `to`: how many of them are UTF-8 and within the
+  // guard's bounds (the rest is dropped), or -1 when the input is refused.
   std::int64_t Take(char* to, std::int64_t max) {
     const std::int64_t got = source_(to, max, readError_);
     if (got < 0) {
@@ -150,7 +195,14 @@ class Events {
       tooLarge_ = true;
       return -1;
     }
-    return CheckUtf8(reinterpret_cast<const unsigned char*>(to), got);
+    const std::int64_t good = CheckUtf8(reinterpret_cast<const unsigned char*>(to), got);
+    const std::int64_t guarded = guard_.Scan(to, good);
+    // The guard's stop comes before any bytes that are not UTF-8 after it.
+    if (guarded < good || guard_.Tripped() != InputGuard::Trip::None) {
+      ahead_ = Stop::Guard;
+      pending_ = 0;   // the guard stops before a sequence's first byte, never inside it
+    }
+    return guarded;
   }
 
   // The bytes read so far of a sequence that is not whole yet.
@@ -191,19 +243,27 @@ class Events {
     return n;
   }
   std::int64_t BadAhead(std::int64_t good) {
-    badAhead_ = true;
+    ahead_ = Stop::NotUtf8;
     pending_ = 0;
     return good;
   }
-  std::int64_t NotUtf8() {
-    notUtf8_ = true;
+  std::int64_t Stopped() {
+    stopped_ = ahead_;
     return 0;
   }
 
   // The parser stopped: a read failure, bytes that are not UTF-8, or the first error it collected.
   [[noreturn]] void Broken() {
     if (readFailed_) throw Refusal{last_, readError_.toStdString(), true};
-    if (notUtf8_) Refuse(Pos{line_, column_}, "not UTF-8 text");
+    if (stopped_ == Stop::NotUtf8) Refuse(Pos{line_, column_}, "not UTF-8 text");
+    if (stopped_ == Stop::Guard) {
+      const Pos at{guard_.Line(), guard_.Column()};
+      if (guard_.Tripped() == InputGuard::Trip::TooDeep)
+        Refuse(at, "nesting deeper than " + std::to_string(InputGuard::MaxNesting) +
+                       " levels of brackets; a profile needs at most 5");
+      Refuse(at, "a value that runs on for more than " + std::to_string(InputGuard::MaxValueBytes) +
+                     " bytes; no value of a profile is that long");
+    }
     if (tooLarge_) Refuse(last_, "the file is larger than " + std::to_string(limit_) + " bytes");
     if (diag_) {
       void* iter = nullptr;
@@ -222,8 +282,12 @@ class Events {
   Pos last_;
   QString readError_;
   std::int64_t total_ = 0;
-  bool notUtf8_ = false;
-  bool badAhead_ = false;   // bytes that are not UTF-8 follow what is read
+  // Why the input ends early: bytes that are not UTF-8 or the guard's bound, found ahead of
+  // what the parser has (ahead_), then reached by it (stopped_).
+  enum class Stop { None, NotUtf8, Guard };
+  Stop ahead_ = Stop::None;
+  Stop stopped_ = Stop::None;
+  InputGuard guard_;
   std::string held_;   // read and checked, not yet handed to the parser
   int pending_ = 0, openBytes_ = 0, line_ = 1, column_ = 1;
   unsigned char low_ = 0x80, high_ = 0xBF;
@@ -383,7 +447,7 @@ std::u16string UnitsValue(fy_event* e, std::string_view what) {
 
 // A mapping's next member name, or nothing at its end.
 std::optional<std::string> NextMember(Events& ev, std::initializer_list<std::string_view> known, std::bitset<16>& seen,
-                                      std::size_t& index) {
+                                      std::size_t& index, bool anyCase = false) {
   fy_event* e = ev.Next();
   if (e->type == FYET_MAPPING_END) return std::nullopt;
   std::string list;
@@ -392,7 +456,7 @@ std::optional<std::string> NextMember(Events& ev, std::initializer_list<std::str
   const std::string_view name = Text(e);
   index = 0;
   for (std::string_view k : known) {
-    if (k == name) {
+    if (anyCase ? SameWord(k, name) : k == name) {
       if (seen[index]) Refuse(Events::At(e), Quote(name) + " is given twice");
       seen[index] = true;
       return std::string(name);
@@ -466,7 +530,8 @@ class Reader {
     if (e->type != FYET_MAPPING_START) Expected(e, "the modes A, B and C");
     std::bitset<16> seen;
     std::size_t mode = 0;
-    while (NextMember(ev_, {ModeNames[0], ModeNames[1], ModeNames[2]}, seen, mode)) Mode(static_cast<int>(mode));
+    while (NextMember(ev_, {ModeNames[0], ModeNames[1], ModeNames[2]}, seen, mode, true))
+      Mode(static_cast<int>(mode));
   }
 
   void Mode(int mode) {
@@ -486,9 +551,9 @@ class Reader {
   }
 
   static std::optional<KeyWord> SimpleWord(std::string_view t) {
-    if (t == NothingWord) return KeyWord::Nothing;
-    if (t == MacroOffWord) return KeyWord::MacroOff;
-    if (t == DefaultWord) return KeyWord::Default;
+    if (SameWord(t, NothingWord)) return KeyWord::Nothing;
+    if (SameWord(t, MacroOffWord)) return KeyWord::MacroOff;
+    if (SameWord(t, DefaultWord)) return KeyWord::Default;
     return std::nullopt;
   }
 
@@ -521,9 +586,9 @@ class Reader {
         case 1: {
           spec.word = KeyWord::MouseButton;
           const std::string_view t = v->type == FYET_SCALAR ? Text(v) : std::string_view();
-          const auto it = std::find(MouseWords.begin(), MouseWords.end(), t);
-          if (it == MouseWords.end()) Expected(v, "a mouse button: left, middle or right");
-          spec.meaning.code = static_cast<std::uint8_t>(115 + (it - MouseWords.begin()));
+          const std::optional<std::size_t> button = WordIndex(MouseWords, t);
+          if (!button) Expected(v, "a mouse button: left, middle or right");
+          spec.meaning.code = static_cast<std::uint8_t>(115 + *button);
           break;
         }
         case 2:
@@ -616,11 +681,10 @@ class Reader {
   }
 
   static std::uint8_t Play(fy_event* v) {
-    const std::string expected = "a play mode: once, while held, until pressed again (or a kind 0xa0..0xff)";
+    const std::string expected = "a play mode: once, while held, until pressed again (or a kind byte 0x00..0xff)";
     if (v->type != FYET_SCALAR) Expected(v, expected);
     const std::string_view t = Text(v);
-    const auto it = std::find(PlayNames.begin(), PlayNames.end(), t);
-    if (it != PlayNames.end()) return static_cast<std::uint8_t>(PlayOnce + (it - PlayNames.begin()));
+    if (const std::optional<std::size_t> mode = WordIndex(PlayNames, t)) return static_cast<std::uint8_t>(PlayOnce + *mode);
     if (t.size() == 4 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') && HexDigit(t[2]) >= 0 && HexDigit(t[3]) >= 0)
       return static_cast<std::uint8_t>(HexDigit(t[2]) * 16 + HexDigit(t[3]));
     Expected(v, expected);
@@ -646,15 +710,15 @@ class Reader {
           case 0: s.code = KeyCode(p); break;
           case 1: {
             const std::string_view t = p->type == FYET_SCALAR ? Text(p) : std::string_view();
-            if (t == "release") s.flags |= 0x80;
-            else if (t != "press") Expected(p, "press or release");
+            if (SameWord(t, "release")) s.flags |= 0x80;
+            else if (!SameWord(t, "press")) Expected(p, "press or release");
             break;
           }
           case 2: s.flags |= Tenths(p, MaxDelayTenths, "a delay"); break;
           case 3: {
             const std::string_view t = p->type == FYET_SCALAR ? Text(p) : std::string_view();
-            if (t == "last") s.last = 1;
-            else if (t == "not last") s.last = 0;
+            if (SameWord(t, "last")) s.last = 1;
+            else if (SameWord(t, "not last")) s.last = 0;
             else Expected(p, "last or not last");
             break;
           }

@@ -12,6 +12,10 @@
 #include <optional>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QString>
 
 #include "profile/DefaultKeys.h"
@@ -254,11 +258,21 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
       {"a lone surrogate escaped", Profile("", "\n  - name: \"\\ud800\"\n"), 4, 12, "invalid UTF8 escape"},
       {"bad UTF-16 units", Profile("", "\n  - name_utf16: \"d80\"\n"), 4, 18, "four hex digits"},
       {"a zero unit", Profile("", "\n  - name_utf16: \"0041 0000\"\n"), 4, 18, "0000"},
-      {"an alias", "veltrain712: 1\nmodes: &m {}\nmacros: *m\n", 3, 10, "alias"},
+      {"an alias", "veltrain712: 1\nmodes: &m {}\nmacros: *m\n", 3, 9, "alias"},
+      {"a tag that names a function", Profile("  A:\n    1: !!python/name:os.system default\n"), 4, 8,
+       "python/name:os.system\"; a profile has none"},
+      {"a tag on a mapping", Profile("  A:\n    1: !evil {key: A}\n"), 4, 8, "a tag \"!evil\""},
+      {"a tag on a list", Profile("", "!!seq []"), 3, 9, "a profile has none"},
+      {"an empty key", "veltrain712: 1\nmodes:\n  A:\n    1: default\n\n\n    4:\n", 7, 5,
+       "expected default, macro off, nothing"},
+      {"an empty name", Profile("", "\n  - name:\n"), 4, 5, "a macro name in quotes"},
+      {"an empty key name", Profile("  A:\n    1: {key: }\n"), 4, 9, "unknown key name \"\""},
       {"two documents", "veltrain712: 1\n---\nveltrain712: 1\n", 2, 1, "second document"},
-      {"a deep nesting", deep, 2, 10, "a macro"},
-      {"a huge scalar", "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n", 3, 12,
-       "8388608 UTF-16 units"},
+      {"a deep nesting", deep, 2, 9 + 32, "nesting deeper than 32 levels"},
+      {"a deep nesting in JSON", "{\"veltrain712\": 1, \"macros\": " + std::string(2000, '[') + "\n", 1, 30 + 31,
+       "nesting deeper than 32 levels"},
+      {"a huge scalar", "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n", 3, 11,
+       "runs on for more than 65536 bytes"},
   };
   for (const BadText& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,6 +291,49 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
         << TextFailureReason(*failed).toStdString();
     EXPECT_EQ(p, before);
     EXPECT_EQ(macros.size(), 1u);
+  }
+}
+
+// The peak memory of reading `text`, in a child of its own so that nothing else counts, in KiB.
+long PeakKiBOfReading(const std::string& text) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    KeyProfile p;
+    std::vector<MacroEntry> macros;
+    _exit(ReadInPieces(text, 0, p, &macros) ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  // Each of these files is refused.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+TEST(TextReader, HostileFilesAreRefusedWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's own memory is not the reader's";
+#endif
+  const std::string brackets(1000000, '[');
+  const std::string cases[] = {
+      "veltrain712: 1\nmacros:\n  - name: m\n    events: " + brackets + std::string(1000000, ']') + "\n",
+      "{\"veltrain712\": 1, \"macros\": " + std::string(8 << 20, '[') + "\n",
+      "veltrain712: 1\nmacros:\n  - name: m\n    events:\n      " + [] {
+        std::string s;
+        for (int i = 0; i < 1000000; ++i) s += "- ";
+        return s;
+      }() + "A\n",
+      "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n",
+      "veltrain712: 1\nmodes: {A: {" + [] {
+        std::string s;
+        for (int i = 0; i < 400000; ++i) s += "1: default, ";
+        return s;
+      }() + "}}\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 70));
+    const long peak = PeakKiBOfReading(text);
+    ASSERT_GT(peak, 0);
+    EXPECT_LE(peak, 64 * 1024) << "KiB at the peak";
   }
 }
 
