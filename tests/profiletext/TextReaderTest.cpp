@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "profile/DefaultKeys.h"
+#include "profiletext/JsonEvents.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/TextProfileReader.h"
 
@@ -108,13 +109,108 @@ TEST(TextReader, JsonOfTheSameSchemaReadsTheSame) {
     "macros": [{"name": "Fire", "play": "while held", "interval": 1.5, "events": [["A", "press", 0.2], ["A", "release"]]},
       {"name": "Walk", "play": "until pressed again",
        "events": [["W", "press", 6.3, "last"], ["Mouse Left", "release", 0, "not last"]]}]})";
-  KeyProfile fromYaml, fromJson;
-  std::vector<MacroEntry> yamlMacros, jsonMacros;
+  KeyProfile fromYaml;
+  std::vector<MacroEntry> yamlMacros;
   ASSERT_FALSE(ParseProfileText(QByteArrayView(HandWritten), fromYaml, &yamlMacros));
-  const auto failed = ParseProfileText(QByteArrayView(json), fromJson, &jsonMacros);
+  // JSON is YAML too: read either way, it gives the same model.
+  for (const TextSyntax syntax : {TextSyntax::Json, TextSyntax::Yaml}) {
+    KeyProfile fromJson;
+    std::vector<MacroEntry> jsonMacros;
+    const auto failed = ParseProfileText(QByteArrayView(json), fromJson, &jsonMacros, syntax);
+    ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
+    EXPECT_EQ(fromJson, fromYaml);
+    EXPECT_EQ(jsonMacros, yamlMacros);
+  }
+}
+
+// A .json file is read as JSON readers read it: what they refuse is refused at its place, saying
+// it is not JSON and why, even where YAML would take it.
+TEST(TextReader, WhatIsNotJsonIsRefusedInAJsonFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line, column;
+    const char* says;
+  };
+  const std::string head = "{\"veltrain712\": 1, \"macros\": [";
+  const Case cases[] = {
+      {"a trailing comma in an array", head + "{\"name\": \"m\"},]}", 1, 45, "not JSON: a comma before ]"},
+      {"a trailing comma in an object", "{\"veltrain712\": 1,}", 1, 19, "not JSON: a comma before }"},
+      {"single quotes", "{'veltrain712': 1}", 1, 2, "in single quotes"},
+      {"a word without quotes", head + "{name: \"m\"}]}", 1, 32, "a word without quotes"},
+      {"an unquoted value", head + "{\"name\": m}]}", 1, 40, "the word \"m\" without quotes"},
+      {"a comment with #", "{\"veltrain712\": 1 # mine\n}", 1, 19, "a comment; JSON has none"},
+      {"a comment with //", "// mine\n{\"veltrain712\": 1}", 1, 1, "a comment; JSON has none"},
+      {"a byte order mark", "\xef\xbb\xbf{\"veltrain712\": 1}", 1, 1, "a byte order mark"},
+      {"a raw tab in a string", head + "{\"name\": \"a\tb\"}]}", 1, 42, "a control character in a string"},
+      {"an unknown escape", head + "{\"name\": \"a\\xb\"}]}", 1, 43, "an escape JSON does not have: \\x"},
+      {"a leading zero", "{\"veltrain712\": 01}", 1, 18, "a leading zero"},
+      {"a decimal point without digits", "{\"veltrain712\": 1.}", 1, 19, "without digits after it"},
+      {"NaN", "{\"veltrain712\": NaN}", 1, 17, "the word \"NaN\" without quotes"},
+      {"more after the document", "{\"veltrain712\": 1} {}", 1, 20, "more after the end of the document"},
+      {"a missing colon", "{\"veltrain712\" 1}", 1, 16, "a colon after the member name"},
+      {"a missing comma", "{\"veltrain712\": 1 \"modes\": {}}", 1, 19, "a comma or }"},
+      {"a string the file ends in", "{\"veltrain712\": 1, \"mo", 1, 20, "ends inside this string"},
+      {"an object the file ends in", "{\"veltrain712\": 1", 1, 18, "ends inside an object"},
+      {"bytes that are not UTF-8 in a string", head + "{\"name\": \"\xc3(\"}]}", 1, 41, "not UTF-8 text"},
+      {"a YAML flow mapping", "{veltrain712: 1}", 1, 2, "a word without quotes"},
+      {"YAML block style", "veltrain712: 1\n", 1, 1, "without quotes"},
+      // What JSON says but a profile does not is refused by the profile's rules, at its place.
+      {"a lone surrogate", head + "{\"name\": \"\\ud800x\"}]}", 1, 40, "a lone surrogate"},
+      {"a zero character", head + "{\"name\": \"\\u0000\"}]}", 1, 40, "a zero character"},
+      {"the schema as a number", "{\"$schema\": 1, \"veltrain712\": 1}", 1, 13, "the schema's path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyProfile p;
+    p.AssignCode[3] = 99;
+    const KeyProfile before = p;
+    std::vector<MacroEntry> macros(1);
+    const auto failed = ParseProfileText(QByteArrayView(c.text.data(), static_cast<qsizetype>(c.text.size())), p,
+                                         &macros, TextSyntax::Json);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->line == c.line && failed->column == c.column &&
+                failed->message.contains(QString::fromUtf8(c.says)))
+        << TextFailureReason(*failed).toStdString();
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(macros.size(), 1u);
+  }
+}
+
+// No JSON file makes the reader hold more than its bound of nesting, whatever a profile's rules
+// would refuse later.
+TEST(TextReader, JsonNestingIsBounded) {
+  const std::string text = std::string(1000, '[');
+  std::size_t at = 0;
+  const TextSource source = [&](char* data, std::int64_t max, QString&) -> std::int64_t {
+    const std::size_t n = std::min(static_cast<std::size_t>(max), text.size() - at);
+    std::memcpy(data, text.data() + at, n);
+    at += n;
+    return static_cast<std::int64_t>(n);
+  };
+  const std::unique_ptr<TextEventSource> events = MakeJsonEvents(source, MaxProfileTextSize);
+  int opened = 0;
+  try {
+    for (;;)
+      if (events->Next().type == TextEventType::SequenceStart) ++opened;
+  } catch (const TextRefusal& r) {
+    EXPECT_EQ(r.at.column, 33);
+    EXPECT_NE(r.message.find("nesting deeper than 32 levels"), std::string::npos) << r.message;
+  }
+  EXPECT_EQ(opened, 32);
+}
+
+// Escapes JSON writers use give the text they stand for; a pair of escapes is one character.
+TEST(TextReader, JsonEscapesGiveTheirCharacters) {
+  const std::string text = "{\"$schema\": \"x\", \"veltrain712\": 1, \"macros\": [{\"name\": "
+                           "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\\u20AC\"}]}";
+  KeyProfile p;
+  std::vector<MacroEntry> macros;
+  const auto failed = ParseProfileText(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), p, &macros,
+                                       TextSyntax::Json);
   ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
-  EXPECT_EQ(fromJson, fromYaml);
-  EXPECT_EQ(jsonMacros, yamlMacros);
+  ASSERT_EQ(macros.size(), 1u);
+  EXPECT_EQ(macros[0].name, u"\"\\/\b\f\n\r\t\u00e9\U0001F600\u20ac");
 }
 
 TEST(KeyPositionNames, EveryCodeHasOneNameThatReadsBack) {
