@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "forms/DialogLook.h"
+#include "forms/ListAccessible.h"
 #include "keycfg/KeyCfgState.h"
 #include "profile/LibraryOperations.h"
 #include "keycfg/MacroManagement.h"
@@ -34,6 +35,7 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
 
   model_ = new MacroNameModel(state_.Profile.Library, this);
   TntListBox1 = new QListView(inner);
+  ExposeAsFollowableList(TntListBox1);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
   TntListBox1->setAccessibleName(state_.QText(MacroListAccessibleText));
   TntListBox1->setGeometry(2, 2, 224, 274);

@@ -29,6 +29,8 @@
 #include "lang/PackSearch.h"
 #include "keycfg/HelpPage.h"
 #include "keycfg/KeyCommands.h"
+#include "keycfg/KeySpokenName.h"
+#include "mainwin/FrameAccessible.h"
 #include "profile/LibraryOperations.h"
 #include "mainwin/KeyMapView.h"
 #include "mainwin/KeyMenuView.h"
@@ -106,6 +108,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
       env_(std::move(environment)),
       files_(state, *this, env_.prompt, env_.chooser, this) {
   setObjectName(QStringLiteral("TForm1"));
+  ExposeAsFrame(this);
   // Before any control exists: a later change of style restyles and re-sizes them all.
   UseSkinStyle();
   // No maximize button. Set before any control exists: changing the flags later re-creates
@@ -203,6 +206,7 @@ void TForm1::BuildMenus() {
   file->addAction(a);
   Separator(file, "N1");
   a = NamedAction(file, "Exit1", QStringLiteral("E&xit"));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(a, &QAction::triggered, this, &TForm1::Exit1Click);
   file->addAction(a);
 
@@ -333,7 +337,7 @@ void TForm1::FormCreate() {
   }
   setFont(PixelFont(language.UiFont));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
-                               state_.QText(KeyTextAccessibleText)});
+                               KeySpokenWordsOf(state_)});
   // A pack without text 49 still gives the keys a name.
   state_.Profile.Profile.Reset(state_.Text(49));
   RefreshKeyLabels();
@@ -403,7 +407,8 @@ QString TForm1::ToolHint(const QToolButton* b) {
 void TForm1::ApplyOwnLanguage() {
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) b->setAccessibleName(ToolHint(b));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
-                               state_.QText(KeyTextAccessibleText)});
+                               KeySpokenWordsOf(state_)});
+  RefreshKeyLabels();   // the keys' spoken names are in the new words
   if (state_.Language.LanguageLoaded) {
     ApplyLabelFonts();
   } else {
@@ -440,7 +445,7 @@ void TForm1::OpenKeyMenu(QLabel* label, bool byKeyboard) {
   keyMenu_->PopupAt(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)), byKeyboard);
 }
 
-void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile); }
+void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile, state_.Profile.Library.Count()); }
 
 QMenu* TForm1::KeyMenu() { return keyMenu_->Menu(); }
 
