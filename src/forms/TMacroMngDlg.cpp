@@ -8,6 +8,7 @@
 
 #include "forms/DialogLook.h"
 #include "forms/ListAccessible.h"
+#include "forms/RowFocus.h"
 #include "keycfg/KeyCfgState.h"
 #include "profile/LibraryOperations.h"
 #include "keycfg/MacroManagement.h"
@@ -48,6 +49,7 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   TntListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TntListBox1->setModel(model_);
+  TntListBox1->setItemDelegate(new FocusRowDelegate(TntListBox1));
   connect(TntListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex&, const QModelIndex&) { state_.SelectedMacro = Selected(); });
   connect(TntListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,

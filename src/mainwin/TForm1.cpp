@@ -86,11 +86,12 @@ SkinData BuiltInMainSkin() {
       "[toolpanel]\nbackground=#262a31\n"
       "[panel_bg]\nbackground=#1f2329\n"
       "[panel_labbg]\nbackground=#0e1013\nborder=#4a525e\nradius=3\nfocus=#ffd24a\n"
-      "[button]\ntext=#ffffff\nbackground=#2f6fd0\nborder=#5b93e6\nradius=4\nhover=#3b7fe6\nfocus=#ffffff\n"
-      "[mainmenubar]\nbackground=#262a31\ntext=#e6e9ee\nhover=#3a404a\n";
+      "[button]\ntext=#ffffff\nbackground=#2f6fd0\nborder=#5b93e6\nradius=4\nhover=#3b7fe6\nfocus=#ffd24a\n"
+      // The lit title (pointer or keyboard, Alt+F then Escape) must stand out from the bar.
+      "[mainmenubar]\nbackground=#262a31\ntext=#e6e9ee\nhover=#22c8ff\nhovertext=#06121a\n";
   for (int k = 1; k <= KeyCount; ++k)
     text += "[button_k" + QByteArray::number(k) + "]\ntext=#d8dde5\nbackground=#2c3139\nborder=#5a6270\nradius=4\nhover=#3b4350\n";
-  for (int t = 1; t <= 4; ++t) text += "[toolbutton" + QByteArray::number(t) + "]\nradius=3\nhover=#3a404a\n";
+  for (int t = 1; t <= 4; ++t) text += "[toolbutton" + QByteArray::number(t) + "]\nradius=3\nhover=#3a404a\nfocus=#ffd24a\n";
   return BuiltInSkin(text.constData());
 }
 
