@@ -307,6 +307,10 @@ constexpr FormText OwnRecSingleDlgTexts[] = {
 constexpr FormText OwnMacroMngDlgTexts[] = {
     {297, "TntListBox1"sv, A, u"Macros"},
 };
+// The gauge is named as the dialog is: what a screen reader says of the progress it reads.
+constexpr FormText OwnLoadingDlgTexts[] = {
+    {58, "bsSkinGauge1"sv, A, u"Loading"},
+};
 constexpr FormText OwnAboutBoxTexts[] = {
     {206, "Copyright"sv, C, u"Provided as is, without warranty of any kind."},
 };
@@ -365,6 +369,7 @@ std::span<const FormText> OwnFormTexts(std::string_view form) {
   if (form == "TRecSingleDlg"sv) return OwnRecSingleDlgTexts;
   if (form == "TAboutBox"sv) return OwnAboutBoxTexts;
   if (form == "TMacroMngDlg"sv) return OwnMacroMngDlgTexts;
+  if (form == "TLoadingDlg"sv) return OwnLoadingDlgTexts;
   return {};
 }
 

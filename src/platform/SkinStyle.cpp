@@ -265,6 +265,7 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
           painter->drawText(bar->rect, Qt::AlignCenter | Qt::TextSingleLine, bar->text);
           painter->restore();
         }
+        if (option->state & State_HasFocus) PaintFocusRing(*painter, bar->rect, SkinFocusColour(option->palette, *look), look->radius);
         return;
       }
       break;
