@@ -174,6 +174,12 @@ void KeyMapView::ShowText(const QString& text) {
   for (int i = 0; i < KeyCount; ++i) ShowKeyText(i, text, QString(accessibleWords_.keyText.plain).arg(QString::number(i + 1), text));
 }
 
+void KeyMapView::Grow(double factor) {
+  // Drawn smooth to the label's size: the highlighted key pictures follow at their places.
+  TntImage_BtnPos->setScaledContents(true);
+  for (QPushButton* b : keyButtons_) b->setIconSize(b->iconSize() * factor);
+}
+
 void KeyMapView::SetLabelFont(const QFont& font) {
   for (QLabel* label : keyLabels_) label->setFont(font);
 }

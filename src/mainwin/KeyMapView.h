@@ -47,6 +47,9 @@ class KeyMapView : public QObject {
   };
   void SetAccessibleWords(const AccessibleWords& words);
   void SetLabelFont(const QFont& font);
+  // The window grew by `factor` (its controls placed anew): the pictures are drawn to fill
+  // their grown places, the key caps' icons grow with them.
+  void Grow(double factor);
 
   void ShowKeyPicture(int keyNumber);
   // What holds key k's keyboard focus (k from 1), for the window's Tab order.

@@ -1,5 +1,7 @@
 #include "mainwin/TForm1.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -51,6 +53,7 @@
 #include "forms/TRecDlg.h"
 #include "forms/TRecSingleDlg.h"
 #include "forms/TSelMSBtnDlg.h"
+#include "forms/DialogScale.h"
 #include "platform/TextFit.h"
 
 namespace v72 {
@@ -117,7 +120,8 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setProperty(SkinDataNameProperty, QStringLiteral("form"));
-  setFont(ArialPixels(11));
+  growth_ = DesktopGrowth();
+  setFont(Grown(ArialPixels(11)));
   // Dark without a skin too; a skin replaces the colours.
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(0x14, 0x17, 0x1d));
@@ -311,6 +315,7 @@ void TForm1::FormCreate() {
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
   setAcceptDrops(true);
   setFixedSize(ClientWidth, ClientHeight);
+  GrowWithDesktopFont();
 
   // Downloads always write.
   CheckBox1->setChecked(true);
@@ -336,7 +341,7 @@ void TForm1::FormCreate() {
     b->setToolTip(PlainToolTip(hint));
     b->setAccessibleName(hint);
   }
-  setFont(PixelFont(language.UiFont));
+  ApplyWindowFont(Grown(PixelFont(language.UiFont)));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
                                KeySpokenWordsOf(state_)});
   // A pack without text 49 still gives the keys a name.
@@ -391,7 +396,44 @@ TLoadingDlg* TForm1::LoadingDlg() {
 void TForm1::ApplyLabelFonts() {
   QFont font = PixelFont(state_.Language.UiFont);
   font.setBold(true);
-  keyMap_->SetLabelFont(font);
+  keyMap_->SetLabelFont(Grown(font));
+}
+
+double TForm1::DesktopGrowth() {
+  // As much as the dialogs grow (they are laid out for 12 px, as this window is for a 9 pt
+  // desktop), but never beyond the screen: a window taller than it cannot be used.
+  QFont laidOut(QStringLiteral("Arial"));
+  laidOut.setPixelSize(12);
+  double g = Growth(laidOut, AtDesktopSize(laidOut));
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && g > 1.0) {
+    const QRect room = screen->availableGeometry();
+    // Room for the window manager's title bar.
+    g = std::min({g, (room.height() - 40.0) / ClientHeight, room.width() / static_cast<double>(ClientWidth)});
+  }
+  return std::max(1.0, g);
+}
+
+QFont TForm1::Grown(QFont font) const {
+  if (growth_ > 1.0 && font.pixelSize() > 0) font.setPixelSize(qRound(font.pixelSize() * growth_));
+  return font;
+}
+
+void TForm1::ApplyWindowFont(const QFont& font) {
+  setFont(font);
+  // The menus are windows of their own: they take the font explicitly.
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setFont(font);
+}
+
+void TForm1::GrowWithDesktopFont() {
+  if (growth_ <= 1.0) return;
+  // The window as one: every control, the menu bar, the tool bar's icons and the keypad
+  // picture with its key caps, so the picture and the labels keep their places on it.
+  ScaleLayout(*this, growth_);
+  bsSkinMainMenuBar1->setFixedHeight(qRound(22 * growth_));
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) b->setIconSize(b->iconSize() * growth_);
+  keyMap_->Grow(growth_);
+  ApplyWindowFont(Grown(ArialPixels(11)));
+  keyMap_->SetLabelFont(Grown(ArialPixels(11)));
 }
 
 void TForm1::ReportMissingFiles() {
@@ -413,8 +455,10 @@ void TForm1::ApplyOwnLanguage() {
   if (state_.Language.LanguageLoaded) {
     ApplyLabelFonts();
   } else {
-    keyMap_->SetLabelFont(ArialPixels(11));
+    keyMap_->SetLabelFont(Grown(ArialPixels(11)));
   }
+  // A change of language sets the pack's font (or the built-in one) unscaled.
+  ApplyWindowFont(Grown(state_.Language.LanguageLoaded ? PixelFont(state_.Language.UiFont) : ArialPixels(11)));
 }
 
 void TForm1::Language1Click(std::uint16_t languageId) { language_->Choose(languageId); }
