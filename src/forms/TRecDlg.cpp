@@ -13,6 +13,7 @@
 #include "forms/DialogLook.h"
 #include "forms/EventListDelegate.h"
 #include "forms/ListAccessible.h"
+#include "forms/ReturnPresses.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/KeySpokenName.h"
 #include "keyhook/KeyHookEvent.h"
@@ -180,8 +181,7 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   TntBitBtnCancel->setGeometry(322, 456, 70, 25);
   // Enter away from a button gives the dialog's default, OK, in the delays as in the name; the
   // spin edit takes the typed value first.
-  for (QDoubleSpinBox* spin : {bsSkinSpinEdit1, bsSkinSpinEdit2})
-    connect(spin->findChild<QLineEdit*>(), &QLineEdit::returnPressed, this, &TRecDlg::TntBitBtn38Click);
+  for (QDoubleSpinBox* spin : {bsSkinSpinEdit1, bsSkinSpinEdit2}) DefaultOnReturn(spin, [this] { TntBitBtn38Click(); });
   connect(TntBitBtn37, &QPushButton::clicked, this, &TRecDlg::TntBitBtn37Click);
   connect(TntBitBtn38, &QPushButton::clicked, this, &TRecDlg::TntBitBtn38Click);
   connect(TntBitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -37,7 +37,7 @@ double Channel(int c) {
   return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 double Luminance(QRgb c) { return 0.2126 * Channel(qRed(c)) + 0.7152 * Channel(qGreen(c)) + 0.0722 * Channel(qBlue(c)); }
-double Contrast(QRgb a, QRgb b) {
+double Ratio(QRgb a, QRgb b) {
   const double la = Luminance(a), lb = Luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
@@ -65,7 +65,7 @@ double TextContrast(QWidget& window, QWidget& control) {
   const QRect r = InWindow(control).intersected(with.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (with.pixel(x, y) != without.pixel(x, y)) best = std::max(best, Contrast(with.pixel(x, y), without.pixel(x, y)));
+      if (with.pixel(x, y) != without.pixel(x, y)) best = std::max(best, Ratio(with.pixel(x, y), without.pixel(x, y)));
   return best;
 }
 
@@ -85,7 +85,7 @@ FocusChange FocusIndicator(QWidget& window, QWidget& control) {
   const QRect r = InWindow(control).adjusted(-4, -4, 4, 4).intersected(after.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)
-      if (Contrast(before.pixel(x, y), after.pixel(x, y)) >= 3.0) {
+      if (Ratio(before.pixel(x, y), after.pixel(x, y)) >= 3.0) {
         ++change.strong;
         change.where |= QRect(x, y, 1, 1);
       }
@@ -162,7 +162,7 @@ TEST_P(Contrast, TextAndFocusOfTheMacroEditor) {
   const QRect idle = list->visualItemRect(list->item(2)).translated(list->viewport()->mapTo(editor, QPoint(0, 0)));
   const QRgb fill = shown.pixel(row.right() - 3, row.center().y());
   const QRgb black = shown.pixel(idle.right() - 3, idle.center().y());
-  EXPECT_GE(Contrast(fill, black), 3.0) << "the selected row is not filled apart from the others";
+  EXPECT_GE(Ratio(fill, black), 3.0) << "the selected row is not filled apart from the others";
   editor->hide();
 }
 

@@ -1012,6 +1012,7 @@ TEST_F(Dialogs, EnterInADelayGivesTheDialogsDefault) {
   rec.show();
   rec.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  rec.TED_RecKeyDes->setText("Walk");
   SelectLine(1);
   auto* delay = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1");
   delay->setFocus(Qt::TabFocusReason);
@@ -1025,6 +1026,7 @@ TEST_F(Dialogs, EnterInADelayGivesTheDialogsDefault) {
   rec.show();
   rec.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  rec.TED_RecKeyDes->setText("Run");
   auto* interval = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit2");
   interval->setFocus(Qt::TabFocusReason);
   interval->selectAll();
