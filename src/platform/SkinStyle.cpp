@@ -215,9 +215,12 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
     case CE_ShapedFrame:
       if (look) PaintSkinBox(*painter, option->rect, *look, SkinState::Normal);
       else QProxyStyle::drawControl(element, option, painter, widget);
-      if (FramesFocus(widget, option) || FramesFocusedEdit(widget))
+      if (FramesFocus(widget, option))
         PaintFocusRing(*painter, option->rect, look ? SkinFocusColour(option->palette, *look) : option->palette.color(QPalette::Highlight),
                        look ? look->radius : 0);
+      // Around the edit, on the frame's own edge: the edit covers the inside.
+      else if (FramesFocusedEdit(widget))
+        PaintFocusRing(*painter, option->rect.adjusted(-2, -2, 2, 2), FocusColourAround(widget, option->palette), 0);
       return;
     case CE_MenuBarEmptyArea:
       if (look) {

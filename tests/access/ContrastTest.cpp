@@ -76,11 +76,22 @@ struct FocusChange {
 
 // What the focus changes on and around `control` (the ring may sit just outside it).
 FocusChange FocusIndicator(QWidget& window, QWidget& control) {
-  if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+  // The focus elsewhere, on a spot that draws nothing: a window without a focus would give it
+  // to its first control again.
+  QWidget sink(&window);
+  sink.setFocusPolicy(Qt::StrongFocus);
+  sink.setGeometry(0, 0, 1, 1);
+  sink.show();
+  sink.setFocus(Qt::TabFocusReason);
   const QImage before = Picture(window);
   control.setFocus(Qt::TabFocusReason);
   const QImage after = Picture(window);
-  control.clearFocus();
+  // For a look at what was measured: V72_CONTRAST_PICTURES=folder.
+  if (const QString dir = qEnvironmentVariable("V72_CONTRAST_PICTURES"); !dir.isEmpty()) {
+    const QString name = window.objectName() + QLatin1Char('-') + control.objectName();
+    before.save(dir + QLatin1Char('/') + name + QStringLiteral("-before.png"));
+    after.save(dir + QLatin1Char('/') + name + QStringLiteral("-focused.png"));
+  }
   FocusChange change;
   const QRect r = InWindow(control).adjusted(-4, -4, 4, 4).intersected(after.rect());
   for (int y = r.top(); y <= r.bottom(); ++y)
