@@ -1,5 +1,6 @@
 #include "forms/ListAccessible.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QAccessible>
@@ -114,6 +115,51 @@ class FollowableListAccessible final : public QAccessibleWidget {
   mutable std::vector<QAccessible::Id> rows_;
 };
 
+// Screen readers keep the states they were told: a row's focus and showing change when its
+// list loses the focus or its dialog goes, and they are told so.
+class RowStateNotifier final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* view = static_cast<QListView*>(watched);
+    if (!QAccessible::isActive() || !view->model()) return false;
+    switch (e->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        if (view->currentIndex().isValid()) {
+          QAccessible::State changed;
+          changed.focused = true;
+          Notify(view, view->currentIndex().row(), changed);
+        }
+        break;
+      case QEvent::Show:
+      case QEvent::Hide: {
+        QAccessible::State changed;
+        changed.invisible = true;
+        changed.offscreen = true;
+        const QModelIndex first = view->indexAt(QPoint(1, 1));
+        const QModelIndex last = view->indexAt(QPoint(1, view->viewport()->height() - 2));
+        const int from = first.isValid() ? first.row() : 0;
+        const int to = last.isValid() ? last.row() : std::min(view->model()->rowCount(view->rootIndex()), from + 64) - 1;
+        for (int row = from; row <= to; ++row) Notify(view, row, changed);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  static void Notify(QListView* view, int row, const QAccessible::State& changed) {
+    QAccessibleStateChangeEvent event(view, changed);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
+  }
+};
+
 QAccessibleInterface* FollowableListFactory(const QString&, QObject* object) {
   auto* view = qobject_cast<QListView*>(object);
   if (!view || !view->property(FollowableListProperty).toBool()) return nullptr;
@@ -129,6 +175,13 @@ void ExposeAsFollowableList(QListView* list) {
   }();
   (void)installed;
   list->setProperty(FollowableListProperty, true);
+  // A view's constructor already tells a screen reader that is on about its model, which makes
+  // Qt's interface for it: that one goes, so the next question makes ours.
+  if (QAccessible::isActive())
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(list);
+        made && !dynamic_cast<FollowableListAccessible*>(made))
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  list->installEventFilter(new RowStateNotifier(list));
 }
 
 }  // namespace v72

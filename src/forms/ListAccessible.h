@@ -8,7 +8,8 @@ class QListView;
 
 namespace v72 {
 
-// Marks `list` to be read this way; the first call installs the accessibility factory.
+// Marks `list` to be read this way; the first call installs the accessibility factory. Call it
+// before the list is shown.
 void ExposeAsFollowableList(QListView* list);
 
 }  // namespace v72

@@ -35,8 +35,10 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   inner->setGeometry(6, 6, 228, 278);
 
   model_ = new MacroNameModel(state_.Profile.Library, this);
-  TntListBox1 = new QListView(inner);
+  // Marked before it has a parent: a screen reader that is on asks for it from then on.
+  TntListBox1 = new QListView;
   ExposeAsFollowableList(TntListBox1);
+  TntListBox1->setParent(inner);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
   TntListBox1->setAccessibleName(state_.QText(MacroListAccessibleText));
   TntListBox1->setGeometry(2, 2, 224, 274);

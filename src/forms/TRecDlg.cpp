@@ -77,9 +77,11 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
 
   QFrame* listFrame = NamedPanel(this, "bsSkinPanel_List", "panel_edtbg");
   listFrame->setGeometry(10, 44, 296, 200);
-  TntListBox1 = new QListWidget(listFrame);
-  TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
+  // Marked before it has a parent: a screen reader that is on asks for it from then on.
+  TntListBox1 = new QListWidget;
   ExposeAsFollowableList(TntListBox1);
+  TntListBox1->setParent(listFrame);
+  TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
   TntListBox1->setGeometry(2, 2, 292, 196);
   TntListBox1->setFrameShape(QFrame::NoFrame);
   TntListBox1->setUniformItemSizes(true);
