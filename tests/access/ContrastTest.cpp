@@ -174,6 +174,24 @@ TEST_P(Contrast, TextAndFocusOfTheMacroEditor) {
   const QRgb fill = shown.pixel(row.right() - 3, row.center().y());
   const QRgb black = shown.pixel(idle.right() - 3, idle.center().y());
   EXPECT_GE(Ratio(fill, black), 3.0) << "the selected row is not filled apart from the others";
+  // Each row's text, press red, release green and delay grey, on black and on the fill.
+  for (int selected : {-1, 0, 1, 2}) {
+    list->setCurrentRow(selected);
+    if (selected < 0) list->clearSelection();
+    for (int i = 0; i < list->count(); ++i) {
+      const QImage with = Picture(*editor);
+      const QString text = list->item(i)->text();
+      list->item(i)->setText(QString());
+      const QImage without = Picture(*editor);
+      list->item(i)->setText(text);
+      const QRect r = list->visualItemRect(list->item(i)).translated(list->viewport()->mapTo(editor, QPoint(0, 0)));
+      double best = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left() + 24; x <= r.right(); ++x)   // the text, not the icon
+          if (with.pixel(x, y) != without.pixel(x, y)) best = std::max(best, Ratio(with.pixel(x, y), without.pixel(x, y)));
+      EXPECT_GE(best, 4.5) << "row " << i << " (" << text.toStdString() << ") with row " << selected << " selected";
+    }
+  }
   editor->hide();
 }
 
