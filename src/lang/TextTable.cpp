@@ -264,6 +264,18 @@ constexpr TextNumber OwnNumbers[] = {
     {400, u"Keyboard layout: %1"},
     {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
     {411, u"Hold Esc for 2 seconds to stop recording."},
+    {450, u"Timeline"},
+    {451, u"Try"},
+    {452, u"%1 held %2 s from %3 s"},
+    {453, u"%1 pressed at %2 s and never released"},
+    {454, u"%1 released at %2 s without a press"},
+    {455, u"%1 (mouse button)"},
+    {456, u"plays again after %1 s"},
+    {457, u"Time (s)"},
+    {458, u"Drag the start or end of a bar to change the delay before it."},
+    {459, u"Plays the macro into the preview as the keypad would; no key reaches another window."},
+    {460, u"What the macro types"},
+    {461, u"Try shows here what the macro types."},
 };
 
 constexpr auto P = TextTarget::Placeholder;
@@ -284,6 +296,10 @@ constexpr FormText OwnRecDlgTexts[] = {
     {203, "TED_RecKeyDes"sv, A, u"Macro name"},
     {296, "TntListBox1"sv, A, u"Recorded events"},
     {299, "RecGrp"sv, A, u"Recording"},
+    {450, "TimelineView"sv, A, u"Timeline"},
+    {451, "TntBitBtnTry"sv, C, u"Try"},
+    {459, "TntBitBtnTry"sv, H, u"Plays the macro into the preview as the keypad would; no key reaches another window."},
+    {460, "TryPreview"sv, A, u"What the macro types"},
 };
 constexpr FormText OwnRecSingleDlgTexts[] = {
     {204, "TntEdit1"sv, P, u"the key's name"},

@@ -64,9 +64,10 @@ int MessageSlotOf(int number);
 // windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
 // download left and accessible names, 306-309 the file dialogs' filters,
-// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture.
+// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture,
+// 450-469 the macro editor's timeline and Try.
 inline constexpr int FirstOwnTextNumber = 200;
-inline constexpr int LastOwnTextNumber = 419;
+inline constexpr int LastOwnTextNumber = 469;
 std::span<const TextNumber> OwnTextNumbers();
 
 // The own texts that the form's controls take, after its FormTexts.
@@ -186,6 +187,18 @@ enum OwnText : int {
   PackNotUtf8Text = 312,
   MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
+  TimelineText = 450,
+  TryText = 451,
+  TimelineHeldText = 452,          // %1 key, %2 how long, %3 from when (seconds)
+  TimelineNeverReleasedText = 453, // %1 key, %2 when
+  TimelineReleasedOnlyText = 454,  // %1 key, %2 when
+  TimelineMouseButtonText = 455,   // %1 the mouse button's name
+  TimelineAgainText = 456,         // %1 the interval in seconds
+  TimelineAxisText = 457,
+  TimelineHintText = 458,
+  TryHintText = 459,
+  TryPreviewText = 460,
+  TryPreviewPlaceholderText = 461,
 };
 
 }  // namespace v72
