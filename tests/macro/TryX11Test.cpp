@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
-
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -21,6 +18,16 @@
 #include "ProfileFixture.h"
 #include "XServerDriver.h"
 
+// KeyWatcher.cpp: a second X client counting the key events the server handles, from any
+// source (XInput2 raw events on the root window), and those that reach its own window.
+struct KeyCounts {
+  int raw = 0;
+  int atWindow = 0;
+};
+bool StartKeyWatcher();
+KeyCounts KeysSeen();        // since the last reset
+void ResetKeysSeen();
+
 namespace {
 
 using namespace xserver;
@@ -31,60 +38,6 @@ const QRgb KeyBar = qRgb(0x22, 0xc8, 0xff);
 const QRgb ModifierBar = qRgb(0xb4, 0x8c, 0xff);
 const QRgb TriedBar = qRgb(0xff, 0xd3, 0x4d);
 
-// A second X client: counts the key events the server handles, from any source, and those
-// that reach its own window.
-class KeyWatcher {
- public:
-  KeyWatcher() {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) return;
-    int event = 0, error = 0;
-    int major = 2, minor = 0;
-    if (!XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error) ||
-        XIQueryVersion(display_, &major, &minor) != Success)
-      return;
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawKeyPress);
-    XISetMask(bits, XI_RawKeyRelease);
-    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 1100, 900, 60, 60, 0, 0, 0);
-    XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
-    XStoreName(display_, window_, "watcher");
-    XMapWindow(display_, window_);
-    XSync(display_, False);
-    ready = true;
-  }
-  ~KeyWatcher() {
-    if (display_) XCloseDisplay(display_);
-  }
-  // Reads what came so far: raw key events and key events at its window.
-  void Drain() {
-    XSync(display_, False);
-    while (XPending(display_)) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type == KeyPress || e.type == KeyRelease) ++atWindow;
-      if (e.type == GenericEvent && e.xcookie.extension == opcode_ && XGetEventData(display_, &e.xcookie)) {
-        if (e.xcookie.evtype == XI_RawKeyPress || e.xcookie.evtype == XI_RawKeyRelease) ++raw;
-        XFreeEventData(display_, &e.xcookie);
-      }
-    }
-  }
-  void Reset() {
-    Drain();
-    raw = atWindow = 0;
-  }
-
-  bool ready = false;
-  int raw = 0;
-  int atWindow = 0;
-
- private:
-  Display* display_ = nullptr;
-  int opcode_ = 0;
-  ::Window window_ = 0;
-};
 
 QImage Grab(const Window& w, const QRect& r) {
   return QGuiApplication::primaryScreen()->grabWindow(0, w.x + r.x(), w.y + r.y(), r.width(), r.height()).toImage();
@@ -126,8 +79,7 @@ TEST(TryX11, ShiftAThenBTypesAbInThePreviewAndNoKeyLeavesTheProgram) {
     p.start(QStringLiteral("setxkbmap"), {"-layout", "us"});
     ASSERT_TRUE(p.waitForFinished(10000) && p.exitCode() == 0) << "setxkbmap -layout us";
   }
-  KeyWatcher watcher;
-  ASSERT_TRUE(watcher.ready) << "XInput2 on the X server";
+  ASSERT_TRUE(StartKeyWatcher()) << "XInput2 on the X server";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString profile = dir.filePath("try.V72");
@@ -145,8 +97,7 @@ TEST(TryX11, ShiftAThenBTypesAbInThePreviewAndNoKeyLeavesTheProgram) {
   Pause(300);
   Click(editor, 83, 468);   // Stop
   Pause(500);
-  watcher.Drain();
-  EXPECT_GT(watcher.raw, 0) << "the watcher sees the keys typed while recording";
+  EXPECT_GT(KeysSeen().raw, 0) << "the watcher sees the keys typed while recording";
 
   // Shift's bar over the bars of A and B.
   const QImage timeline = Grab(editor, TimelineRect);
@@ -154,7 +105,7 @@ TEST(TryX11, ShiftAThenBTypesAbInThePreviewAndNoKeyLeavesTheProgram) {
   EXPECT_EQ(CountBars(timeline, ModifierBar), 1) << "Shift";
   EXPECT_FALSE(Shows(timeline, TriedBar));
 
-  watcher.Reset();
+  ResetKeysSeen();
   Click(editor, 450, 468);   // Try
   // A bar lights while it plays (about 1.2 s), and goes out at the end.
   bool lit = false;
@@ -167,9 +118,9 @@ TEST(TryX11, ShiftAThenBTypesAbInThePreviewAndNoKeyLeavesTheProgram) {
   }
   EXPECT_TRUE(lit) << "the bar being tried is highlighted";
   EXPECT_FALSE(Shows(Grab(editor, TimelineRect), TriedBar)) << "the try ended";
-  watcher.Drain();
-  EXPECT_EQ(watcher.raw, 0) << "no key event reached the X server during the try";
-  EXPECT_EQ(watcher.atWindow, 0) << "no key event reached another client's window";
+  const KeyCounts during = KeysSeen();
+  EXPECT_EQ(during.raw, 0) << "no key event reached the X server during the try";
+  EXPECT_EQ(during.atWindow, 0) << "no key event reached another client's window";
 
   // The preview, copied as it shows: a click puts the keyboard in it.
   QGuiApplication::clipboard()->clear();
