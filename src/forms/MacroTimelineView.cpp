@@ -116,10 +116,11 @@ MacroTimelineView::Geometry MacroTimelineView::Layout() const {
   Geometry g;
   const QFontMetricsF fm(font());
   const QRectF inner = QRectF(rect()).adjusted(2, 2, -2, -2);
-  double names = 0;
+  // The names' column also holds the axis's caption, clear of the first second's label.
+  double names = fm.horizontalAdvance(axis_);
   for (const TimelineRow& row : timeline_.rows)
     names = std::max(names, fm.horizontalAdvance(QString::fromStdU16String(row.name)) + (row.kind == BarKind::MouseButton ? 12 : 0));
-  g.nameWidth = std::min(names + 8, inner.width() * 0.35);
+  g.nameWidth = std::min(names + 8, inner.width() * 0.4);
   g.axisTop = inner.bottom() - fm.height() - 4;
   g.plot = QRectF(inner.left() + g.nameWidth, inner.top(), inner.width() - g.nameWidth - fm.horizontalAdvance(QStringLiteral("00.0")) / 2,
                   g.axisTop - inner.top());
@@ -170,7 +171,9 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
     g.setPen(c.text);
     const QString label = Seconds(t);
     const double w = fm.horizontalAdvance(label);
-    g.drawText(QRectF(x - w / 2, geo.axisTop + 2, w + 1, fm.height() + 2), Qt::AlignCenter, label);
+    // The first label starts at its line, so it never runs into the caption.
+    const double left = t == 0 ? x : x - w / 2;
+    g.drawText(QRectF(left, geo.axisTop + 2, w + 1, fm.height() + 2), Qt::AlignCenter, label);
   }
   g.setPen(c.text);
   g.drawText(QRectF(4, geo.axisTop + 2, geo.nameWidth - 6, fm.height() + 2), Qt::AlignLeft | Qt::AlignVCenter,
@@ -184,6 +187,15 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
     g.fillRect(band, QBrush(c.interval, Qt::BDiagPattern));
     g.setPen(QPen(c.interval, 1 / dpr, Qt::DashLine));
     g.drawLine(QPointF(x1, geo.plot.top()), QPointF(x1, geo.axisTop));
+    // Its length where it fits, on a patch of the background so the hatching does not cross it.
+    const QString again = QStringLiteral("+") + Seconds(timeline_.interval);
+    const double w = fm.horizontalAdvance(again) + 4;
+    if (w <= band.width()) {
+      const QRectF label(band.center().x() - w / 2, geo.axisTop - fm.height() - 2, w, fm.height());
+      g.fillRect(label, c.background);
+      g.setPen(c.text);
+      g.drawText(label, Qt::AlignCenter, again);
+    }
   }
 
   // Row names.
