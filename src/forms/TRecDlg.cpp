@@ -285,6 +285,11 @@ void TRecDlg::FormShow() {
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
   ShowKeyLayout(state_, TntLbl_KeyLayout);
+  // In the language chosen since the last showing.
+  TimelineView->SetTexts(state_.QText(TimelineAxisText), state_.QText(TimelineHintText));
+  TryPreviewEdit->setPlaceholderText(state_.QText(TryPreviewPlaceholderText));
+  TryPreviewEdit->clear();
+  preview_->Clear();
   TED_RecKeyDes->setFocus();
   bsSkinSpinEdit1->setValue(0.0);
   bsSkinSpinEdit1->setEnabled(false);

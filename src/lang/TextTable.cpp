@@ -296,6 +296,7 @@ constexpr FormText OwnRecDlgTexts[] = {
     {203, "TED_RecKeyDes"sv, A, u"Macro name"},
     {296, "TntListBox1"sv, A, u"Recorded events"},
     {299, "RecGrp"sv, A, u"Recording"},
+    {450, "TntLbl_Timeline"sv, C, u"Timeline"},
     {450, "TimelineView"sv, A, u"Timeline"},
     {451, "TntBitBtnTry"sv, C, u"Try"},
     {459, "TntBitBtnTry"sv, H, u"Plays the macro into the preview as the keypad would; no key reaches another window."},
