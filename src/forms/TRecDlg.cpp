@@ -227,6 +227,9 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   TntBitBtnTry->setGeometry(400, 456, 100, 25);
   TntBitBtnTry->setToolTip(state_.QText(TryHintText));
   connect(TntBitBtnTry, &QPushButton::clicked, this, &TRecDlg::TntBitBtnTryClick);
+  // Tab reaches Try before Rec: the editor's own order from Rec on (Rec, OK, Cancel, back to
+  // the name) stays as it was.
+  QWidget::setTabOrder(TntRadioButton3, TntBitBtnTry);
   preview_ = std::make_unique<TryPreview>();
   player_ = std::make_unique<TryPlayer>(
       [this](const TryStep& step) {

@@ -269,3 +269,21 @@ TEST_F(Timeline, KeysThatTypeNothingAreMarksAndEditingStopsATry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Try joins the Tab order before Rec: from the name, Shift+Tab still reaches Cancel, OK, Rec.
+TEST_F(Timeline, TryComesBeforeRecInTheTabOrder) {
+  Open(Action({A, 0, A, Up | Last}));
+  auto* name = rec.findChild<QWidget*>(QStringLiteral("TED_RecKeyDes"));
+  std::vector<QString> back;
+  for (QWidget* w = name->previousInFocusChain(); w != name && back.size() < 40; w = w->previousInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(&rec)) back.push_back(w->objectName());
+  ASSERT_GE(back.size(), 4u);
+  EXPECT_EQ(back[0], "TntBitBtnCancel");
+  EXPECT_EQ(back[1], "TntBitBtn38");
+  EXPECT_EQ(back[2], "TntBitBtn37");
+  EXPECT_EQ(back[3], "TntBitBtnTry");
+}
+
+}  // namespace
