@@ -91,7 +91,7 @@ void BM_PaintTimeline16Events(benchmark::State& run) {
 BENCHMARK(BM_PaintTimeline16Events)->Unit(benchmark::kMicrosecond);
 
 struct Editor {
-  explicit Editor(bool timeline) {
+  explicit Editor(bool timeline, const char* only = nullptr) {
     state.Profile.CurrentKey = 0;
     state.Profile.Profile.keySlots[0].action = SixteenEvents();
     state.Profile.Profile.AssignCode[0] = AssignNormal;
@@ -100,6 +100,8 @@ struct Editor {
     if (!timeline)
       for (const char* name : {"TimelineView", "bsSkinPanel_Try", "TntBitBtnTry", "TntLbl_Timeline"})
         if (QWidget* w = dialog->findChild<QWidget*>(QLatin1String(name))) w->hide();
+    if (only)
+      if (QWidget* w = dialog->findChild<QWidget*>(QLatin1String(only))) w->hide();
   }
   void Open() {
     dialog->show();
@@ -115,10 +117,11 @@ struct Editor {
 };
 
 void BM_EditorOpens(benchmark::State& run) {
-  Editor editor(run.range(0) != 0);
+  const char* parts[] = {nullptr, nullptr, "TimelineView", "bsSkinPanel_Try", "TntBitBtnTry"};
+  Editor editor(run.range(0) != 0, parts[run.range(0)]);
   for (auto _ : run) editor.Open();
 }
-BENCHMARK(BM_EditorOpens)->ArgName("timeline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditorOpens)->ArgName("timeline")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

@@ -133,7 +133,10 @@ MacroTimelineView::Geometry MacroTimelineView::Layout() const {
 
 QRectF MacroTimelineView::BarRect(std::size_t bar) const {
   if (bar >= timeline_.bars.size()) return {};
-  const Geometry g = Layout();
+  return BarRect(bar, Layout());
+}
+
+QRectF MacroTimelineView::BarRect(std::size_t bar, const Geometry& g) const {
   const TimelineBar& b = timeline_.bars[bar];
   const double x = g.plot.left() + b.start * g.perTenth;
   const double w = std::max(MinBarWidth, b.length * g.perTenth);
@@ -154,6 +157,9 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
 
   const Geometry geo = Layout();
   const QFontMetricsF fm(font());
+  // Labels go straight to their baselines: a laid-out text per label would cost more than the bars.
+  const double labelBaseline = geo.axisTop + 2 + fm.ascent();
+  auto centredBaseline = [&fm](double top, double height) { return top + (height - fm.height()) / 2 + fm.ascent(); };
   // Device pixels: lines and bar edges land on whole ones, sharp at any scale.
   const double dpr = devicePixelRatioF();
   auto snap = [dpr](double v) { return std::round(v * dpr) / dpr; };
@@ -166,18 +172,20 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
   g.setFont(font());
   for (int t = 0; geo.plot.left() + t * geo.perTenth <= right + 0.5; t += step) {
     const double x = snap(geo.plot.left() + t * geo.perTenth);
-    g.setPen(QPen(c.grid, 1 / dpr, t == 0 ? Qt::SolidLine : Qt::DotLine));
+    // Seconds after the first as fainter lines: the grid's colour at half strength.
+    QColor line = c.grid;
+    if (t != 0) line.setAlphaF(0.5);
+    g.setPen(QPen(line, 1 / dpr));
     g.drawLine(QPointF(x, geo.plot.top()), QPointF(x, geo.axisTop + 3));
     g.setPen(c.text);
     const QString label = Seconds(t);
     const double w = fm.horizontalAdvance(label);
     // The first label starts at its line, so it never runs into the caption.
     const double left = t == 0 ? x : x - w / 2;
-    g.drawText(QRectF(left, geo.axisTop + 2, w + 1, fm.height() + 2), Qt::AlignCenter, label);
+    g.drawText(QPointF(left, labelBaseline), label);
   }
   g.setPen(c.text);
-  g.drawText(QRectF(4, geo.axisTop + 2, geo.nameWidth - 6, fm.height() + 2), Qt::AlignLeft | Qt::AlignVCenter,
-             fm.elidedText(axis_, Qt::ElideRight, geo.nameWidth - 6));
+  g.drawText(QPointF(4, labelBaseline), fm.elidedText(axis_, Qt::ElideRight, geo.nameWidth - 6));
 
   // The interval before the macro plays again.
   if (timeline_.repeats && !timeline_.bars.empty()) {
@@ -194,7 +202,7 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
       const QRectF label(band.center().x() - w / 2, geo.axisTop - fm.height() - 2, w, fm.height());
       g.fillRect(label, c.background);
       g.setPen(c.text);
-      g.drawText(label, Qt::AlignCenter, again);
+      g.drawText(QPointF(label.left() + 2, centredBaseline(label.top(), label.height())), again);
     }
   }
 
@@ -208,14 +216,15 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
     }
     if (geo.rowHeight + 1 < fm.height()) continue;   // too many rows for their names; the tool tips say them
     g.setPen(c.text);
-    g.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(QString::fromStdU16String(row.name), Qt::ElideRight, box.width()));
+    const QString name = QString::fromStdU16String(row.name);
+    g.drawText(QPointF(box.left(), centredBaseline(box.top(), box.height())),
+               fm.horizontalAdvance(name) <= box.width() ? name : fm.elidedText(name, Qt::ElideRight, box.width()));
   }
 
   // Bars.
   for (std::size_t i = 0; i < timeline_.bars.size(); ++i) {
     const TimelineBar& b = timeline_.bars[i];
-    QRectF r = BarRect(i);
+    QRectF r = BarRect(i, geo);
     r = QRectF(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
     QColor fill = b.kind == BarKind::Modifier ? c.modifier : b.kind == BarKind::MouseButton ? c.mouse : c.key;
     if (playing_ == i) fill = c.playing;
@@ -224,8 +233,7 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
       // Open to the end, with the list's mark for a press never released.
       g.setPen(QPen(c.open, 1 / dpr * std::max(1.0, std::round(dpr))));
       g.drawRect(r.adjusted(0.5 / dpr, 0.5 / dpr, -0.5 / dpr, -0.5 / dpr));
-      const double w = fm.horizontalAdvance(QStringLiteral("!")) + 4;
-      g.drawText(QRectF(r.right() + 1, r.top(), w, r.height()), Qt::AlignCenter, QStringLiteral("!"));
+      g.drawText(QPointF(r.right() + 3, centredBaseline(r.top(), r.height())), QStringLiteral("!"));
     }
     if (b.pressEvent < 0) {
       g.setPen(QPen(c.open, 1 / dpr));
@@ -241,9 +249,10 @@ void MacroTimelineView::paintEvent(QPaintEvent*) {
 
 std::optional<MacroTimelineView::Hit> MacroTimelineView::HitAt(const QPointF& p) const {
   std::optional<Hit> body;
+  const Geometry geo = Layout();
   // Ends first: a short bar's ends take the drag before its body takes a click.
   for (std::size_t i = timeline_.bars.size(); i-- > 0;) {
-    const QRectF r = BarRect(i);
+    const QRectF r = BarRect(i, geo);
     if (p.y() < r.top() - 1 || p.y() > r.bottom() + 1) continue;
     const TimelineBar& b = timeline_.bars[i];
     if (!b.Open() && std::abs(p.x() - r.right()) <= EdgeGrip) return Hit{i, BarEnd::End};

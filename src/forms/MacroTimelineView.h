@@ -57,6 +57,7 @@ class MacroTimelineView : public QWidget {
     double axisTop = 0;
   };
   Geometry Layout() const;
+  QRectF BarRect(std::size_t bar, const Geometry& g) const;
   struct Hit {
     std::size_t bar = 0;
     std::optional<BarEnd> end;   // none: the bar's body
