@@ -99,7 +99,9 @@ bool WriteProfileTextFile(const QString& path, const KeyProfile& profile, const 
     return false;
   }
   QString reason;
-  const auto produce = [&](const ChunkWriter& write) { return WriteProfileText(profile, library, write); };
+  const auto produce = [&](const ChunkWriter& write) {
+    return WriteProfileText(profile, library, write, SyntaxOfName(path));
+  };
   if (!WriteFileAtomically(path, produce, reason)) {
     if (reason == QLatin1String(NotRegularFileReason)) reason = words.notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
