@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev
   libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev libxcb-xkb-dev x11-xkb-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool strace
+  xvfb xauth xdotool strace libxi-dev
   libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
   sway wtype grim
   at-spi2-core dbus python3-pyatspi

@@ -15,7 +15,7 @@ for pack in "" "$root/resources/lang/German-1031.lng" "$root/resources/lang/Fren
 done
 # The editor recorded under a keyboard layout, with and without that language's pack; one
 # with a long layout name; and the editor with the desktop's font at 18 points.
-for shot in "de" "$root/resources/lang/German-1031.lng de" "$root/resources/lang/Japanese-1041.lng jp" "us(intl)" "18pt"; do
+for shot in "de" "$root/resources/lang/German-1031.lng de" "$root/resources/lang/Japanese-1041.lng jp" "us(intl)" "18pt" "9pt"; do
   # At 18 points the editor grows with its font: a screen that holds it.
   screen=1024x640x24
   [ "$shot" = 18pt ] && screen=1600x1100x24

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,20 @@ void Type(QObject* target, std::initializer_list<std::uint16_t> keys, std::uint3
   QCoreApplication::processEvents();
 }
 
+// One keystroke, down or up, as the key hook posts it.
+void Stroke(QObject* target, std::uint16_t k, bool down, std::uint32_t& tick, std::uint32_t gap) {
+  const v72::WindowsKey key = *v72::WindowsKeyOfEvdev(k);
+  const auto stroke = down ? v72::Keystroke::Press : v72::Keystroke::Release;
+  QCoreApplication::postEvent(target, new v72::KeyHookEvent(key.virtualKey, v72::KeystrokeFlags(stroke, key), tick += gap));
+  QCoreApplication::processEvents();
+}
+
+// Try, to its end: the preview shows what the macro types.
+void TryToTheEnd(v72::TRecDlg* rec) {
+  rec->findChild<QPushButton*>("TntBitBtnTry")->click();
+  for (int i = 0; i < 100 && rec->Trying(); ++i) Settle(50);
+}
+
 void Place(QWidget* dialog) {
   dialog->show();
   dialog->move(40, 40);
@@ -135,12 +150,14 @@ int main(int argc, char** argv) {
   QString suffix;
   std::string layout;
   bool largeFont = false;
+  QString fontShot;
   for (int i = 3; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
-    if (arg == "18pt") {
+    if (arg == "18pt" || arg == "9pt") {
       // As a desktop sets its font: for the application and for the item views.
       QFont desktop(QStringLiteral("DejaVu Sans"));
-      desktop.setPointSize(18);
+      desktop.setPointSize(arg == "18pt" ? 18 : 9);
+      fontShot = arg;
       QApplication::setFont(desktop);
       QApplication::setFont(desktop, "QAbstractItemView");
       largeFont = true;
@@ -194,15 +211,23 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   rec->findChild<QPushButton*>("TntBitBtn37")->click();
-  Type(rec, {KEY_W}, tick, 150);
+  // Shift held over W, then A held a moment, then Space: "Wa " when tried.
+  Stroke(rec, KEY_LEFTSHIFT, true, tick, 150);
+  Stroke(rec, KEY_W, true, tick, 200);
+  Stroke(rec, KEY_W, false, tick, 300);
+  Stroke(rec, KEY_LEFTSHIFT, false, tick, 200);
   Type(rec, {KEY_A}, tick, 400);
   Type(rec, {KEY_SPACE}, tick, 100);
   rec->findChild<QPushButton*>("TntBitBtn37")->click();
   rec->TED_RecKeyDes->setText("Strafe jump");
   rec->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
-  rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(3);
+  rec->findChild<QDoubleSpinBox*>("bsSkinSpinEdit2")->setValue(0.5);
+  rec->findChild<QRadioButton*>("TntRadioButton1")->setChecked(true);
+  TryToTheEnd(rec);
+  rec->findChild<QRadioButton*>("TntRadioButton2")->setChecked(true);
+  rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(5);
   if (largeFont) {
-    ok &= Shoot(rec, name("macro-editor-18pt"));
+    ok &= Shoot(rec, name(fontShot == "9pt" ? "macro-editor-9pt" : "macro-editor-18pt"));
     return ok ? 0 : 1;
   }
   ok &= Shoot(rec, name("macro-editor"));
@@ -219,7 +244,7 @@ int main(int argc, char** argv) {
   ok &= prompt.shotOk;
 
   // Delete of the Space release leaves Space down: the line is marked and the note says so.
-  rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(10);
+  rec->findChild<QListWidget*>("TntListBox1")->setCurrentRow(14);
   rec->findChild<QPushButton*>("bsSkinButton4")->click();
   ok &= Shoot(rec, name("macro-editor-unreleased"));
   rec->reject();

@@ -31,7 +31,11 @@ SkinData BuiltInDialogSkin() {
       "[panel]\nbackground=#171a21\nborder=#2c323d\nradius=6\n"
       "[panel_edtbg]\nbackground=#000000\nborder=#3a414e\nradius=3\nfocus=#ffd24a\nhover=#2f6fa8\n"
       "[spinedit]\nfocus=#ffd24a\n"
-      "[radiobox1]\ntext=#e6e9ef\ndisabledtext=#5a6270\nborder=#8a93a0\nbackground=#0d0f13\nbar=#22c8ff\nfocus=#ffd24a\n";
+      "[radiobox1]\ntext=#e6e9ef\ndisabledtext=#5a6270\nborder=#8a93a0\nbackground=#0d0f13\nbar=#22c8ff\nfocus=#ffd24a\n"
+      // The macro editor's timeline: keys, modifiers, mouse buttons, the selected and the tried
+      // bar, a key never released, the interval.
+      "[timeline]\nbackground=#000000\nborder=#3a414e\ntext=#b8c0cc\nbar=#22c8ff\nbar2=#b48cff\nhovertext=#5fd38d\n"
+      "hover=#ffffff\npressed=#ffd34d\nhover2=#ffb347\ndisabledtext=#5a6270\nradius=3\n";
   for (const char* button : {"button", "button_reckey", "button_modify_up", "button_modify_dn", "button_modify_ins", "button_modify_del"})
     text += QByteArray("[") + button + "]\ntext=#e6f9ff\nbackground=#2a303b\nborder=#4a5260\nradius=4\nhover=#35506a\ndisabledtext=#5a6270\n"
             "focus=#ffd24a\n";

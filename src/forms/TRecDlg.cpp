@@ -2,6 +2,8 @@
 
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,7 +15,10 @@
 #include "forms/DialogLook.h"
 #include "forms/EventListDelegate.h"
 #include "forms/ListAccessible.h"
+#include "forms/MacroTimelineView.h"
 #include "forms/ReturnPresses.h"
+#include "macro/TryPlayer.h"
+#include "platform/SkinStyle.h"
 #include "keycfg/KeyCfgState.h"
 #include "keycfg/KeySpokenName.h"
 #include "keyhook/KeyHookEvent.h"
@@ -40,6 +45,8 @@ constexpr int DuplicateText = 34;
 constexpr int StopText = 39;
 constexpr int WarningTitle = 53;
 constexpr int ListFullText = 55;
+// A play mode that repeats is tried this often, unless stopped first.
+constexpr int TryPasses = 3;
 
 QDoubleSpinBox* SecondsSpin(QWidget* parent, const char* name, double maximum) {
   auto* s = new QDoubleSpinBox(parent);
@@ -53,6 +60,11 @@ QDoubleSpinBox* SecondsSpin(QWidget* parent, const char* name, double maximum) {
   s->setAccelerated(false);
   s->setKeyboardTracking(true);
   return s;
+}
+
+TimelineWords TimelineWordsOf(const KeyCfgState& state) {
+  return {state.Text(TimelineHeldText), state.Text(TimelineNeverReleasedText), state.Text(TimelineReleasedOnlyText),
+          state.Text(TimelineMouseButtonText), state.Text(TimelineAgainText)};
 }
 
 }  // namespace
@@ -187,11 +199,72 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   connect(TntBitBtn37, &QPushButton::clicked, this, &TRecDlg::TntBitBtn37Click);
   connect(TntBitBtn38, &QPushButton::clicked, this, &TRecDlg::TntBitBtn38Click);
   connect(TntBitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The timeline and Try beside the editor's own controls, which keep their places.
+  QLabel* timelineCaption = NamedLabel(this, "TntLbl_Timeline", state_.QText(TimelineText));
+  timelineCaption->setGeometry(404, 14, 346, 22);
+  TimelineView = new MacroTimelineView(this);
+  TimelineView->setGeometry(400, 44, 350, 300);
+  TimelineView->setAccessibleName(state_.QText(TimelineText));
+  TimelineView->SetTexts(state_.QText(TimelineAxisText), state_.QText(TimelineHintText));
+  connect(TimelineView, &MacroTimelineView::BarSelected, this, [this](int line) {
+    if (TntListBox1->isEnabled()) TntListBox1->setCurrentRow(line);
+  });
+  connect(TimelineView, &MacroTimelineView::DelayDragged, this, [this](int line, int tenths) {
+    const std::optional<std::size_t> dragged = TimelineView->SelectedBar();
+    ChangeDelay(line, tenths / 10.0);
+    // The list follows: the changed delay line selected, the spin edit showing it.
+    showing_ = true;
+    TntListBox1->setCurrentRow(line);
+    showing_ = false;
+    TntListBox1Click();
+    TimelineView->SetSelectedBar(dragged);
+  });
+  QFrame* tryFrame = NamedPanel(this, "bsSkinPanel_Try", "panel_edtbg");
+  tryFrame->setGeometry(400, 352, 350, 90);
+  TryPreviewEdit = new QTextEdit(tryFrame);
+  TryPreviewEdit->setObjectName(QStringLiteral("TryPreview"));
+  TryPreviewEdit->setGeometry(2, 2, 346, 86);
+  TryPreviewEdit->setFrameShape(QFrame::NoFrame);
+  TryPreviewEdit->setReadOnly(true);
+  TryPreviewEdit->setAcceptRichText(false);
+  // Read and copied, never typed into; no Tab stop of its own.
+  TryPreviewEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  TryPreviewEdit->setFocusPolicy(Qt::ClickFocus);
+  TryPreviewEdit->setAccessibleName(state_.QText(TryPreviewText));
+  TryPreviewEdit->setPlaceholderText(state_.QText(TryPreviewPlaceholderText));
+  TntBitBtnTry = NamedButton(this, "TntBitBtnTry", "button", state_.QText(TryText));
+  TntBitBtnTry->setGeometry(400, 456, 100, 25);
+  TntBitBtnTry->setToolTip(state_.QText(TryHintText));
+  connect(TntBitBtnTry, &QPushButton::clicked, this, &TRecDlg::TntBitBtnTryClick);
+  // Tab reaches Try before Rec: the editor's own order from Rec on (Rec, OK, Cancel, back to
+  // the name) stays as it was.
+  QWidget::setTabOrder(TntRadioButton3, TntBitBtnTry);
+  preview_ = std::make_unique<TryPreview>();
+  player_ = std::make_unique<TryPlayer>(
+      [this](const TryStep& step) {
+        const MacroEvent e = EventAt(tryEvents_, step.event);
+        if (keyboard_) preview_->Apply(keyboard_->Feed(e.code, e.Release()));
+        ShowPreview();
+        const std::vector<int>& bars = TimelineView->Timeline().barOfEvent;
+        const int bar = step.event < bars.size() ? bars[step.event] : -1;
+        TimelineView->SetPlayingBar(bar >= 0 ? std::optional<std::size_t>(bar) : std::nullopt);
+      },
+      [this] {
+        TimelineView->SetPlayingBar(std::nullopt);
+        SetFittedText(TntBitBtnTry, state_.QText(TryText));
+      });
+  // The play mode and the interval show after the last event.
+  for (QRadioButton* radio : {TntRadioButton1, TntRadioButton2, TntRadioButton3})
+    connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) ShowTimeline();
+    });
+  connect(bsSkinSpinEdit2, &QDoubleSpinBox::valueChanged, this, [this](double) { ShowTimeline(); });
   FormCreate();
 }
 
 void TRecDlg::FormCreate() {
-  setFixedSize(400, 494);
+  setFixedSize(760, 494);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ApplyDialogLook(*this, "TRecDlg", state_.Language);
   ShowLines(-1);
@@ -227,6 +300,11 @@ void TRecDlg::FormShow() {
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
   ShowKeyLayout(state_, TntLbl_KeyLayout);
+  // In the language chosen since the last showing.
+  TimelineView->SetTexts(state_.QText(TimelineAxisText), state_.QText(TimelineHintText));
+  TryPreviewEdit->setPlaceholderText(state_.QText(TryPreviewPlaceholderText));
+  TryPreviewEdit->clear();
+  preview_->Clear();
   TED_RecKeyDes->setFocus();
   bsSkinSpinEdit1->setValue(0.0);
   bsSkinSpinEdit1->setEnabled(false);
@@ -238,6 +316,7 @@ void TRecDlg::FormShow() {
 }
 
 void TRecDlg::ShowLines(int select) {
+  StopTry();
   showing_ = true;
   const MacroEventList& list = state_.Capture.EventList;
   TntListBox1->clear();
@@ -265,7 +344,19 @@ void TRecDlg::ShowLines(int select) {
   if (select < 0) TntListBox1->clearSelection();
   SetFittedText(TntLbl_EventCount, QString::fromStdU16String(EventCountText(list.LineCount(), state_.Text(EventCountFormatText))));
   showing_ = false;
+  ShowTimeline();
   TntListBox1Click();
+}
+
+void TRecDlg::ShowTimeline() {
+  const MacroEventList& list = state_.Capture.EventList;
+  const KeyNameSource& names = state_.Names();
+  const std::uint8_t kind = KindFromRadios(TntRadioButton1->isChecked(), TntRadioButton2->isChecked(), TntRadioButton3->isChecked());
+  TimelineView->SetTimeline(BuildTimeline(list.Events(), (list.LineCount() + 1) / 2, kind,
+                                          IntervalFromSeconds(bsSkinSpinEdit2->value()),
+                                          [&names](std::uint8_t code) { return StoredEventName(code, names); }),
+                            list.Events(), TimelineWordsOf(state_));
+  TimelineView->SetSelectedBar(TimelineView->Timeline().BarOfLine(SelectedLine()));
 }
 
 int TRecDlg::SelectedLine() const {
@@ -287,16 +378,88 @@ void TRecDlg::TntListBox1Click() {
     showing_ = false;
   }
   bsSkinSpinEdit1->setEnabled(c.delay);
+  TimelineView->SetSelectedBar(TimelineView->Timeline().BarOfLine(SelectedLine()));
 }
 
-void TRecDlg::bsSkinSpinEdit1Change() {
-  const int s = SelectedLine();
+void TRecDlg::bsSkinSpinEdit1Change() { ChangeDelay(SelectedLine(), bsSkinSpinEdit1->value()); }
+
+void TRecDlg::ChangeDelay(int line, double seconds) {
   MacroEventList& list = state_.Capture.EventList;
-  if (!list.SetDelay(s, bsSkinSpinEdit1->value())) return;
-  QListWidgetItem* item = TntListBox1->item(s);
-  item->setText(QString::fromStdU16String(list.Lines()[static_cast<std::size_t>(s)]));
-  item->setData(Qt::AccessibleTextRole, SpokenLine(list, s, EventSpokenWordsOf(state_)));
+  if (!list.SetDelay(line, seconds)) return;
+  StopTry();
+  QListWidgetItem* item = TntListBox1->item(line);
+  item->setText(QString::fromStdU16String(list.Lines()[static_cast<std::size_t>(line)]));
+  item->setData(Qt::AccessibleTextRole, SpokenLine(list, line, EventSpokenWordsOf(state_)));
+  ShowTimeline();
 }
+
+bool TRecDlg::Trying() const { return player_ && player_->Playing(); }
+
+void TRecDlg::TntBitBtnTryClick() {
+  if (Trying()) {
+    StopTry();
+    return;
+  }
+  const MacroEventList& list = state_.Capture.EventList;
+  const std::size_t count = (list.LineCount() + 1) / 2;
+  if (count == 0 || state_.Capture.CaptureOn) return;
+  // The layout and group in effect now, as the keys' names are.
+  state_.KeyNames.Update();
+  const std::shared_ptr<const KeyNameSource> source = state_.KeyNames.Get().source;
+  const auto* xkb = dynamic_cast<const XkbKeyNameSource*>(source.get());
+  keyboard_ = std::make_unique<TryKeyboard>(xkb ? xkb->Keymap() : nullptr, xkb ? xkb->Layout() : 0,
+                                            [source](std::uint8_t code) { return StoredEventName(code, source ? *source : UsKeyNames()); });
+  preview_->Clear();
+  ShowPreview();
+  // The events as the download sends them.
+  tryEvents_ = list.FinalisedEvents();
+  const std::uint8_t kind = KindFromRadios(TntRadioButton1->isChecked(), TntRadioButton2->isChecked(), TntRadioButton3->isChecked());
+  SetFittedText(TntBitBtnTry, state_.QText(StopText));
+  player_->Start(TrySchedule(tryEvents_, count, kind, IntervalFromSeconds(bsSkinSpinEdit2->value()), TryPasses));
+}
+
+void TRecDlg::StopTry() {
+  if (!Trying()) return;
+  player_->Stop();
+  TimelineView->SetPlayingBar(std::nullopt);
+  SetFittedText(TntBitBtnTry, state_.QText(TryText));
+}
+
+void TRecDlg::ShowPreview() {
+  // Marks in the preview frame's colours: its border's behind its text's.
+  const SkinLook look = SkinLookOf(TryPreviewEdit->parentWidget()).value_or(SkinLook{});
+  QTextCharFormat plain;
+  QTextCharFormat mark;
+  mark.setBackground(look.border.isValid() ? look.border : palette().color(QPalette::Mid));
+  mark.setForeground(look.text.isValid() ? look.text : palette().color(QPalette::Text));
+  QFont small = TryPreviewEdit->font();
+  if (small.pixelSize() > 0) small.setPixelSize(std::max(8, small.pixelSize() * 5 / 6));
+  else small.setPointSizeF(small.pointSizeF() * 5 / 6);
+  mark.setFont(small);
+  TryPreviewEdit->clear();
+  QTextCursor cursor(TryPreviewEdit->document());
+  for (const TryPreview::Item& item : preview_->Items()) {
+    if (item.mark) {
+      cursor.insertText(QChar(QChar::Nbsp) + QString::fromStdU16String(item.text) + QChar(QChar::Nbsp), mark);
+    } else {
+      cursor.insertText(QString::fromStdU16String(item.text), plain);
+    }
+  }
+  TryPreviewEdit->setTextCursor(cursor);
+  TryPreviewEdit->ensureCursorVisible();
+}
+
+void TRecDlg::keyPressEvent(QKeyEvent* e) {
+  // Escape stops a try; only then does it close the editor.
+  if (e->key() == Qt::Key_Escape && Trying()) {
+    StopTry();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+TRecDlg::~TRecDlg() = default;
 
 void TRecDlg::TntBitBtn1Click() {
   if (const std::optional<std::size_t> to = state_.Capture.EventList.MoveUp(SelectedLine()))
@@ -343,6 +506,8 @@ void TRecDlg::TntBitBtn4Click() {
 void TRecDlg::SetEditing(bool on) {
   EdtGrp1->setEnabled(on);
   ActGrp->setEnabled(on);
+  TimelineView->setEnabled(on);
+  TntBitBtnTry->setEnabled(on);
 }
 
 void TRecDlg::RefreshRecCaption() {
@@ -368,6 +533,7 @@ void TRecDlg::RecStop(std::optional<std::uint32_t> stopTick) {
     SetEditing(true);
     ShowLines(-1);
   } else {
+    StopTry();
     TntListBox1->setEnabled(false);
     skippedNote_.clear();
     // Names of the keyboard the user records with, also when it came after the editor opened.
@@ -455,6 +621,7 @@ void TRecDlg::done(int result) {
 }
 
 void TRecDlg::FormClose() {
+  StopTry();
   StopCapture();
   TntListBox1->setEnabled(true);
   SetEditing(true);

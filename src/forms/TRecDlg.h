@@ -2,8 +2,10 @@
 // Macro editor: names a macro, records and edits its events, sets play mode and interval.
 // Created once, hidden, parented to the main window and shown modally when needed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDialog>
@@ -16,13 +18,18 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QTextEdit;
 
 namespace v72 {
 
 struct KeyCfgState;
 class MainWindowService;
+class MacroTimelineView;
 class Prompt;
 class TRecSingleDlg;
+class TryKeyboard;
+class TryPlayer;
+class TryPreview;
 
 class TRecDlg : public QDialog {
   Q_OBJECT
@@ -52,11 +59,20 @@ class TRecDlg : public QDialog {
   // A captured keystroke (WM_KEYHOOKEVENT): virtual key, keystroke flags, millisecond tick.
   void WMKeyHookEvent(std::uint32_t virtualKey, std::uint32_t flags, std::uint32_t tick, const QString& foreignName = {});
 
+  // Every change of a delay, from the delay spin edit or a drag on the timeline.
+  void ChangeDelay(int line, double seconds);
+  // Try: plays the macro into the preview, or stops it.
+  void TntBitBtnTryClick();
+  bool Trying() const;
+  const TryPlayer* Player() const { return player_.get(); }
+
   void done(int result) override;
+  ~TRecDlg() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void FormCreate();
@@ -70,6 +86,9 @@ class TRecDlg : public QDialog {
   void StopCapture(std::optional<std::uint32_t> stopTick = std::nullopt);
   void RecStop(std::optional<std::uint32_t> stopTick);
   int SelectedLine() const;
+  void ShowTimeline();
+  void StopTry();
+  void ShowPreview();
 
   KeyCfgState& state_;
   MainWindowService& window_;
@@ -97,6 +116,13 @@ class TRecDlg : public QDialog {
   QPushButton* TntBitBtn37 = nullptr;
   QPushButton* TntBitBtn38 = nullptr;
   QPushButton* TntBitBtnCancel = nullptr;
+  MacroTimelineView* TimelineView = nullptr;
+  QPushButton* TntBitBtnTry = nullptr;
+  QTextEdit* TryPreviewEdit = nullptr;
+  std::unique_ptr<TryPlayer> player_;
+  std::unique_ptr<TryKeyboard> keyboard_;
+  std::unique_ptr<TryPreview> preview_;
+  std::array<std::uint8_t, 32> tryEvents_{};   // what the try plays, as OK would store it
 };
 
 }  // namespace v72

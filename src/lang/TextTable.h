@@ -65,7 +65,8 @@ int MessageSlotOf(int number);
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
 // download left and accessible names, 306-309 the file dialogs' filters,
 // 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture,
-// 470-482 what screen readers say of keys, dialogs and the event list.
+// 450-469 the macro editor's timeline and Try, 470-482 what screen readers say of keys, dialogs
+// and the event list.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 499;
 std::span<const TextNumber> OwnTextNumbers();
@@ -187,6 +188,18 @@ enum OwnText : int {
   PackNotUtf8Text = 312,
   MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
+  TimelineText = 450,
+  TryText = 451,
+  TimelineHeldText = 452,          // %1 key, %2 how long, %3 from when (seconds)
+  TimelineNeverReleasedText = 453, // %1 key, %2 when
+  TimelineReleasedOnlyText = 454,  // %1 key, %2 when
+  TimelineMouseButtonText = 455,   // %1 the mouse button's name
+  TimelineAgainText = 456,         // %1 the interval in seconds
+  TimelineAxisText = 457,
+  TimelineHintText = 458,
+  TryHintText = 459,
+  TryPreviewText = 460,
+  TryPreviewPlaceholderText = 461,
   KeySingleSpokenText = 470,       // %1: the key's number, %2: its text
   KeyMacroSpokenText = 471,        // %1: the key's number, %2: the macro's name
   KeyMouseSpokenText = 472,        // %1: the key's number, %2: which button

@@ -128,6 +128,8 @@ XkbKeyNameSource::XkbKeyNameSource(xkb_keymap* keymap, unsigned layout) {
       names_[Slot(static_cast<std::uint8_t>(scan), ext == 1)] = UsKeyNames().KeyName(static_cast<std::uint8_t>(scan), ext == 1);
   if (!keymap) return;
   if (layout >= xkb_keymap_num_layouts(keymap)) layout = 0;
+  keymap_ = SharedKeymap(xkb_keymap_ref(keymap), KeymapDeleter{});
+  layout_ = layout;
   layoutName_ = Utf16(xkb_keymap_layout_get_name(keymap, layout));
   for (std::uint32_t evdev = 0; evdev < 256; ++evdev) {
     const std::optional<WindowsKey> key = WindowsKeyOfEvdev(evdev);
@@ -152,6 +154,11 @@ std::u16string XkbKeyNameSource::KeyName(std::uint8_t scan, bool extended) const
 }
 
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) {
+  const SharedKeymap keymap = KeymapOfLayout(names);
+  return keymap ? std::make_unique<XkbKeyNameSource>(keymap.get()) : nullptr;
+}
+
+SharedKeymap KeymapOfLayout(const XkbLayoutNames& names) {
   std::unique_ptr<xkb_context, ContextDeleter> context(xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES));
   if (!context) return nullptr;
   // A layout that does not compile falls back to other names; xkbcommon's complaints would
@@ -161,10 +168,7 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names) 
   auto field = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
   const xkb_rule_names rmlvo{field(names.rules), field(names.model), field(names.layout), field(names.variant),
                              field(names.options)};
-  std::unique_ptr<xkb_keymap, KeymapDeleter> keymap(
-      xkb_keymap_new_from_names(context.get(), &rmlvo, XKB_KEYMAP_COMPILE_NO_FLAGS));
-  if (!keymap) return nullptr;
-  return std::make_unique<XkbKeyNameSource>(keymap.get());
+  return SharedKeymap(xkb_keymap_new_from_names(context.get(), &rmlvo, XKB_KEYMAP_COMPILE_NO_FLAGS), KeymapDeleter{});
 }
 
 namespace {

@@ -16,6 +16,9 @@ struct xkb_keymap;
 
 namespace v72 {
 
+// A compiled keymap kept for naming keys later in whichever group is then in effect.
+using SharedKeymap = std::shared_ptr<xkb_keymap>;
+
 class XkbKeyNameSource final : public KeyNameSource {
  public:
   // Names from `layout` (a group index) of `keymap`; every name is worked out here, once.
@@ -24,10 +27,15 @@ class XkbKeyNameSource final : public KeyNameSource {
   std::u16string KeyName(std::uint8_t scan, bool extended) const override;
   // The layout as the keymap calls it ("German"); empty when it has no name.
   const std::u16string& LayoutName() const { return layoutName_; }
+  // What the names were made from, kept so that keys can also be typed in that layout.
+  const SharedKeymap& Keymap() const { return keymap_; }
+  unsigned Layout() const { return layout_; }
 
  private:
   std::array<std::u16string, 512> names_;
   std::u16string layoutName_;
+  SharedKeymap keymap_;
+  unsigned layout_ = 0;
 };
 
 // A layout named by its XKB rule names; empty texts take xkbcommon's defaults (which honour
@@ -36,6 +44,8 @@ struct XkbLayoutNames {
   std::string rules, model, layout, variant, options;
 };
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfLayout(const XkbLayoutNames& names);
+// The keymap itself; null when it does not compile.
+SharedKeymap KeymapOfLayout(const XkbLayoutNames& names);
 
 // Debian's keyboard setting, kept for the console and new X sessions.
 inline constexpr char SystemKeyboardFile[] = "/etc/default/keyboard";
@@ -61,8 +71,6 @@ std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapText(const char* text, std::si
 // in every case. A size of 0, one beyond what the file holds or beyond any real keymap gives null.
 std::unique_ptr<XkbKeyNameSource> KeyNamesOfKeymapFd(int fd, std::uint32_t size);
 
-// A compiled keymap kept for naming keys later in whichever group is then in effect.
-using SharedKeymap = std::shared_ptr<xkb_keymap>;
 SharedKeymap KeymapOfFd(int fd, std::uint32_t size);   // as KeyNamesOfKeymapFd; null when it fails
 SharedKeymap AdoptKeymap(xkb_keymap* keymap);           // takes the caller's reference
 // Names from `layout` of `keymap` (the first layout when it has no such one).

@@ -344,7 +344,7 @@ TEST(SkinFiles, ShippedSkinsNameEverySkinnedControl) {
   const Case cases[] = {
       {"skin.ini", main},
       {"popskin.ini", {"form", "gauge", "label", "button", "button_reckey", "button_modify_up", "button_modify_dn",
-                       "button_modify_ins", "button_modify_del", "panel", "panel_edtbg", "radiobox1"}},
+                       "button_modify_ins", "button_modify_del", "panel", "panel_edtbg", "radiobox1", "timeline"}},
       {"about.ini", {"form", "label"}},
   };
   for (const Case& c : cases) {
