@@ -6,6 +6,8 @@
 #include "platform/PlainText.h"
 #include "keycfg/KeyCommands.h"
 #include "profile/LibraryOperations.h"
+#include "keycfg/ProfileHistory.h"
+#include "lang/TextTable.h"
 
 namespace v72 {
 
@@ -41,7 +43,10 @@ std::u16string DeleteQuestionText(const KeyCfgState& state, std::size_t i) {
 }
 
 bool DeleteMacro(KeyCfgState& state, std::size_t i) {
-  if (!state.Profile.RemoveMacro(i, state.Text(DisappearText))) return false;
+  if (i >= state.Profile.Library.Count()) return false;
+  const QString name = ShownName(QString::fromStdU16String(state.Profile.Library.At(i).name.Units()));
+  if (!RecordStep(state, {DeleteMacroStepText, {name}}, [&state, i] { return state.Profile.RemoveMacro(i, state.Text(DisappearText)); }))
+    return false;
   state.SelectedMacro = -1;
   return true;
 }
@@ -50,10 +55,13 @@ bool AssignMacro(KeyCfgState& state, std::size_t i) {
   ProfileState& p = state.Profile;
   if (i >= p.Library.Count()) return false;
   const MacroEntry macro = p.Library.At(i);
-  const std::optional<std::size_t> t = MoveMacroToEnd(p, i, macro.name.Units(), macro.body);
-  if (!t) return false;
-  state.SelectedMacro = static_cast<std::int32_t>(*t);
-  return AssignLibraryMacro(state, *t);
+  const QString name = ShownName(QString::fromStdU16String(macro.name.Units()));
+  return RecordStep(state, {KeyStepText, {CurrentKeyNumber(state), name}}, [&state, &p, &macro, i] {
+    const std::optional<std::size_t> t = MoveMacroToEnd(p, i, macro.name.Units(), macro.body);
+    if (!t) return false;
+    state.SelectedMacro = static_cast<std::int32_t>(*t);
+    return AssignLibraryMacro(state, *t);
+  });
 }
 
 }  // namespace v72

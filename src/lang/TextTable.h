@@ -64,9 +64,9 @@ int MessageSlotOf(int number);
 // windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
 // download left and accessible names, 306-309 the file dialogs' filters,
-// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture.
+// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture, 420-449 undo, copy and paste, the editor's question, the manager's filter.
 inline constexpr int FirstOwnTextNumber = 200;
-inline constexpr int LastOwnTextNumber = 419;
+inline constexpr int LastOwnTextNumber = 449;
 std::span<const TextNumber> OwnTextNumbers();
 
 // The own texts that the form's controls take, after its FormTexts.
@@ -186,6 +186,29 @@ enum OwnText : int {
   PackNotUtf8Text = 312,
   MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
+  EditMenuText = 420,
+  UndoText = 421,
+  RedoText = 422,
+  UndoStepText = 423,              // %1: the step
+  RedoStepText = 424,              // %1: the step
+  KeyStepText = 425,               // %1: the key, %2: what it got
+  NewMacroStepText = 426,          // %1: the macro
+  EditMacroStepText = 427,         // %1: the macro
+  DeleteMacroStepText = 428,       // %1: the macro
+  CopyKeyText = 429,
+  PasteKeyText = 430,
+  DiscardMacroQuestionText = 431,
+  KeepEditingAnswerText = 432,
+  DiscardAnswerText = 433,
+  MacroNeedsEventText = 434,       // %1: the Rec button, %2: Insert
+  MacroFilterText = 435,
+  UsedByKeysText = 436,            // %1: the keys' numbers
+  UsedByKeyText = 437,             // %1: the key's number
+  UsedByNoKeyText = 438,
+  UsedByAccessibleText = 439,
+  KeyOfModeText = 440,             // %1: the key's number, %2: the mode's letter
+  PastedMacroGoneText = 441,       // %1: the macro
+  NoMacroMatchesText = 442,
 };
 
 }  // namespace v72
