@@ -26,6 +26,17 @@ std::vector<KeyUse> KeysUsingMacro(const ProfileState& profile, std::size_t i) {
   return uses;
 }
 
+std::u16string UsedByText(const KeyCfgState& state, std::size_t i) {
+  const std::vector<KeyUse> uses = KeysUsingMacro(state.Profile, i);
+  if (uses.empty()) return state.Text(UsedByNoKeyText);
+  QStringList keys;
+  for (const KeyUse& use : uses) {
+    const QString number = QString::number(use.key + 1);
+    keys << (use.mode == 0 ? number : state.QText(KeyOfModeText).arg(number, QChar(u'A' + use.mode)));
+  }
+  return state.QText(uses.size() == 1 ? UsedByKeyText : UsedByKeysText).arg(keys.join(QStringLiteral(", "))).toStdU16String();
+}
+
 std::u16string DeleteQuestionText(const KeyCfgState& state, std::size_t i) {
   const ProfileState& p = state.Profile;
   QString text = state.QText(DeleteMacroQuestionText).arg(ShownName(QString::fromStdU16String(p.Library.At(i).name.Units())));

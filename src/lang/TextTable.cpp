@@ -295,6 +295,11 @@ constexpr auto A = TextTarget::AccessibleName;
 constexpr FormText OwnForm1Texts[] = {
     {201, "OpenLastSent1"sv, C, u"Open &Last Sent"},
     {202, "Language1"sv, C, u"&Language"},
+    {420, "Edit1"sv, C, u"&Edit"},
+    {429, "Copy1"sv, C, u"&Copy"},
+    {430, "Paste1"sv, C, u"&Paste"},
+    {429, "CopyKey1"sv, C, u"&Copy"},
+    {430, "PasteKey1"sv, C, u"&Paste"},
 };
 // The editor's own buttons: its edit buttons are not the ones the table names, and Cancel is new.
 constexpr FormText OwnRecDlgTexts[] = {
@@ -316,6 +321,9 @@ constexpr FormText OwnRecSingleDlgTexts[] = {
 };
 constexpr FormText OwnMacroMngDlgTexts[] = {
     {297, "TntListBox1"sv, A, u"Macros"},
+    {435, "TED_Filter"sv, P, u"Filter macros"},
+    {435, "TED_Filter"sv, A, u"Filter macros"},
+    {439, "TntLbl_UsedBy"sv, A, u"Keys that use the macro"},
 };
 constexpr FormText OwnAboutBoxTexts[] = {
     {206, "Copyright"sv, C, u"Provided as is, without warranty of any kind."},
