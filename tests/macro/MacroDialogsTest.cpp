@@ -278,7 +278,7 @@ TEST_F(Dialogs, EditorAsksBeforeDroppingATakeAndKeepsItByDefault) {
   EXPECT_FALSE(rec.isVisible());
   ASSERT_EQ(state.Profile.Library.Count(), 1u);
   EXPECT_EQ(state.Profile.Library.At(0).name, u"Abc");
-  EXPECT_EQ(state.Profile.Library.At(0).body[10], 6);   // C's press
+  EXPECT_EQ(state.Profile.Library.At(0).body[8], 3);   // C's press
 }
 
 // With nothing new or changed the editor closes at once; each kind of change asks.
@@ -346,18 +346,22 @@ TEST_F(Dialogs, EditorUndoesItsEventEdits) {
   state.SelectedMacro = 0;
   state.MacroEditPurpose = EditLibraryMacro;
   rec.show();
+  rec.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));   // shortcuts need the active window
   auto* list = In<QListWidget>(rec, "TntListBox1");
   const Lines start = ListLines();
   ASSERT_EQ(start.size(), 4u);
   SelectLine(0);
   Click(rec, "bsSkinButton4");   // Delete
-  EXPECT_TRUE(ListLines().empty());
+  const Lines deleted = ListLines();
+  EXPECT_EQ(deleted.size(), 2u);
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(ListLines(), start);
   QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_TRUE(ListLines().empty());
+  EXPECT_EQ(ListLines(), deleted);
   QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ListLines(), start);
   Click(rec, "TntBitBtn37");
   Type(rec, {KEY_Q});
   Click(rec, "TntBitBtn37");
@@ -417,6 +421,13 @@ TEST_F(Dialogs, ManagerFiltersSaysWhichKeysUseAMacroAndTakesDeleteAndEnter) {
   EXPECT_TRUE(prompt.boxes[0].text.startsWith("Delete the macro \"Macro 6553\"?"));
   EXPECT_EQ(state.Profile.Library.Count(), 65536u);
 
+  // EDIT moves the macro to the end, beyond what a key can name in a library this full: a
+  // smaller one, still filtered.
+  while (state.Profile.Library.Count() > 7000) state.Profile.Library.RemoveAt(state.Profile.Library.Count() - 1);
+  manager.hide();
+  manager.show();
+  SelectMacro(0);
+  list->setFocus();
   bool opened = false;
   WhenModal([&] {
     opened = rec.isVisible() && rec.TED_RecKeyDes->text() == "Macro 6553";
@@ -425,6 +436,7 @@ TEST_F(Dialogs, ManagerFiltersSaysWhichKeysUseAMacroAndTakesDeleteAndEnter) {
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(manager.isVisible());
+  EXPECT_FALSE(rec.isVisible());
 }
 
 TEST_F(Dialogs, EditorListEditingWithTheButtonsAndTheDelay) {
@@ -494,7 +506,9 @@ TEST_F(Dialogs, EnterPressesTheFocusedButtonOnly) {
 
   auto* cancel = In<QPushButton>(rec, "TntBitBtnCancel");
   cancel->setFocus(Qt::TabFocusReason);
+  prompt.picks = {1};   // the edits are discarded only when the question is answered so
   QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(prompt.picks.empty()) << "CANCEL dropped the edits without asking";
   EXPECT_FALSE(rec.isVisible()) << "Enter on CANCEL";
   EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 2, 0x02, 3, 0xC3}, 0xA1, 12));
 }
@@ -582,6 +596,9 @@ TEST_F(Dialogs, NameEditsNeverCutACharacterInHalf) {
     EXPECT_EQ(edit->text(), QString(253, u'a') + emoji) << edit->objectName().toStdString();
   }
   single.reject();
+  Click(rec, "TntBitBtn37");   // a macro needs an event
+  Type(rec, {KEY_A});
+  Click(rec, "TntBitBtn37");
   rec.TED_RecKeyDes->setText(QString(253, u'a') + emoji + emoji);
   Click(rec, "TntBitBtn38");
   ASSERT_EQ(state.Profile.Library.Count(), 1u);
@@ -632,8 +649,12 @@ TEST_F(Dialogs, NewMacroOnAMouseButtonKeyStartsEmpty) {
   rec.show();
   EXPECT_TRUE(ListLines().empty());
   rec.TED_RecKeyDes->setText("Empty");
+  // A macro without events is refused: the key keeps its mouse button.
   Click(rec, "TntBitBtn38");
-  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({}));
+  EXPECT_TRUE(rec.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({0x75}, 0xA3));
+  prompt.picks = {1};
+  rec.reject();
 }
 
 // Insert asks the single key dialog (edit box hidden) for the key.
@@ -732,6 +753,9 @@ TEST_F(Dialogs, ManagerNewAddsAMacroAndRefusesAFullLibrary) {
   manager.show();
   WhenModal([&] {
     EXPECT_EQ(state.MacroEditPurpose, EditNewFromManager);
+    Click(rec, "TntBitBtn37");   // a macro needs an event
+    Type(rec, {KEY_F});
+    Click(rec, "TntBitBtn37");
     rec.TED_RecKeyDes->setText("Fresh");
     Click(rec, "TntBitBtn38");
   });
