@@ -69,7 +69,7 @@ bool ReadAnyProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* 
   // A text file is parsed whole anyway, so its macros are taken and those mode 0 names picked.
   std::vector<MacroEntry> macros;
   if (const std::optional<TextReadFailure> failed =
-          ReadProfileText(source, profile, library || sent ? &macros : nullptr))
+          ReadProfileText(source, profile, library || sent ? &macros : nullptr, MaxProfileTextSize, SyntaxOfName(path)))
     return fail(failed->unreadable ? ProfileFailure::OpenForRead : ProfileFailure::Unsupported,
                 failed->unreadable ? failed->message : TextFailureReason(*failed));
   if (sent) {
@@ -99,7 +99,9 @@ bool WriteProfileTextFile(const QString& path, const KeyProfile& profile, const 
     return false;
   }
   QString reason;
-  const auto produce = [&](const ChunkWriter& write) { return WriteProfileText(profile, library, write); };
+  const auto produce = [&](const ChunkWriter& write) {
+    return WriteProfileText(profile, library, write, SyntaxOfName(path));
+  };
   if (!WriteFileAtomically(path, produce, reason)) {
     if (reason == QLatin1String(NotRegularFileReason)) reason = words.notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
