@@ -171,7 +171,7 @@ TEST(KeyCfgToolX11, EnterOnTheDeleteQuestionKeepsTheMacro) {
   const Window manager = FindWindow("^Macro Manager$");
   ASSERT_FALSE(manager.id.isEmpty());
   Pause(400);
-  Click(manager, 80, 26);    // the macro
+  Click(manager, 80, 58);    // the macro, under the filter
   Pause(200);
   Click(manager, 330, 92);   // DELETE
   const Window question = FindWindow("^Warning$");
