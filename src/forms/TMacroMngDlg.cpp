@@ -2,6 +2,9 @@
 
 #include <QFrame>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +19,7 @@
 #include "keycfg/MainWindowService.h"
 #include "platform/Prompt.h"
 #include "forms/TRecDlg.h"
+#include "lang/TextTable.h"
 
 namespace v72 {
 
@@ -29,10 +33,23 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   setObjectName(QStringLiteral("TMacroMngDlg"));
   setWindowTitle(QStringLiteral("Macro Manager"));
 
+  // Finds a macro among thousands as the user types.
+  QFrame* filterFrame = NamedPanel(this, "bsSkinPanel_Filter", "panel_edtbg");
+  filterFrame->setGeometry(10, 10, 240, 26);
+  TED_Filter = new QLineEdit(filterFrame);
+  TED_Filter->setObjectName(QStringLiteral("TED_Filter"));
+  TED_Filter->setGeometry(4, 2, 232, 22);
+  TED_Filter->setFrame(false);
+  TED_Filter->setClearButtonEnabled(true);
+  TED_Filter->setPlaceholderText(state_.QText(MacroFilterText));
+  TED_Filter->setAccessibleName(state_.QText(MacroFilterText));
+  connect(TED_Filter, &QLineEdit::textChanged, this, &TMacroMngDlg::TED_FilterChange);
+  TED_Filter->installEventFilter(this);
+
   QFrame* outer = NamedPanel(this, "bsSkinPanel1", "panel");
-  outer->setGeometry(10, 10, 240, 290);
+  outer->setGeometry(10, 42, 240, 226);
   QFrame* inner = NamedPanel(outer, "bsSkinPanel2", "panel_edtbg");
-  inner->setGeometry(6, 6, 228, 278);
+  inner->setGeometry(6, 6, 228, 214);
 
   model_ = new MacroNameModel(state_.Profile.Library, this);
   // Marked before it has a parent: a screen reader that is on asks for it from then on.
@@ -41,7 +58,7 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   TntListBox1->setParent(inner);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
   TntListBox1->setAccessibleName(state_.QText(MacroListAccessibleText));
-  TntListBox1->setGeometry(2, 2, 224, 274);
+  TntListBox1->setGeometry(2, 2, 224, 210);
   TntListBox1->setFrameShape(QFrame::NoFrame);
   // Rows of one height: the view never measures 65,535 names.
   TntListBox1->setUniformItemSizes(true);
@@ -53,9 +70,24 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   TntListBox1->setModel(model_);
   TntListBox1->setItemDelegate(new FocusRowDelegate(TntListBox1));
   connect(TntListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex&, const QModelIndex&) { state_.SelectedMacro = Selected(); });
-  connect(TntListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { state_.SelectedMacro = Selected(); });
+          [this](const QModelIndex&, const QModelIndex&) {
+            state_.SelectedMacro = Selected();
+            ShowUsedBy();
+          });
+  connect(TntListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    state_.SelectedMacro = Selected();
+    ShowUsedBy();
+  });
+  // Filtered to nothing, the line says so.
+  connect(model_, &QAbstractItemModel::modelReset, this, &TMacroMngDlg::ShowUsedBy);
+  TntListBox1->installEventFilter(this);
+
+  TntLbl_UsedBy = NamedLabel(this, "TntLbl_UsedBy", QString());
+  TntLbl_UsedBy->setGeometry(12, 272, 238, 32);
+  TntLbl_UsedBy->setWordWrap(true);
+  TntLbl_UsedBy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  TntLbl_UsedBy->setTextFormat(Qt::PlainText);
+  TntLbl_UsedBy->setAccessibleName(state_.QText(UsedByAccessibleText));
   connect(TntListBox1, &QListView::doubleClicked, this, [this](const QModelIndex&) { TntBitBtn2Click(); });
 
   struct Button {
@@ -103,14 +135,63 @@ void TMacroMngDlg::ShowLibrary() {
   const int keep = state_.SelectedMacro;
   model_->Reload();
   TntListBox1->viewport()->update();
-  if (keep >= 0 && keep < model_->rowCount()) {
-    const QModelIndex index = model_->index(keep);
+  if (const int row = model_->RowOf(keep); row >= 0) {
+    const QModelIndex index = model_->index(row);
     TntListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ScrollToSelected(MaxScrollTries);
   } else {
     TntListBox1->selectionModel()->clear();
   }
   state_.SelectedMacro = Selected();
+  ShowUsedBy();
+}
+
+void TMacroMngDlg::TED_FilterChange() {
+  // The selection stays while it still matches.
+  const int keep = Selected();
+  model_->SetFilter(TED_Filter->text());
+  if (const int row = model_->RowOf(keep); row >= 0) {
+    TntListBox1->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    ScrollToSelected(MaxScrollTries);
+  } else {
+    TntListBox1->selectionModel()->clear();
+  }
+  state_.SelectedMacro = Selected();
+  ShowUsedBy();
+}
+
+void TMacroMngDlg::ShowUsedBy() {
+  const int i = Selected();
+  QString text;
+  if (i >= 0 && static_cast<std::size_t>(i) < state_.Profile.Library.Count())
+    text = QString::fromStdU16String(UsedByText(state_, static_cast<std::size_t>(i)));
+  else if (!model_->Filter().isEmpty() && model_->rowCount() == 0)
+    text = state_.QText(NoMacroMatchesText);
+  TntLbl_UsedBy->setText(text);
+  TntLbl_UsedBy->setAccessibleDescription(text);
+}
+
+bool TMacroMngDlg::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+  auto* key = static_cast<QKeyEvent*>(e);
+  const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool enter = plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+  if (watched == TntListBox1 && plain && key->key() == Qt::Key_Delete) {
+    if (!key->isAutoRepeat()) TntBitBtn3Click();
+    return true;
+  }
+  if (enter && (watched == TntListBox1 || watched == TED_Filter)) {
+    // Not the dialog's default button: the macro in the list is what Enter means here.
+    if (!key->isAutoRepeat() && Selected() >= 0) TntBitBtn2Click();
+    return true;
+  }
+  if (watched == TED_Filter && plain && key->key() == Qt::Key_Down) {
+    if (model_->rowCount() > 0 && Selected() < 0)
+      TntListBox1->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
+    TntListBox1->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
 }
 
 void TMacroMngDlg::ScrollToSelected(int tries) {
@@ -127,7 +208,7 @@ void TMacroMngDlg::ScrollToSelected(int tries) {
 
 int TMacroMngDlg::Selected() const {
   const QModelIndexList rows = TntListBox1->selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  return rows.isEmpty() ? -1 : model_->LibraryIndex(rows.first().row());
 }
 
 void TMacroMngDlg::AfterLibraryChange() {

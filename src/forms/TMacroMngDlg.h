@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
 
@@ -35,9 +37,13 @@ class TMacroMngDlg : public QDialog {
   void TntBitBtn3Click();   // DELETE
   void TntBitBtn5Click();   // ASSIGN
   void TntBitBtn1Click();   // CLOSE
+  // The filter: as the user types.
+  void TED_FilterChange();
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Delete in the list asks as DELETE does; Enter in the list or the filter opens the macro.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void FormCreate();
@@ -48,6 +54,8 @@ class TMacroMngDlg : public QDialog {
   // Scrolls the list to its current row once the row is laid out.
   void ScrollToSelected(int tries);
   void AfterLibraryChange();
+  // The line under the list: which keys use the selected macro.
+  void ShowUsedBy();
 
   KeyCfgState& state_;
   MainWindowService& window_;
@@ -56,6 +64,8 @@ class TMacroMngDlg : public QDialog {
 
   MacroNameModel* model_ = nullptr;
   QListView* TntListBox1 = nullptr;
+  QLineEdit* TED_Filter = nullptr;
+  QLabel* TntLbl_UsedBy = nullptr;
   QPushButton* TntBitBtn1 = nullptr;
   QPushButton* TntBitBtn2 = nullptr;
   QPushButton* TntBitBtn3 = nullptr;

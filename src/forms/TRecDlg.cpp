@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "forms/CaptureHook.h"
 #include "forms/DialogLook.h"
@@ -25,6 +26,7 @@
 #include "macro/LayoutNameTranslation.h"
 #include "profile/LibraryOperations.h"
 #include "keycfg/EventLineSpeech.h"
+#include "keycfg/KeyCommands.h"
 #include "keycfg/MacroEditing.h"
 #include "keycfg/MainWindowService.h"
 #include "lang/PackSearch.h"
@@ -260,6 +262,12 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
       if (on) ShowTimeline();
     });
   connect(bsSkinSpinEdit2, &QDoubleSpinBox::valueChanged, this, [this](double) { ShowTimeline(); });
+  auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+  connect(undo, &QShortcut::activated, this, &TRecDlg::UndoEventEdit);
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+    auto* redo = new QShortcut(keys, this);
+    connect(redo, &QShortcut::activated, this, &TRecDlg::RedoEventEdit);
+  }
   FormCreate();
 }
 
@@ -313,6 +321,42 @@ void TRecDlg::FormShow() {
   showing_ = false;
   ShowLines(-1);
   RefreshRecCaption();
+  state_.EditorHistory.Clear();
+  start_ = Content();
+}
+
+int TRecDlg::Radio() const { return TntRadioButton2->isChecked() ? 2 : TntRadioButton3->isChecked() ? 3 : 1; }
+
+EditorContent TRecDlg::Content() const {
+  return {TED_RecKeyDes->text().toStdU16String(), Radio(), bsSkinSpinEdit2->value(), state_.Capture.EventList};
+}
+
+void TRecDlg::UndoEventEdit() {
+  if (state_.Capture.CaptureOn) return;
+  if (const std::optional<int> line = state_.EditorHistory.Undo(state_.Capture.EventList)) ShowLines(*line);
+}
+
+void TRecDlg::RedoEventEdit() {
+  if (state_.Capture.CaptureOn) return;
+  if (const std::optional<int> line = state_.EditorHistory.Redo(state_.Capture.EventList)) ShowLines(*line);
+}
+
+void TRecDlg::reject() {
+  // The window's close while recording ends the recording; what it took is work too.
+  StopCapture();
+  if (EditorChanged(start_, Content())) {
+    ShowLines(SelectedLine());
+    enum { KeepAnswer, DiscardAnswer };
+    if (prompt_.Ask(this, state_.QText(WarningTitle), state_.QText(DiscardMacroQuestionText),
+                    {state_.QText(KeepEditingAnswerText), state_.QText(DiscardAnswerText)}, KeepAnswer,
+                    KeepAnswer) != DiscardAnswer) {
+      TntListBox1->setEnabled(true);
+      SetEditing(true);
+      RefreshRecCaption();
+      return;
+    }
+  }
+  QDialog::reject();
 }
 
 void TRecDlg::ShowLines(int select) {
@@ -385,7 +429,7 @@ void TRecDlg::bsSkinSpinEdit1Change() { ChangeDelay(SelectedLine(), bsSkinSpinEd
 
 void TRecDlg::ChangeDelay(int line, double seconds) {
   MacroEventList& list = state_.Capture.EventList;
-  if (!list.SetDelay(line, seconds)) return;
+  if (!state_.EditorHistory.SetDelay(list, line, seconds)) return;
   StopTry();
   QListWidgetItem* item = TntListBox1->item(line);
   item->setText(QString::fromStdU16String(list.Lines()[static_cast<std::size_t>(line)]));
@@ -462,18 +506,18 @@ void TRecDlg::keyPressEvent(QKeyEvent* e) {
 TRecDlg::~TRecDlg() = default;
 
 void TRecDlg::TntBitBtn1Click() {
-  if (const std::optional<std::size_t> to = state_.Capture.EventList.MoveUp(SelectedLine()))
+  if (const std::optional<std::size_t> to = state_.EditorHistory.MoveUp(state_.Capture.EventList, SelectedLine()))
     ShowLines(static_cast<int>(*to));
 }
 
 void TRecDlg::TntBitBtn2Click() {
-  if (const std::optional<std::size_t> to = state_.Capture.EventList.MoveDown(SelectedLine()))
+  if (const std::optional<std::size_t> to = state_.EditorHistory.MoveDown(state_.Capture.EventList, SelectedLine()))
     ShowLines(static_cast<int>(*to));
 }
 
 void TRecDlg::TntBitBtn3Click() {
   // Nothing stays selected: a second click must not delete the next event.
-  if (state_.Capture.EventList.Delete(SelectedLine())) ShowLines(-1);
+  if (state_.EditorHistory.Delete(state_.Capture.EventList, SelectedLine())) ShowLines(-1);
 }
 
 void TRecDlg::TntBitBtn4Click() {
@@ -486,10 +530,14 @@ void TRecDlg::TntBitBtn4Click() {
     state_.Capture.CaptureTarget = CaptureTargetMacro;
     return;
   }
+  const MacroEventList before = state_.Capture.EventList;
   switch (InsertCapturedKey(state_, s)) {
-    case InsertOutcome::Inserted:
-      ShowLines(s < 0 ? 0 : static_cast<int>(*state_.Capture.EventList.EventLineOf(s)));
+    case InsertOutcome::Inserted: {
+      const int line = s < 0 ? 0 : static_cast<int>(*state_.Capture.EventList.EventLineOf(s));
+      state_.EditorHistory.Changed(before, state_.Capture.EventList, line);
+      ShowLines(line);
       break;
+    }
     case InsertOutcome::Full:
       prompt_.Message(this, state_.QText(WarningTitle), state_.QText(ListFullText));
       break;
@@ -520,6 +568,8 @@ void TRecDlg::StopCapture(std::optional<std::uint32_t> stopTick) {
   const std::uint32_t at = stopTick.value_or(CaptureNowTick());
   EndCapture(state_);
   StopRecording(state_.Capture, state_.EditorWords(), at);
+  // The take is one step of the editor's undo.
+  state_.EditorHistory.Changed(beforeTake_, state_.Capture.EventList, -1);
 }
 
 void TRecDlg::TntBitBtn37Click() { RecStop(std::nullopt); }
@@ -538,6 +588,7 @@ void TRecDlg::RecStop(std::optional<std::uint32_t> stopTick) {
     skippedNote_.clear();
     // Names of the keyboard the user records with, also when it came after the editor opened.
     if (state_.KeyNames.Update()) ShowKeyLayout(state_, TntLbl_KeyLayout);
+    beforeTake_ = state_.Capture.EventList;
     StartRecording(state_.Capture);
     ShowLines(-1);
     SetEditing(false);
@@ -584,13 +635,17 @@ void TRecDlg::TntBitBtn38Click() {
   TntListBox1->setEnabled(true);
   SetEditing(true);
   RefreshRecCaption();
-  const int radio = TntRadioButton2->isChecked() ? 2 : TntRadioButton3->isChecked() ? 3 : 1;
   const StoreOutcome outcome =
-      StoreEditedMacro(state_, {TED_RecKeyDes->text().toStdU16String(), radio, bsSkinSpinEdit2->value()});
+      StoreEditedMacro(state_, {TED_RecKeyDes->text().toStdU16String(), Radio(), bsSkinSpinEdit2->value()});
   ShowLines(SelectedLine());
   switch (outcome) {
     case StoreOutcome::EmptyName:
       TED_RecKeyDes->setFocus();
+      return;
+    case StoreOutcome::NoEvents:
+      prompt_.Message(this, state_.QText(WarningTitle),
+                      state_.QText(MacroNeedsEventText).arg(HintText(state_.QText(RecText)), HintText(state_.QText(29))));
+      TntBitBtn37->setFocus();
       return;
     case StoreOutcome::DuplicateName:
       prompt_.Message(this, state_.QText(WarningTitle), state_.QText(DuplicateText));
@@ -623,6 +678,7 @@ void TRecDlg::done(int result) {
 void TRecDlg::FormClose() {
   StopTry();
   StopCapture();
+  state_.EditorHistory.Clear();
   TntListBox1->setEnabled(true);
   SetEditing(true);
   state_.MacroRecorded = false;

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "keycfg/MacroEditing.h"
+
 class QDoubleSpinBox;
 class QFrame;
 class QLabel;
@@ -68,6 +70,12 @@ class TRecDlg : public QDialog {
 
   void done(int result) override;
   ~TRecDlg() override;
+  // Escape, Cancel and the window's close: with anything new or changed, asks first, and
+  // Enter and Escape on the question keep editing.
+  void reject() override;
+  // The editor's own undo of its event list (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
+  void UndoEventEdit();
+  void RedoEventEdit();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -89,12 +97,17 @@ class TRecDlg : public QDialog {
   void ShowTimeline();
   void StopTry();
   void ShowPreview();
+  int Radio() const;
+  // What the editor shows now, to compare with what the showing began with.
+  EditorContent Content() const;
 
   KeyCfgState& state_;
   MainWindowService& window_;
   Prompt& prompt_;
   std::function<TRecSingleDlg*()> singleKey_;
   bool showing_ = false;   // controls are being set, not changed by the user
+  EditorContent start_;    // what the showing began with
+  MacroEventList beforeTake_;   // the list when the recording began
 
   QListWidget* TntListBox1 = nullptr;
   QLabel* TntLbl_EventCount = nullptr;

@@ -8,6 +8,7 @@
 #include "keycfg/MainCaption.h"
 #include "platform/LocalPath.h"
 #include "keycfg/MainWindowService.h"
+#include "keycfg/ProfileHistory.h"
 #include "platform/Prompt.h"
 
 namespace v72 {
@@ -94,6 +95,7 @@ bool FileCommands::ConfirmDiscard(DiscardFor reason) {
 
 void FileCommands::ResetProfile() {
   state_.Profile.Reset(state_.Text(NormalTextNumber));
+  ForgetSteps(state_);
   state_.UntitledName.clear();
   window_.RefreshKeyLabels();
   state_.OpenFileName.clear();
@@ -132,6 +134,7 @@ void FileCommands::OpenPath(const QString& path) {
   p.ProfileFileName = chosen->toStdU16String();
   state_.SaveFileName = p.ProfileFileName;
   state_.SaveKind = kind;
+  ForgetSteps(state_);
   window_.RebuildMacroMenu();
   window_.RefreshKeyLabels();
 }
@@ -144,6 +147,8 @@ bool FileCommands::WriteTo(const QString& path, ProfileKind kind) {
   state_.SaveKind = kind;
   p.ModifiedLevel = NotModified;
   p.ModifiedMarkShown = false;
+  // Undoing back to here removes the mark again.
+  MarkSaved(state_);
   return true;
 }
 
@@ -206,6 +211,7 @@ void FileCommands::OpenProfileFromCommandLine(const QStringList& commandLine) {
   p.Library.Clear();
   state_.SaveKind = ProfileKind::V72;
   if (ReadAnyProfileFile(path, p.Profile, &p.Library, ProfileProgram::KeyCfgTool, reporter_, &state_.SaveKind)) {
+    ForgetSteps(state_);
     window_.RebuildMacroMenu();
     window_.RefreshKeyLabels();
   } else {

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include <optional>
+
+#include "keycfg/ProfileHistory.h"
 #include "macro/CaptureState.h"
+#include "macro/EventListHistory.h"
 #include "lang/Language.h"
 #include "macro/MacroEncoding.h"
 #include "profile/ProfileState.h"
@@ -26,9 +30,21 @@ enum MacroEditPurposes : std::int32_t {
   EditLibraryMacro = 3,      // the macro manager's EDIT (and the key menu's macro items)
 };
 
+// A key as Copy took it: its slot and code; for a macro key, the macro's name, by which Paste
+// finds the same library macro again.
+struct CopiedKey {
+  KeySlot slot;
+  std::int32_t code = 0;
+  std::optional<MacroName> macro;
+};
+
 struct KeyCfgState {
   ProfileState Profile;
   LanguageState Language;
+  // The profile's undo stack: every change of the profile is a step on it.
+  ProfileHistory History;
+  // What the key menu's Copy (Ctrl+C) took last.
+  std::optional<CopiedKey> Copied;
 
   // The Open and Save dialogs' file names. SaveFileName is the file Save writes; empty means
   // the profile has no file yet.
@@ -41,6 +57,9 @@ struct KeyCfgState {
   std::u16string UntitledName;
 
   std::int32_t MacroEditPurpose = EditForCurrentKey;
+  // A key menu macro item's editing: the editor's OK also gives the macro to the current key,
+  // in the same step.
+  bool EditAssignsCurrentKey = false;
   // Set by the macro editor only after its OK stored the macro; whoever opened it clears it.
   bool MacroEditorConfirmed = false;
   // 1 while the macro manager is shown to assign a macro to the current key (its ASSIGN button).
@@ -49,6 +68,9 @@ struct KeyCfgState {
   std::int32_t SelectedMacro = -1;
   // Keystroke capture: its target, the single key and the macro editor's event list.
   CaptureState Capture;
+  // The macro editor's own undo of its event list (Capture.EventList), from its showing to
+  // its OK or Cancel.
+  EventListHistory EditorHistory;
   // Rec was clicked in this showing of the macro editor.
   bool MacroRecorded = false;
   // Where key names come from, chosen on first use (the display's or the system's layout) and

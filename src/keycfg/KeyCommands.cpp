@@ -7,6 +7,8 @@
 #include "profile/DefaultKeys.h"
 #include "keycfg/KeyCfgState.h"
 #include "platform/PlainText.h"
+#include "keycfg/ProfileHistory.h"
+#include "lang/TextTable.h"
 
 namespace v72 {
 
@@ -38,29 +40,38 @@ std::size_t MacroNumberOf(const QString& itemName) {
 }
 
 void ApplyDefault(KeyCfgState& state) {
-  ProfileState& p = state.Profile;
-  const int key = p.CurrentIndex() % KeyCount;
-  const DefaultKey& d = DefaultKeys[static_cast<std::size_t>(key)];
-  p.WriteCurrentSlot(SingleKeyAction(d.code), d.name);
-  p.SetAssignCode(AssignDefault);
-  p.ModifiedLevel = KeyChangedLevel;
+  RecordStep(state, {KeyStepText, {CurrentKeyNumber(state)}, 20}, [&state] {
+    ProfileState& p = state.Profile;
+    const int key = p.CurrentIndex() % KeyCount;
+    const DefaultKey& d = DefaultKeys[static_cast<std::size_t>(key)];
+    p.WriteCurrentSlot(SingleKeyAction(d.code), d.name);
+    p.SetAssignCode(AssignDefault);
+    p.ModifiedLevel = KeyChangedLevel;
+    return true;
+  });
 }
 
 void ApplyMacroOff(KeyCfgState& state) {
-  ProfileState& p = state.Profile;
-  p.WriteCurrentSlot(EmptyAction(), state.Text(18));
-  p.SetAssignCode(AssignMacroOff);
-  p.ModifiedLevel = KeyChangedLevel;
+  RecordStep(state, {KeyStepText, {CurrentKeyNumber(state)}, 18}, [&state] {
+    ProfileState& p = state.Profile;
+    p.WriteCurrentSlot(EmptyAction(), state.Text(18));
+    p.SetAssignCode(AssignMacroOff);
+    p.ModifiedLevel = KeyChangedLevel;
+    return true;
+  });
 }
 
 bool AssignLibraryMacro(KeyCfgState& state, std::size_t m) {
   ProfileState& p = state.Profile;
   if (m >= p.Library.Count()) return false;
-  const MacroEntry& macro = p.Library.At(m);
-  p.WriteCurrentSlot(macro.body, macro.name.Units());
-  p.SetAssignCode(AssignMacroBase + static_cast<std::int32_t>(m));
-  p.ModifiedLevel = KeyChangedLevel;
-  return true;
+  const QString name = QString::fromStdU16String(p.Library.At(m).name.Units());
+  return RecordStep(state, {KeyStepText, {CurrentKeyNumber(state), ShownName(name)}}, [&p, m] {
+    const MacroEntry& macro = p.Library.At(m);
+    p.WriteCurrentSlot(macro.body, macro.name.Units());
+    p.SetAssignCode(AssignMacroBase + static_cast<std::int32_t>(m));
+    p.ModifiedLevel = KeyChangedLevel;
+    return true;
+  });
 }
 
 KeyMenuCheck CheckFor(std::int32_t code, std::size_t macroCount) {

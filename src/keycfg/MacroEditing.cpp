@@ -8,6 +8,11 @@
 #include "profile/LibraryOperations.h"
 #include "profile/ProfileText.h"
 #include "macro/Recorder.h"
+#include "keycfg/KeyCommands.h"
+#include "keycfg/ProfileHistory.h"
+#include "lang/TextTable.h"
+#include "macro/EventListHistory.h"
+#include "platform/PlainText.h"
 
 namespace v72 {
 
@@ -153,13 +158,23 @@ std::u16string EventCountText(std::size_t lineCount, std::u16string_view format)
   return text;
 }
 
+bool EditorChanged(const EditorContent& start, const EditorContent& now) {
+  // The spin box shows tenths: compare what would be stored.
+  return start.name != now.name || start.radio != now.radio ||
+         IntervalFromSeconds(start.interval) != IntervalFromSeconds(now.interval) ||
+         !SameEvents(start.events, now.events);
+}
+
 StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input) {
   if (input.name.empty()) return StoreOutcome::EmptyName;
   MacroEventList& list = state.Capture.EventList;
+  // A macro without events would be stored, named and given to keys that then do nothing.
+  if (list.Empty()) return StoreOutcome::NoEvents;
   list.CloseLastEvent();
   const KeyAction body = BodyOf(list.FinalisedEvents(), input.radio, input.interval);
   ProfileState& p = state.Profile;
   const std::u16string name = FieldText(input.name);
+  const QString shownName = ShownName(QString::fromStdU16String(name));
 
   if (state.MacroEditPurpose == EditLibraryMacro) {
     const std::int32_t s = state.SelectedMacro;
@@ -170,18 +185,31 @@ StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input) {
         FindMacroByName(p.Library, name, static_cast<std::size_t>(s)))
       return StoreOutcome::DuplicateName;
     if (!CanMoveMacroToEnd(p.Library)) return StoreOutcome::LibraryFull;
-    const std::optional<std::size_t> t = MoveMacroToEnd(p, static_cast<std::size_t>(s), name, body);
-    state.SelectedMacro = static_cast<std::int32_t>(*t);
+    const bool assign = state.EditAssignsCurrentKey;
+    const StepName step = assign ? StepName{KeyStepText, {CurrentKeyNumber(state), shownName}}
+                                 : StepName{EditMacroStepText, {shownName}};
+    RecordStep(state, step, [&] {
+      const std::optional<std::size_t> t = MoveMacroToEnd(p, static_cast<std::size_t>(s), name, body);
+      state.SelectedMacro = static_cast<std::int32_t>(*t);
+      if (assign) AssignLibraryMacro(state, *t);
+      return true;
+    });
   } else {
     // Tested before anything is written: a refused name leaves the key as it was.
     if (FindMacroByName(p.Library, name)) return StoreOutcome::DuplicateName;
     if (!CanAppendMacro(p.Library)) return StoreOutcome::LibraryFull;
-    p.Library.Append(name, body);
-    if (state.MacroEditPurpose == EditForCurrentKey) {
-      p.WriteCurrentSlot(body, name);
-      p.SetAssignCode(AssignMacroBase + static_cast<std::int32_t>(p.Library.Count() - 1));
-    }
-    p.ModifiedLevel = KeyChangedLevel;
+    const bool forKey = state.MacroEditPurpose == EditForCurrentKey;
+    const StepName step = forKey ? StepName{KeyStepText, {CurrentKeyNumber(state), shownName}}
+                                 : StepName{NewMacroStepText, {shownName}};
+    RecordStep(state, step, [&] {
+      p.Library.Append(name, body);
+      if (forKey) {
+        p.WriteCurrentSlot(body, name);
+        p.SetAssignCode(AssignMacroBase + static_cast<std::int32_t>(p.Library.Count() - 1));
+      }
+      p.ModifiedLevel = KeyChangedLevel;
+      return true;
+    });
   }
   state.MacroRecorded = false;
   state.MacroEditorConfirmed = true;

@@ -61,6 +61,17 @@ std::vector<UnreleasedPress> UnreleasedPresses(const MacroEventList& list,
 std::u16string SkippedKeyNote(std::u16string_view keyName, std::u16string_view format = {});
 
 // "n of 16 events", in the words of `format` (its %1 is the count).
+// The question when the editor would close on work (Escape, Cancel, the window's close): what
+// it shows now differs from what the showing began with. A recording take counts whatever it
+// took; a take that took nothing from an empty list changes nothing.
+struct EditorContent {
+  std::u16string name;
+  int radio = 1;
+  double interval = 0.0;
+  MacroEventList events;
+};
+bool EditorChanged(const EditorContent& start, const EditorContent& now);
+
 std::u16string EventCountText(std::size_t lineCount, std::u16string_view format = u"%1 of 16 events");
 
 // OK: what the editor asks to store and what became of it.
@@ -72,13 +83,16 @@ struct EditorInput {
 enum class StoreOutcome {
   Stored,
   EmptyName,      // the name edit takes the focus; no message
+  NoEvents,       // a macro needs at least one event; nothing changed
   DuplicateName,  // message 34; nothing changed
   LibraryFull,    // no room within what a key can refer to (LibraryFullText, or for
                   // purpose 3 MoveRefusedText); nothing changed
   NoMacro,        // purpose 3 without a selected macro
 };
-// Stores by MacroEditPurpose. Nothing in the profile changes unless the result is Stored;
-// then ModifiedLevel is 3, MacroRecorded is cleared and MacroEditorConfirmed is set.
+// Stores by MacroEditPurpose, as one undo step (with EditAssignsCurrentKey, purpose 3 also gives
+// the stored macro to the current key in that step). Nothing in the profile changes unless the
+// result is Stored; then ModifiedLevel is 3, MacroRecorded is cleared and MacroEditorConfirmed
+// is set.
 StoreOutcome StoreEditedMacro(KeyCfgState& state, const EditorInput& input);
 
 }  // namespace v72

@@ -19,6 +19,10 @@ struct KeyUse {
 // The keys, in all three modes, whose AssignCode refers to macro i.
 std::vector<KeyUse> KeysUsingMacro(const ProfileState& profile, std::size_t i);
 
+// Which keys use macro i, for the manager's line under its list: "Keys 3, 7", "Key 3",
+// "No key uses it"; keys of the other modes with their mode ("3 (mode B)").
+std::u16string UsedByText(const KeyCfgState& state, std::size_t i);
+
 // DELETE's question: names the macro and the keys that will lose it.
 std::u16string DeleteQuestionText(const KeyCfgState& state, std::size_t i);
 

@@ -3,6 +3,9 @@
 // shows, so a library of 65,535 macros opens as fast as one of ten.
 
 #include <QAbstractListModel>
+#include <QString>
+
+#include <vector>
 
 namespace v72 {
 
@@ -20,9 +23,23 @@ class MacroNameModel : public QAbstractListModel {
   // need only repaint to show moved or renamed macros.
   void Reload();
 
+  // Only the macros whose names hold `text`, without regard to case in any script; empty
+  // shows all. A text that extends the last one searches only the rows shown, so each typed
+  // character costs less than the one before.
+  void SetFilter(const QString& text);
+  const QString& Filter() const { return filter_; }
+  // The library position of a row and the row of a library position (-1 when not shown).
+  int LibraryIndex(int row) const;
+  int RowOf(int libraryIndex) const;
+
  private:
+  bool Matches(std::size_t i, const QString& text) const;
+  void FilterRows(const QString& text, bool withinShown);
+
   const MacroLibrary& library_;
   int rows_ = 0;   // what the views know
+  QString filter_;
+  std::vector<int> shown_;   // the library positions shown, while filtered
 };
 
 }  // namespace v72

@@ -1,5 +1,7 @@
 #include "keycfg/SentCommands.h"
 
+#include "keycfg/ProfileHistory.h"
+
 #include <QDateTime>
 
 #include "download/DownloadChecks.h"
@@ -100,6 +102,7 @@ bool OpenLastSent(KeyCfgState& state, MainWindowService& window, const SentRecor
   p.ModifiedMarkShown = false;
   p.ProfileFileName.clear();
   state.SaveFileName.clear();
+  ForgetSteps(state);
   state.UntitledName =
       state.QText(LastSentNameText).arg(last->copy.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))).toStdU16String();
   window.RebuildMacroMenu();

@@ -264,6 +264,29 @@ constexpr TextNumber OwnNumbers[] = {
     {400, u"Keyboard layout: %1"},
     {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
     {411, u"Hold Esc for 2 seconds to stop recording."},
+    {420, u"&Edit"},
+    {421, u"&Undo"},
+    {422, u"&Redo"},
+    {423, u"&Undo %1"},
+    {424, u"&Redo %1"},
+    {425, u"Key %1: %2"},
+    {426, u"New macro %1"},
+    {427, u"Edit macro %1"},
+    {428, u"Delete macro %1"},
+    {429, u"&Copy"},
+    {430, u"&Paste"},
+    {431, u"Discard the changes to this macro?"},
+    {432, u"&Keep Editing"},
+    {433, u"&Discard"},
+    {434, u"A macro needs at least one event: record one with %1, or add one with %2."},
+    {435, u"Filter macros"},
+    {436, u"Keys %1"},
+    {437, u"Key %1"},
+    {438, u"No key uses it"},
+    {439, u"Keys that use the macro"},
+    {440, u"%1 (mode %2)"},
+    {441, u"The copied key uses the macro \"%1\", which the profile no longer holds; nothing was pasted."},
+    {442, u"No macro matches the filter"},
     {450, u"Timeline"},
     {451, u"Try"},
     {452, u"%1 held %2 s from %3 s"},
@@ -297,6 +320,11 @@ constexpr auto A = TextTarget::AccessibleName;
 constexpr FormText OwnForm1Texts[] = {
     {201, "OpenLastSent1"sv, C, u"Open &Last Sent"},
     {202, "Language1"sv, C, u"&Language"},
+    {420, "Edit1"sv, C, u"&Edit"},
+    {429, "Copy1"sv, C, u"&Copy"},
+    {430, "Paste1"sv, C, u"&Paste"},
+    {429, "CopyKey1"sv, C, u"&Copy"},
+    {430, "PasteKey1"sv, C, u"&Paste"},
 };
 // The editor's own buttons: its edit buttons are not the ones the table names, and Cancel is new.
 constexpr FormText OwnRecDlgTexts[] = {
@@ -323,6 +351,9 @@ constexpr FormText OwnRecSingleDlgTexts[] = {
 };
 constexpr FormText OwnMacroMngDlgTexts[] = {
     {297, "TntListBox1"sv, A, u"Macros"},
+    {435, "TED_Filter"sv, P, u"Filter macros"},
+    {435, "TED_Filter"sv, A, u"Filter macros"},
+    {439, "TntLbl_UsedBy"sv, A, u"Keys that use the macro"},
 };
 // The gauge is named as the dialog is: what a screen reader says of the progress it reads.
 constexpr FormText OwnLoadingDlgTexts[] = {

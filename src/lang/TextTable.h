@@ -65,8 +65,8 @@ int MessageSlotOf(int number);
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
 // download left and accessible names, 306-309 the file dialogs' filters,
 // 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture,
-// 450-469 the macro editor's timeline and Try, 470-482 what screen readers say of keys, dialogs
-// and the event list.
+// 420-449 undo, copy and paste, the editor's question, the manager's filter, 450-469 the macro
+// editor's timeline and Try, 470-482 what screen readers say of keys, dialogs and the event list.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 499;
 std::span<const TextNumber> OwnTextNumbers();
@@ -188,6 +188,29 @@ enum OwnText : int {
   PackNotUtf8Text = 312,
   MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
+  EditMenuText = 420,
+  UndoText = 421,
+  RedoText = 422,
+  UndoStepText = 423,              // %1: the step
+  RedoStepText = 424,              // %1: the step
+  KeyStepText = 425,               // %1: the key, %2: what it got
+  NewMacroStepText = 426,          // %1: the macro
+  EditMacroStepText = 427,         // %1: the macro
+  DeleteMacroStepText = 428,       // %1: the macro
+  CopyKeyText = 429,
+  PasteKeyText = 430,
+  DiscardMacroQuestionText = 431,
+  KeepEditingAnswerText = 432,
+  DiscardAnswerText = 433,
+  MacroNeedsEventText = 434,       // %1: the Rec button, %2: Insert
+  MacroFilterText = 435,
+  UsedByKeysText = 436,            // %1: the keys' numbers
+  UsedByKeyText = 437,             // %1: the key's number
+  UsedByNoKeyText = 438,
+  UsedByAccessibleText = 439,
+  KeyOfModeText = 440,             // %1: the key's number, %2: the mode's letter
+  PastedMacroGoneText = 441,       // %1: the macro
+  NoMacroMatchesText = 442,
   TimelineText = 450,
   TryText = 451,
   TimelineHeldText = 452,          // %1 key, %2 how long, %3 from when (seconds)

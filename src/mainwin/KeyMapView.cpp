@@ -123,6 +123,12 @@ KeyMapView::KeyMapView(QWidget& form, QString skinDirectory)
 
 QWidget* KeyMapView::KeyFocus(int k) const { return keyPanels_[static_cast<std::size_t>(k - 1)]; }
 
+int KeyMapView::FocusedKey() const {
+  for (std::size_t i = 0; i < keyPanels_.size(); ++i)
+    if (keyPanels_[i]->hasFocus()) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 QStringList KeyMapView::LoadPictures() {
   QStringList missing;
   const QString keypad = skinDirectory_ + QStringLiteral("keypad.bmp");

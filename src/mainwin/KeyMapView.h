@@ -54,6 +54,8 @@ class KeyMapView : public QObject {
   void ShowKeyPicture(int keyNumber);
   // What holds key k's keyboard focus (k from 1), for the window's Tab order.
   QWidget* KeyFocus(int k) const;
+  // The key (1..15) whose label has the keyboard focus; 0 for none.
+  int FocusedKey() const;
   int ShownPicture() const { return shownPicture_; }   // -1: the keypad without a highlight
 
  signals:

@@ -49,6 +49,21 @@ KeyMenuView::KeyMenuView(QWidget& form, const KeyCfgState& state) : QObject(&for
   TntPopupMenu1->addAction(MouseButton1);
   TntPopupMenu1->addSeparator()->setObjectName(QStringLiteral("N5"));
   TntPopupMenu1->addAction(Default1);
+  // A key's whole assignment onto another key.
+  TntPopupMenu1->addSeparator()->setObjectName(QStringLiteral("N8"));
+  CopyKey1 = NamedAction(TntPopupMenu1, "CopyKey1", QStringLiteral("&Copy"));
+  CopyKey1->setShortcut(QKeySequence::Copy);
+  CopyKey1->setShortcutVisibleInContextMenu(true);
+  PasteKey1 = NamedAction(TntPopupMenu1, "PasteKey1", QStringLiteral("&Paste"));
+  PasteKey1->setShortcut(QKeySequence::Paste);
+  PasteKey1->setShortcutVisibleInContextMenu(true);
+  // Shown here, run by the window's own Ctrl+C and Ctrl+V: the menu's are not active.
+  CopyKey1->setShortcutContext(Qt::WidgetShortcut);
+  PasteKey1->setShortcutContext(Qt::WidgetShortcut);
+  TntPopupMenu1->addAction(CopyKey1);
+  TntPopupMenu1->addAction(PasteKey1);
+  connect(CopyKey1, &QAction::triggered, this, &KeyMenuView::CopyChosen);
+  connect(PasteKey1, &QAction::triggered, this, &KeyMenuView::PasteChosen);
   connect(SingeKey1, &QAction::triggered, this, &KeyMenuView::SingleKeyChosen);
   connect(Marco1, &QAction::triggered, this, &KeyMenuView::NewMacroChosen);
   connect(MacrosOff1, &QAction::triggered, this, &KeyMenuView::MacroOffChosen);
@@ -120,6 +135,7 @@ QString KeyMenuView::ItemCaption(const QString& name) const {
 
 void KeyMenuView::UpdateChecks() {
   BuildMacroSection();
+  PasteKey1->setEnabled(state_.Copied.has_value());
   for (QAction* a : {SingeKey1, MacrosOff1, MouseButton1, Default1}) a->setChecked(false);
   for (QAction* a : macroItems_) a->setChecked(false);
   const ProfileState& p = state_.Profile;

@@ -39,6 +39,8 @@ class KeyMenuView : public QObject {
   void MacroOffChosen();
   void MouseButtonChosen();
   void DefaultChosen();
+  void CopyChosen();
+  void PasteChosen();
   void MacroChosen(std::size_t index);
   // "More macros...": the library is too big for the menu.
   void MoreMacrosChosen();
@@ -56,6 +58,8 @@ class KeyMenuView : public QObject {
   QAction* MacrosOff1 = nullptr;
   QAction* MouseButton1 = nullptr;
   QAction* Default1 = nullptr;
+  QAction* CopyKey1 = nullptr;
+  QAction* PasteKey1 = nullptr;
   std::vector<QAction*> macroItems_;   // the section BuildMacroSection made, separator first
   bool stale_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QTranslator>
+#include <QUndoStack>
 #include <QWidget>
 
 #include "forms/DialogScale.h"
@@ -82,11 +83,14 @@ void LanguageSwitcher::Choose(std::uint16_t languageId) {
   if (keepLanguage_) keepLanguage_(languageId);
   sources_.ChosenLanguage = languageId;
   // A fresh profile's key texts are the language's "Normal"; a profile's own texts are data.
-  const bool fresh = !state_.Profile.IsModified() && state_.SaveFileName.empty() && state_.OpenFileName.empty();
+  // A profile with steps, even all undone, keeps its texts: undo would bring back the old ones.
+  const bool fresh = !state_.Profile.IsModified() && state_.SaveFileName.empty() && state_.OpenFileName.empty() &&
+                     state_.History.Stack().count() == 0;
   SetUpLanguage(state_.Language, sources_);
   FillMessageTexts(state_.Language);
   ApplyLanguage();
   if (fresh) state_.Profile.Profile.Reset(state_.Text(NormalTextNumber));
+  RenameSteps(state_);
   window_.RefreshKeyLabels();
   window_.RebuildMacroMenu();
   BuildMenu();

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <utility>
 
@@ -30,9 +31,11 @@
 #include "lang/FormLanguage.h"
 #include "lang/PackSearch.h"
 #include "keycfg/HelpPage.h"
+#include "keycfg/KeyClipboard.h"
 #include "keycfg/KeyCommands.h"
 #include "keycfg/KeySpokenName.h"
 #include "mainwin/FrameAccessible.h"
+#include "keycfg/ProfileHistory.h"
 #include "profile/LibraryOperations.h"
 #include "mainwin/KeyMapView.h"
 #include "mainwin/KeyMenuView.h"
@@ -138,6 +141,8 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   connect(keyMenu_, &KeyMenuView::DefaultChosen, this, &TForm1::Default1Click);
   connect(keyMenu_, &KeyMenuView::MacroChosen, this, &TForm1::AssignMacroFromMenu);
   connect(keyMenu_, &KeyMenuView::MoreMacrosChosen, this, &TForm1::ShowMacroManagerForAssign);
+  connect(keyMenu_, &KeyMenuView::CopyChosen, this, &TForm1::CopyKey1Click);
+  connect(keyMenu_, &KeyMenuView::PasteChosen, this, &TForm1::PasteKey1Click);
   language_ = new LanguageSwitcher(*this, *Language1, state_, *this, env_.prompt, env_.languageSources,
                                    env_.keepLanguage);
   connect(language_, &LanguageSwitcher::LanguageApplied, this, &TForm1::ApplyOwnLanguage);
@@ -167,6 +172,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   }
 
   FormCreate();
+  UpdateUndoActions();
   FitTexts(*this);
   language_->InstallQtTranslation();
 }
@@ -216,6 +222,30 @@ void TForm1::BuildMenus() {
   file->addAction(a);
 
   // Only mode 0 is ever downloaded, so the modes are not offered.
+  QMenu* edit = bsSkinMainMenuBar1->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("Edit1"));
+  edit->setProperty(SkinDataNameProperty, QStringLiteral("menu"));
+  Undo1 = NamedAction(edit, "Undo1", QStringLiteral("&Undo"));
+  Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
+  edit->addAction(Undo1);
+  Redo1 = NamedAction(edit, "Redo1", QStringLiteral("&Redo"));
+  // Both spellings users bring from other editors.
+  Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  connect(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
+  edit->addAction(Redo1);
+  Separator(edit, "N9");
+  a = NamedAction(edit, "Copy1", QStringLiteral("&Copy"));
+  a->setShortcut(QKeySequence::Copy);
+  connect(a, &QAction::triggered, this, &TForm1::CopyKey1Click);
+  edit->addAction(a);
+  a = NamedAction(edit, "Paste1", QStringLiteral("&Paste"));
+  a->setShortcut(QKeySequence::Paste);
+  connect(a, &QAction::triggered, this, &TForm1::PasteKey1Click);
+  edit->addAction(a);
+  connect(&state_.History.Stack(), &QUndoStack::indexChanged, this, &TForm1::UpdateUndoActions);
+  connect(&state_.History.Stack(), &QUndoStack::cleanChanged, this, &TForm1::UpdateUndoActions);
+
   QMenu* mode = bsSkinMainMenuBar1->addMenu(QStringLiteral("&Mode"));
   mode->setObjectName(QStringLiteral("Mode1"));
   mode->addAction(NamedAction(mode, "ModeA1", QStringLiteral("Mode A")));
@@ -448,6 +478,7 @@ QString TForm1::ToolHint(const QToolButton* b) {
 }
 
 void TForm1::ApplyOwnLanguage() {
+  UpdateUndoActions();
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) b->setAccessibleName(ToolHint(b));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
                                KeySpokenWordsOf(state_)});
@@ -632,6 +663,54 @@ void TForm1::SingeKey1Click() {
 
 void TForm1::MouseButton1Click() { SelMSBtnDlg()->exec(); }
 
+void TForm1::UpdateUndoActions() {
+  const QUndoStack& stack = state_.History.Stack();
+  Undo1->setEnabled(stack.canUndo());
+  Redo1->setEnabled(stack.canRedo());
+  Undo1->setText(stack.canUndo() ? state_.QText(UndoStepText).arg(MenuItemText(stack.undoText())) : state_.QText(UndoText));
+  Redo1->setText(stack.canRedo() ? state_.QText(RedoStepText).arg(MenuItemText(stack.redoText())) : state_.QText(RedoText));
+}
+
+void TForm1::ShowProfile() {
+  RefreshKeyLabels();
+  RebuildMacroMenu();
+  UpdateKeyMenuChecks();
+  ShowCaption();
+}
+
+void TForm1::Undo1Click() {
+  if (UndoStep(state_)) ShowProfile();
+}
+
+void TForm1::Redo1Click() {
+  if (RedoStep(state_)) ShowProfile();
+}
+
+int TForm1::KeyForClipboard() const {
+  const int focused = keyMap_->FocusedKey();
+  return focused > 0 ? focused - 1 : state_.Profile.CurrentIndex() % KeyCount;
+}
+
+void TForm1::CopyKey1Click() { CopyKey(state_, KeyForClipboard()); }
+
+void TForm1::PasteKey1Click() {
+  const int key = KeyForClipboard();
+  const std::optional<MacroName> macro = state_.Copied ? state_.Copied->macro : std::nullopt;
+  switch (PasteKey(state_, key)) {
+    case PasteOutcome::Pasted:
+      RefreshKeyLabels();
+      UpdateKeyMenuChecks();
+      MarkModified();
+      break;
+    case PasteOutcome::MacroGone:
+      env_.prompt.Message(this, state_.QText(WarningTitle),
+                          state_.QText(PastedMacroGoneText).arg(ShownName(QString::fromStdU16String(macro->Units()))));
+      break;
+    case PasteOutcome::NothingCopied:
+      break;
+  }
+}
+
 void TForm1::AssignMacroFromMenu(std::size_t i) {
   // As the macro manager's EDIT: the editor opens on macro i, and its OK moves the macro to
   // the end of the library; refused before the editing where the library has no room for that.
@@ -643,14 +722,14 @@ void TForm1::AssignMacroFromMenu(std::size_t i) {
   state_.SelectedMacro = static_cast<std::int32_t>(i);
   state_.MacroEditPurpose = EditLibraryMacro;
   state_.MacroEditorConfirmed = false;
+  // The editor's OK stores the macro and gives it to this key, one step to undo.
+  state_.EditAssignsCurrentKey = true;
   RecDlg()->exec();
+  state_.EditAssignsCurrentKey = false;
   if (!state_.MacroEditorConfirmed) return;
   state_.MacroEditorConfirmed = false;
-  const std::size_t n = state_.Profile.Library.Count();
-  if (n == 0) return;
-  state_.SelectedMacro = static_cast<std::int32_t>(n - 1);
-  AssignLibraryMacro(state_, n - 1);
   RefreshKeyLabels();
+  UpdateKeyMenuChecks();
   MarkModified();
 }
 

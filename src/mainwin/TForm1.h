@@ -101,6 +101,12 @@ class TForm1 : public QWidget, public MainWindowService {
   void MouseButton1Click();
   void AssignMacroFromMenu(std::size_t i);
   void ShowMacroManagerForAssign();
+  // Edit: the profile's undo and redo, and Copy and Paste of the focused key (or the key
+  // whose menu was opened).
+  void Undo1Click();
+  void Redo1Click();
+  void CopyKey1Click();
+  void PasteKey1Click();
   // The Language menu: 1033 for the built-in English, else an installed pack's language id.
   void Language1Click(std::uint16_t languageId);
   // The Language menu with every installed pack (listed when it is first opened).
@@ -143,6 +149,12 @@ class TForm1 : public QWidget, public MainWindowService {
   // A tool button's hint as the pack or the built-in text gives it.
   static QString ToolHint(const QToolButton* b);
   void ShowCaption();
+  // Undo and Redo name their steps, in the language's words.
+  void UpdateUndoActions();
+  // After an undo or redo: everything that shows the profile.
+  void ShowProfile();
+  // The key Copy and Paste act on, 0..14.
+  int KeyForClipboard() const;
   void SelectKey(int keyNumber);
   void ReportMissingFiles();
   void FormClose();
@@ -158,6 +170,8 @@ class TForm1 : public QWidget, public MainWindowService {
   KeyMapView* keyMap_ = nullptr;
   KeyMenuView* keyMenu_ = nullptr;
   QMenu* Language1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
   LanguageSwitcher* language_ = nullptr;
 
   QStringList missingFiles_;

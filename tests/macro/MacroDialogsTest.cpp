@@ -215,7 +215,8 @@ TEST_F(Dialogs, EditorForAKeyRefusesADuplicateBeforeTouchingTheKey) {
   EXPECT_TRUE(state.MacroEditorConfirmed);
 }
 
-// Cancel, Escape and the window's close discard; closing while recording ends the capture.
+// Cancel, Escape and the window's close discard once the question is answered "Discard";
+// closing while recording ends the capture.
 TEST_F(Dialogs, EditorCancelEscapeAndCloseDiscard) {
   enum Way { CancelButton, Escape, CloseWindow };
   for (Way way : {CancelButton, Escape, CloseWindow}) {
@@ -224,6 +225,7 @@ TEST_F(Dialogs, EditorCancelEscapeAndCloseDiscard) {
     Click(rec, "TntBitBtn37");
     Type(rec, {KEY_C});
     rec.TED_RecKeyDes->setText("Gone");
+    prompt.picks = {1};   // Discard
     if (way == CancelButton) {
       Click(rec, "TntBitBtn37");
       Click(rec, "TntBitBtnCancel");
@@ -237,12 +239,206 @@ TEST_F(Dialogs, EditorCancelEscapeAndCloseDiscard) {
     } else {
       rec.close();
     }
+    EXPECT_TRUE(prompt.picks.empty()) << way << ": no question";
     EXPECT_FALSE(rec.isVisible()) << way;
     EXPECT_FALSE(state.Capture.CaptureOn) << way;
     EXPECT_EQ(In<QPushButton>(rec, "TntBitBtn37")->text(), "Rec");
     EXPECT_TRUE(state.Profile.Library.Empty()) << way;
     EXPECT_FALSE(state.MacroEditorConfirmed);
   }
+}
+
+// One Escape after the one that ended a recording must not lose the take: Escape, Cancel and
+// the close ask, and the question's default (Enter, Escape) keeps editing; OK then stores it.
+TEST_F(Dialogs, EditorAsksBeforeDroppingATakeAndKeepsItByDefault) {
+  enum Way { CancelButton, Escape, CloseWindow };
+  state.MacroEditPurpose = EditNewFromMenu;
+  rec.show();
+  rec.TED_RecKeyDes->setText("Abc");
+  Click(rec, "TntBitBtn37");
+  Type(rec, {KEY_A, KEY_B, KEY_C});
+  Click(rec, "TntBitBtn37");
+  const Lines take = ListLines();
+  ASSERT_EQ(take.size(), 12u);
+  for (Way way : {CancelButton, Escape, CloseWindow}) {
+    prompt.boxes.clear();
+    prompt.asked.clear();
+    if (way == CancelButton) Click(rec, "TntBitBtnCancel");
+    if (way == Escape) QTest::keyClick(&rec, Qt::Key_Escape);
+    if (way == CloseWindow) rec.close();
+    ASSERT_EQ(prompt.boxes.size(), 1u) << way;
+    EXPECT_EQ(prompt.boxes[0].text, "Discard the changes to this macro?");
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].answers, QStringList({"&Keep Editing", "&Discard"}));
+    EXPECT_EQ(prompt.asked[0].defaultAnswer, 0);
+    EXPECT_EQ(prompt.asked[0].escapeAnswer, 0);
+    EXPECT_TRUE(rec.isVisible()) << way;
+    EXPECT_EQ(ListLines(), take) << way;
+    EXPECT_EQ(rec.TED_RecKeyDes->text(), "Abc");
+  }
+  Click(rec, "TntBitBtn38");
+  EXPECT_FALSE(rec.isVisible());
+  ASSERT_EQ(state.Profile.Library.Count(), 1u);
+  EXPECT_EQ(state.Profile.Library.At(0).name, u"Abc");
+  EXPECT_EQ(state.Profile.Library.At(0).body[8], 3);   // C's press
+}
+
+// With nothing new or changed the editor closes at once; each kind of change asks.
+TEST_F(Dialogs, EditorAsksOnlyWhenSomethingChanged) {
+  Library({u"Walk"});
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"the name", [this] { rec.TED_RecKeyDes->setText("Run"); }},
+      {"the play mode", [this] { In<QRadioButton>(rec, "TntRadioButton2")->setChecked(true); }},
+      {"the interval", [this] { In<QDoubleSpinBox>(rec, "bsSkinSpinEdit2")->setValue(3.3); }},
+      {"a delay", [this] {
+         SelectLine(1);
+         In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1")->setValue(0.7);
+       }},
+      {"a deleted event", [this] {
+         SelectLine(0);
+         Click(rec, "bsSkinButton4");
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    prompt.boxes.clear();
+    state.SelectedMacro = 0;
+    state.MacroEditPurpose = EditLibraryMacro;
+    rec.show();
+    change();
+    prompt.picks = {1};
+    QTest::keyClick(&rec, Qt::Key_Escape);
+    EXPECT_FALSE(rec.isVisible());
+    EXPECT_EQ(prompt.boxes.size(), std::string(what) == "nothing" ? 0u : 1u);
+    prompt.picks.clear();
+    EXPECT_EQ(state.Profile.Library.At(0).name, u"Walk");
+    EXPECT_FALSE(state.Profile.IsModified());
+  }
+}
+
+// Enter in the name field with no events says a macro needs one and stays; so does OK.
+TEST_F(Dialogs, EditorRefusesAMacroWithoutEvents) {
+  for (const bool enter : {true, false}) {
+    prompt.boxes.clear();
+    state.MacroEditPurpose = EditNewFromMenu;
+    rec.show();
+    rec.TED_RecKeyDes->setText("Lost");
+    if (enter) {
+      rec.TED_RecKeyDes->setFocus();
+      QTest::keyClick(rec.TED_RecKeyDes, Qt::Key_Return);
+    } else {
+      Click(rec, "TntBitBtn38");
+    }
+    ASSERT_EQ(prompt.boxes.size(), 1u) << enter;
+    EXPECT_EQ(prompt.boxes[0].text, "A macro needs at least one event: record one with Rec, or add one with Insert.");
+    EXPECT_TRUE(rec.isVisible());
+    EXPECT_TRUE(state.Profile.Library.Empty());
+    EXPECT_FALSE(state.MacroEditorConfirmed);
+    EXPECT_FALSE(state.Profile.IsModified());
+    prompt.picks = {1};
+    rec.reject();
+  }
+}
+
+// Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) in the editor undo and redo its event edits: a delete,
+// a delay, a recording take; OK stores what the list shows.
+TEST_F(Dialogs, EditorUndoesItsEventEdits) {
+  Library({u"Walk"});
+  state.SelectedMacro = 0;
+  state.MacroEditPurpose = EditLibraryMacro;
+  rec.show();
+  rec.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));   // shortcuts need the active window
+  auto* list = In<QListWidget>(rec, "TntListBox1");
+  const Lines start = ListLines();
+  ASSERT_EQ(start.size(), 4u);
+  SelectLine(0);
+  Click(rec, "bsSkinButton4");   // Delete
+  const Lines deleted = ListLines();
+  EXPECT_EQ(deleted.size(), 2u);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ListLines(), start);
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(ListLines(), deleted);
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ListLines(), start);
+  Click(rec, "TntBitBtn37");
+  Type(rec, {KEY_Q});
+  Click(rec, "TntBitBtn37");
+  EXPECT_EQ(ListLines().size(), 4u);
+  EXPECT_NE(ListLines(), start);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);   // the take
+  EXPECT_EQ(ListLines(), start);
+  QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NE(ListLines(), start);
+  QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+  Click(rec, "TntBitBtn38");
+  EXPECT_EQ(state.Profile.Library.At(0).body, Action({1, 0x00, 1, 0xC0}, 0xA0, 1));
+}
+
+// The filter finds a macro among 65,535 as the user types, keeps the selection while it
+// matches; the line under the list says which keys use the selected macro; Delete asks as
+// DELETE does and Enter opens the macro in the editor.
+TEST_F(Dialogs, ManagerFiltersSaysWhichKeysUseAMacroAndTakesDeleteAndEnter) {
+  KeyAction body = Action({4, 0x00, 4, 0xC0});
+  for (int i = 0; i < 65535; ++i) state.Profile.Library.Append(u"Macro " + QString::number(i).toStdU16String(), body);
+  state.Profile.Library.Append(u"Пример Ärger", body);   // 65,535: beyond what a key may name
+  Use(2, 10 + 40000);
+  Use(6, 10 + 40000);
+  state.Profile.Profile.AssignCode[SlotIndex(1, 4)] = 10 + 40000;
+  manager.show();
+  auto* list = In<QListView>(manager, "TntListBox1");
+  auto* filter = In<QLineEdit>(manager, "TED_Filter");
+  auto* usedBy = In<QLabel>(manager, "TntLbl_UsedBy");
+  EXPECT_EQ(list->model()->rowCount(), 65536);
+  SelectMacro(40000);
+  EXPECT_EQ(usedBy->text(), "Keys 3, 7, 5 (mode B)");
+  EXPECT_EQ(usedBy->accessibleName(), "Keys that use the macro");
+  QTest::keyClicks(filter, "4000");
+  EXPECT_EQ(list->model()->rowCount(), 17);   // 4000, 14000 ... 64000, 40000..40009
+  EXPECT_EQ(state.SelectedMacro, 40000);      // still matches: still selected
+  EXPECT_EQ(usedBy->text(), "Keys 3, 7, 5 (mode B)");
+  QTest::keyClick(filter, Qt::Key_1);
+  EXPECT_EQ(list->model()->rowCount(), 1);    // 40001
+  EXPECT_EQ(state.SelectedMacro, -1);
+  EXPECT_EQ(usedBy->text(), "");
+  filter->setText("пРИМЕР ä");                 // case-insensitive in any script
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Пример Ärger");
+  filter->setText("nothing like it");
+  EXPECT_EQ(list->model()->rowCount(), 0);
+  EXPECT_EQ(usedBy->text(), "No macro matches the filter");
+  filter->setText("Macro 6553");
+  SelectMacro(0);   // Macro 6553
+  EXPECT_EQ(state.SelectedMacro, 6553);
+  EXPECT_EQ(usedBy->text(), "No key uses it");
+
+  list->setFocus();
+  prompt.boxes.clear();
+  QTest::keyClick(list, Qt::Key_Delete);   // Enter on the question keeps it
+  ASSERT_EQ(prompt.boxes.size(), 1u);
+  EXPECT_TRUE(prompt.boxes[0].text.startsWith("Delete the macro \"Macro 6553\"?"));
+  EXPECT_EQ(state.Profile.Library.Count(), 65536u);
+
+  // EDIT moves the macro to the end, beyond what a key can name in a library this full: a
+  // smaller one, still filtered.
+  while (state.Profile.Library.Count() > 7000) state.Profile.Library.RemoveAt(state.Profile.Library.Count() - 1);
+  manager.hide();
+  manager.show();
+  SelectMacro(0);
+  list->setFocus();
+  bool opened = false;
+  WhenModal([&] {
+    opened = rec.isVisible() && rec.TED_RecKeyDes->text() == "Macro 6553";
+    rec.reject();
+  });
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(manager.isVisible());
+  EXPECT_FALSE(rec.isVisible());
 }
 
 TEST_F(Dialogs, EditorListEditingWithTheButtonsAndTheDelay) {
@@ -312,7 +508,9 @@ TEST_F(Dialogs, EnterPressesTheFocusedButtonOnly) {
 
   auto* cancel = In<QPushButton>(rec, "TntBitBtnCancel");
   cancel->setFocus(Qt::TabFocusReason);
+  prompt.picks = {1};   // the edits are discarded only when the question is answered so
   QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(prompt.picks.empty()) << "CANCEL dropped the edits without asking";
   EXPECT_FALSE(rec.isVisible()) << "Enter on CANCEL";
   EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x01, 2, 0x02, 3, 0xC3}, 0xA1, 12));
 }
@@ -400,6 +598,9 @@ TEST_F(Dialogs, NameEditsNeverCutACharacterInHalf) {
     EXPECT_EQ(edit->text(), QString(253, u'a') + emoji) << edit->objectName().toStdString();
   }
   single.reject();
+  Click(rec, "TntBitBtn37");   // a macro needs an event
+  Type(rec, {KEY_A});
+  Click(rec, "TntBitBtn37");
   rec.TED_RecKeyDes->setText(QString(253, u'a') + emoji + emoji);
   Click(rec, "TntBitBtn38");
   ASSERT_EQ(state.Profile.Library.Count(), 1u);
@@ -450,8 +651,12 @@ TEST_F(Dialogs, NewMacroOnAMouseButtonKeyStartsEmpty) {
   rec.show();
   EXPECT_TRUE(ListLines().empty());
   rec.TED_RecKeyDes->setText("Empty");
+  // A macro without events is refused: the key keeps its mouse button.
   Click(rec, "TntBitBtn38");
-  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({}));
+  EXPECT_TRUE(rec.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[4].action, Action({0x75}, 0xA3));
+  prompt.picks = {1};
+  rec.reject();
 }
 
 // Insert asks the single key dialog (edit box hidden) for the key.
@@ -550,6 +755,9 @@ TEST_F(Dialogs, ManagerNewAddsAMacroAndRefusesAFullLibrary) {
   manager.show();
   WhenModal([&] {
     EXPECT_EQ(state.MacroEditPurpose, EditNewFromManager);
+    Click(rec, "TntBitBtn37");   // a macro needs an event
+    Type(rec, {KEY_F});
+    Click(rec, "TntBitBtn37");
     rec.TED_RecKeyDes->setText("Fresh");
     Click(rec, "TntBitBtn38");
   });

@@ -226,9 +226,11 @@ TEST_F(Editing, ForAKeyWithoutAMacroStartsEmpty) {
     const EditorStart start = BeginEditing(k);
     EXPECT_TRUE(k.Capture.EventList.Empty()) << c.name;
     EXPECT_EQ(start.radio, 1) << c.name;
-    ASSERT_EQ(StoreEditedMacro(k, {u"Mine", 1, 0.0}), StoreOutcome::Stored) << c.name;
-    EXPECT_EQ(k.Profile.Profile.keySlots[6].action, Action({})) << c.name;
-    EXPECT_EQ(k.Profile.Library.At(0).body, Action({})) << c.name;
+    // Nothing to store: a macro needs an event, and the key keeps what it has.
+    const KeySlot before = k.Profile.Profile.keySlots[6];
+    ASSERT_EQ(StoreEditedMacro(k, {u"Mine", 1, 0.0}), StoreOutcome::NoEvents) << c.name;
+    EXPECT_EQ(k.Profile.Profile.keySlots[6], before) << c.name;
+    EXPECT_TRUE(k.Profile.Library.Empty()) << c.name;
   }
 }
 
@@ -298,6 +300,8 @@ TEST_F(Editing, NewMacrosAreRefusedWhenTheLibraryIsFull) {
   for (std::int32_t purpose : {EditForCurrentKey, EditNewFromMenu, EditNewFromManager}) {
     s.MacroEditPurpose = purpose;
     BeginEditing(s);
+    Capture(s, KEY_Q);
+    ASSERT_EQ(InsertCapturedKey(s, -1), InsertOutcome::Inserted);
     EXPECT_EQ(StoreEditedMacro(s, {u"One more", 1, 0.0}), StoreOutcome::LibraryFull);
     EXPECT_EQ(s.Profile.Library.Count(), MaxAssignableMacros);
     EXPECT_EQ(s.Profile.Profile.AssignCode[0], 0);

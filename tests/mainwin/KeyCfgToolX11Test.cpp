@@ -171,7 +171,7 @@ TEST(KeyCfgToolX11, EnterOnTheDeleteQuestionKeepsTheMacro) {
   const Window manager = FindWindow("^Macro Manager$");
   ASSERT_FALSE(manager.id.isEmpty());
   Pause(400);
-  Click(manager, 80, 26);    // the macro
+  Click(manager, 80, 58);    // the macro, under the filter
   Pause(200);
   Click(manager, 330, 92);   // DELETE
   const Window question = FindWindow("^Warning$");
@@ -335,6 +335,80 @@ TEST(KeyCfgToolX11, TheKeyboardAloneSetsAKeyRecordsAMacroAndDownloads) {
   EXPECT_TRUE(same) << "the keypad's memory differs:\n"
                     << fixture::readAll(keypad).toHex(' ').toStdString() << "\nwanted\n"
                     << memory.toHex(' ').toStdString();
+}
+
+// By keyboard alone: a new macro recorded, Escape held to stop it and Escape once more. The
+// editor asks before dropping the take and Enter keeps it; OK stores it. Ctrl+Z in the main
+// window gives key 3 back its assignment and label and the caption its state; Ctrl+Shift+Z
+// brings the macro back. Each state is saved and compared byte for byte.
+TEST(KeyCfgToolX11, EscapeAfterARecordingAsksAndUndoRestoresTheKey) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run on an X server (xvfb-run)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString profile = dir.filePath("undo.V72");
+  ASSERT_TRUE(fixture::ProfileBytes().writeTo(profile));
+  const QByteArray start = fixture::readAll(profile);
+
+  RunningTool tool(dir, profile);
+  ASSERT_TRUE(tool.started);
+  const Window main = FindWindow("Veltrain 712 - undo\\.V72$");
+  ASSERT_FALSE(main.id.isEmpty());
+  Pause(500);
+  const auto focus = [](const Window& w) { Xdotool({"windowfocus", "--sync", w.id}); };
+  focus(main);
+  Xdotool({"key", "--delay", "150", "Tab", "Tab", "Return", "Down", "Return"});   // key 3: New Macro...
+  const Window editor = FindWindow("^Macro Editor$");
+  ASSERT_FALSE(editor.id.isEmpty());
+  Pause(400);
+  focus(editor);
+  Xdotool({"type", "--delay", "30", "Abc"});
+  Xdotool({"key", "--delay", "100", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+  Pause(500);
+  Xdotool({"key", "--delay", "0", "a", "b", "c"});
+  Pause(500);
+  Xdotool({"keydown", "Escape"});
+  Pause(2600);   // past the way out
+  Xdotool({"keyup", "Escape"});
+  Pause(500);
+  Xdotool({"key", "Escape"});   // once more: the question, not the end of the work
+  const Window question = FindWindow("^Warning$");
+  ASSERT_FALSE(question.id.isEmpty()) << "Escape closed the editor without asking";
+  EXPECT_TRUE(WindowShown("^Macro Editor$"));
+  Pause(300);
+  focus(question);
+  Xdotool({"key", "Return"});   // the default keeps editing
+  Pause(500);
+  EXPECT_FALSE(WindowShown("^Warning$"));
+  ASSERT_TRUE(WindowShown("^Macro Editor$")) << "the default answer dropped the take";
+  focus(editor);
+  Xdotool({"key", "Return"});   // OK still has the focus
+  Pause(600);
+  ASSERT_FALSE(WindowShown("^Macro Editor$")) << "OK did not store the take";
+  EXPECT_TRUE(Xdotool({"getwindowname", main.id}).endsWith('*'));
+
+  focus(main);
+  Xdotool({"key", "ctrl+z"});
+  Pause(400);
+  EXPECT_FALSE(Xdotool({"getwindowname", main.id}).endsWith('*')) << "undo left the mark";
+  Xdotool({"key", "ctrl+s"});
+  EXPECT_TRUE(WaitForBytes(profile, start, 10000)) << "undo did not restore key 3";
+
+  Xdotool({"key", "ctrl+shift+z"});
+  Pause(400);
+  EXPECT_TRUE(Xdotool({"getwindowname", main.id}).endsWith('*')) << "redo did not mark the profile";
+  Xdotool({"key", "ctrl+s"});
+  Pause(1500);
+  const QByteArray saved = fixture::readAll(profile);
+  ASSERT_EQ(saved.size(), fixture::ProfileBytes(1).qbytes().size()) << "one macro in the library";
+  // Key 3 holds A, B, C pressed and released, the last marked last, named "Abc", code 10.
+  const QByteArray key3 = saved.mid(128 + 546 * 2, 34);
+  const std::uint8_t codes[] = {1, 1, 2, 2, 3, 3};
+  for (int e = 0; e < 6; ++e) {
+    EXPECT_EQ(static_cast<std::uint8_t>(key3[2 * e]), codes[e]) << e;
+    EXPECT_EQ(static_cast<std::uint8_t>(key3[2 * e + 1]) & 0xC0, e % 2 ? (e == 5 ? 0xC0 : 0x80) : 0x00) << e;
+  }
+  EXPECT_EQ(static_cast<std::uint8_t>(saved[32 + 4]), 10);
+  EXPECT_EQ(saved.mid(128 + 546 * 2 + 34, 8), QByteArray("A\0b\0c\0\0\0", 8));
 }
 
 }  // namespace

@@ -249,15 +249,18 @@ TEST_F(KeyMenu, MacroItemsWithNamesAlikeAndNewMacroOnAMouseButton) {
   Item("MouseButton1")->trigger();
   OpenMenuOf(6);
   bool empty = false;
+  const KeyAction mouse = state.Profile.Profile.keySlots[5].action;
   WhenModal([&] {
     TRecDlg& rec = *form->RecDlg();
     empty = In<QListWidget>(rec, "TntListBox1")->count() == 0;
     rec.TED_RecKeyDes->setText("Nothing yet");
-    Click(rec, "TntBitBtn38");
+    Click(rec, "TntBitBtn38");   // no events: refused, the editor stays
+    prompt.picks = {1};
+    rec.reject();
   });
   Item("Marco1")->trigger();
   EXPECT_TRUE(empty);
-  EXPECT_EQ(state.Profile.Profile.keySlots[5].action, EmptyAction());
+  EXPECT_EQ(state.Profile.Profile.keySlots[5].action, mouse);
 }
 
 // A name with a right-to-left override, a line break and an escape shows as its own text:

@@ -378,14 +378,54 @@ TEST_F(MainWindow, ReleaseOnAKeyLabelOpensTheKeyMenuWithItsChecks) {
 
   // The menu's order: the macro section between "New Macro..." and Macro Off.
   QStringList order;
-  for (QAction* a : menu->actions()) order << (a->isSeparator() ? "-" : a->objectName());
+  for (QAction* a : menu->actions()) order << (a->isSeparator() && a->objectName() != "N8" ? "-" : a->objectName());
   EXPECT_EQ(order, QStringList({"SingeKey1", "Marco1", "-", "Macro0", "Macro1", "Macro2", "-", "MacrosOff1", "-",
-                                "MouseButton1", "-", "Default1"}));
+                                "MouseButton1", "-", "Default1", "N8", "CopyKey1", "PasteKey1"}));
 
   // Key 1 (code 0): no check at all.
   QTest::mouseRelease(KeyLabel(1), Qt::LeftButton, {}, QPoint(10, 8));
   for (QAction* a : menu->actions()) EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
   menu->hide();
+}
+
+// Ctrl+Z undoes a key's change, its label and the caption's mark with it; Ctrl+Shift+Z and
+// Ctrl+Y redo; Edit names the steps. Ctrl+C and Ctrl+V on focused keys copy a key, one step.
+TEST_F(MainWindow, UndoRedoAndCopyPasteOfKeysFromTheKeyboard) {
+  Create();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QAction* undo = Find<QAction>("Undo1");
+  QAction* redo = Find<QAction>("Redo1");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), "&Undo");
+  QTest::mouseRelease(KeyLabel(3), Qt::LeftButton, {}, QPoint(10, 8));
+  form->KeyMenu()->hide();
+  form->MacrosOff1Click();
+  EXPECT_EQ(KeyText(3), "Macro Off");
+  EXPECT_TRUE(form->windowTitle().endsWith('*'));
+  EXPECT_EQ(undo->text(), "&Undo Key 3: Macro Off");
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(KeyText(3), "Normal");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[2], 0);
+  EXPECT_FALSE(form->windowTitle().endsWith('*'));
+  EXPECT_EQ(redo->text(), "&Redo Key 3: Macro Off");
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(KeyText(3), "Macro Off");
+  EXPECT_TRUE(form->windowTitle().endsWith('*'));
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(state.Profile.Profile.AssignCode[2], AssignMacroOff);
+
+  KeyLabel(3)->focusProxy()->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+  KeyLabel(5)->focusProxy()->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(KeyText(5), "Macro Off");
+  EXPECT_EQ(state.Profile.Profile.AssignCode[4], AssignMacroOff);
+  EXPECT_EQ(undo->text(), "&Undo Key 5: Paste");
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(KeyText(5), "Normal");
+  EXPECT_TRUE(form->windowTitle().endsWith('*'));   // key 3 is still changed
 }
 
 TEST_F(MainWindow, ReleaseOnAKeyButtonSelectsTheKeyWithoutAMenu) {
