@@ -64,9 +64,10 @@ int MessageSlotOf(int number);
 // windows' texts (menus, hints, questions, messages), numbered from 200: 224-260 the words
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
 // download left and accessible names, 306-309 the file dialogs' filters,
-// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture.
+// 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture,
+// 500-519 what a save could not keep and what a stopped download left.
 inline constexpr int FirstOwnTextNumber = 200;
-inline constexpr int LastOwnTextNumber = 419;
+inline constexpr int LastOwnTextNumber = 519;
 std::span<const TextNumber> OwnTextNumbers();
 
 // The own texts that the form's controls take, after its FormTexts.
@@ -186,6 +187,12 @@ enum OwnText : int {
   PackNotUtf8Text = 312,
   MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
+  SaveLossLeadText = 500,          // %1: what was lost
+  SaveLossGroupText = 501,
+  SaveLossSpecialBitsText = 502,
+  SaveLossAclText = 503,
+  SaveLossAttributesText = 504,    // %1: the attributes' names
+  SaveNotFlushedText = 505,
 };
 
 }  // namespace v72
