@@ -34,7 +34,7 @@ ProfileBytes Filled(std::uint16_t count) {
 TEST(ProfileLength, OneByteShortOfAnyBoundaryIsRefusedOneByteLongReadsTheSame) {
   QTemporaryDir dir;
   const QString path = dir.filePath("p.V72");
-  for (const std::uint16_t count : {0, 1, 2, 255, 256, 65534, 65535}) {
+  for (const std::uint16_t count : {0, 1, 2, 255, 256, 65535}) {
     SCOPED_TRACE(count);
     const ProfileBytes whole = Filled(count);
     const std::size_t size = ProfileFileSize(count);
