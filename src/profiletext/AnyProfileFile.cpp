@@ -69,7 +69,7 @@ bool ReadAnyProfileFile(const QString& path, KeyProfile& profile, MacroLibrary* 
   // A text file is parsed whole anyway, so its macros are taken and those mode 0 names picked.
   std::vector<MacroEntry> macros;
   if (const std::optional<TextReadFailure> failed =
-          ReadProfileText(source, profile, library || sent ? &macros : nullptr))
+          ReadProfileText(source, profile, library || sent ? &macros : nullptr, MaxProfileTextSize, SyntaxOfName(path)))
     return fail(failed->unreadable ? ProfileFailure::OpenForRead : ProfileFailure::Unsupported,
                 failed->unreadable ? failed->message : TextFailureReason(*failed));
   if (sent) {

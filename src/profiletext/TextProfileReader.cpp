@@ -1,7 +1,5 @@
 #include "profiletext/TextProfileReader.h"
 
-#include <libfyaml.h>
-
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -13,29 +11,15 @@
 #include "profile/ProfileFile.h"
 #include "profile/ProfileText.h"
 #include "profiletext/EditDistance.h"
+#include "profiletext/JsonEvents.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/KeyWords.h"
 #include "profiletext/TextProfileWords.h"
+#include "profiletext/YamlEvents.h"
 
 namespace v72 {
 
-namespace {
-
-struct Pos {
-  int line = 1;
-  int column = 1;
-};
-
-// Thrown inside the reader only, caught by ReadProfileText.
-struct Refusal {
-  Pos at;
-  std::string message;
-  bool unreadable = false;
-};
-
-[[noreturn]] void Refuse(Pos at, std::string message) { throw Refusal{at, std::move(message), false}; }
-
-std::string Quote(std::string_view s) {
+std::string QuoteText(std::string_view s) {
   std::string out = "\"";
   for (char c : s.substr(0, 80)) {
     if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
@@ -51,210 +35,57 @@ std::string Quote(std::string_view s) {
   return out + '"';
 }
 
+namespace {
+
+using Pos = TextPos;
+
+[[noreturn]] void Refuse(Pos at, std::string message) { RefuseText(at, std::move(message)); }
+
+std::string Quote(std::string_view s) { return QuoteText(s); }
+
+// Words are read in any case: "Release", "Once", mode "a".
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+std::optional<std::size_t> WordIndex(const std::array<std::string_view, N>& words, std::string_view t) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (SameWord(words[i], t)) return i;
+  return std::nullopt;
+}
+
 std::string List(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out;
 }
 
-// The parser's events, one at a time; the previous one is freed when the next is taken.
-class Events {
- public:
-  Events(const TextSource& source, std::int64_t limit) : source_(source), limit_(limit) {
-    // Errors are collected with their place, never printed.
-    fy_diag_cfg dc;
-    fy_diag_cfg_default(&dc);
-    dc.fp = nullptr;
-    dc.output_fn = nullptr;
-    diag_ = fy_diag_create(&dc);
-    if (diag_) fy_diag_set_collect_errors(diag_, true);
-    fy_parse_cfg cfg{};
-    cfg.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2);
-    cfg.diag = diag_;
-    parser_ = diag_ ? fy_parser_create(&cfg) : nullptr;
-    if (parser_) fy_parser_set_input_callback(parser_, this, &Events::Read);
-  }
-  ~Events() {
-    if (event_) fy_parser_event_free(parser_, event_);
-    if (parser_) fy_parser_destroy(parser_);
-    if (diag_) fy_diag_destroy(diag_);
-  }
-  Events(const Events&) = delete;
-  Events& operator=(const Events&) = delete;
+std::string_view Text(const TextEvent* e) { return e->text; }
 
-  fy_event* Next() {
-    if (event_) fy_parser_event_free(parser_, event_);
-    event_ = parser_ ? fy_parser_parse(parser_) : nullptr;
-    if (!event_ || readFailed_ || tooLarge_ || notUtf8_) Broken();
-    last_ = At(event_);
-    return event_;
-  }
-
-  static Pos At(fy_event* e) {
-    const fy_mark* m = fy_event_start_mark(e);
-    return m ? Pos{m->line + 1, m->column + 1} : Pos{};
-  }
-
- private:
-  static ssize_t Read(void* user, void* buf, size_t count) {
-    return static_cast<ssize_t>(static_cast<Events*>(user)->Give(static_cast<char*>(buf), static_cast<std::int64_t>(count)));
-  }
-
-  // Hands the parser at most `max` bytes, never the first bytes of a sequence whose rest has
-  // not been read and checked: the parser spins for ever on a sequence cut by the end of its
-  // input, and it asks for as little as one byte when its buffer is nearly full. Bytes that are
-  // not UTF-8 end the input (it spins on those too, in a directive) once the parser has every
-  // byte before them, so what it finds there comes first whatever pieces the file is read in;
-  // the next event refuses the file. A failed read ends the input at once: the parser does not
-  // take one well.
-  std::int64_t Give(char* out, std::int64_t max) {
-    if (readFailed_ || tooLarge_ || notUtf8_ || max <= 0) return 0;
-    if (held_.empty()) {
-      if (badAhead_) return NotUtf8();
-      const std::int64_t got = Take(out, max);
-      if (got < 0) return 0;
-      if (got == 0) return badAhead_ ? NotUtf8() : 0;
-      const std::int64_t open = OpenBytes();
-      if (open < got) {
-        held_.assign(out + got - open, out + got);
-        return got - open;
-      }
-      held_.assign(out, out + got);
-    }
-    // What is held may be only the start of a sequence: its rest is read first.
-    while (static_cast<std::int64_t>(held_.size()) == OpenBytes()) {
-      char more[4096];
-      const std::int64_t got = Take(more, sizeof more);
-      if (got < 0) return 0;
-      // The input ends inside the sequence, or the sequence is not UTF-8.
-      if (got == 0) return NotUtf8();
-      held_.append(more, static_cast<std::size_t>(got));
-    }
-    const std::int64_t whole = static_cast<std::int64_t>(held_.size()) - OpenBytes();
-    const std::int64_t n = std::min(max, whole);
-    std::memcpy(out, held_.data(), static_cast<std::size_t>(n));
-    held_.erase(0, static_cast<std::size_t>(n));
-    return n;
-  }
-
-  // Up to `max` bytes from the source into `to`: how many of them are UTF-8 (the rest is
-  // dropped), or -1 when the input is refused.
-  std::int64_t Take(char* to, std::int64_t max) {
-    const std::int64_t got = source_(to, max, readError_);
-    if (got < 0) {
-      readFailed_ = true;
-      return -1;
-    }
-    total_ += got;
-    if (total_ > limit_) {
-      tooLarge_ = true;
-      return -1;
-    }
-    return CheckUtf8(reinterpret_cast<const unsigned char*>(to), got);
-  }
-
-  // The bytes read so far of a sequence that is not whole yet.
-  std::int64_t OpenBytes() const { return pending_ > 0 ? openBytes_ : 0; }
-
-  // Follows the UTF-8 sequences across reads, counting lines and columns for the refusal. The
-  // bytes before the first sequence that is not UTF-8 are good; 0 when that sequence began in
-  // an earlier read.
-  std::int64_t CheckUtf8(const unsigned char* p, std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i) {
-      const unsigned char c = p[i];
-      if (pending_ > 0) {
-        // The second byte's range also refuses overlong forms, surrogates and code points past U+10FFFF.
-        if (c < low_ || c > high_) return BadAhead(std::max<std::int64_t>(i - openBytes_, 0));
-        low_ = 0x80, high_ = 0xBF;
-        ++openBytes_;
-        if (--pending_ == 0) ++column_;
-        continue;
-      }
-      if (c < 0x80) {
-        if (c == '\n') ++line_, column_ = 1;
-        else ++column_;
-        continue;
-      }
-      if (c >= 0xC2 && c <= 0xDF) {
-        pending_ = 1;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        pending_ = 2;
-        low_ = c == 0xE0 ? 0xA0 : 0x80, high_ = c == 0xED ? 0x9F : 0xBF;
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        pending_ = 3;
-        low_ = c == 0xF0 ? 0x90 : 0x80, high_ = c == 0xF4 ? 0x8F : 0xBF;
-      } else {
-        return BadAhead(i);
-      }
-      openBytes_ = 1;
-    }
-    return n;
-  }
-  std::int64_t BadAhead(std::int64_t good) {
-    badAhead_ = true;
-    pending_ = 0;
-    return good;
-  }
-  std::int64_t NotUtf8() {
-    notUtf8_ = true;
-    return 0;
-  }
-
-  // The parser stopped: a read failure, bytes that are not UTF-8, or the first error it collected.
-  [[noreturn]] void Broken() {
-    if (readFailed_) throw Refusal{last_, readError_.toStdString(), true};
-    if (notUtf8_) Refuse(Pos{line_, column_}, "not UTF-8 text");
-    if (tooLarge_) Refuse(last_, "the file is larger than " + std::to_string(limit_) + " bytes");
-    if (diag_) {
-      void* iter = nullptr;
-      if (fy_diag_error* err = fy_diag_errors_iterate(diag_, &iter))
-        Refuse(Pos{std::max(err->line, 1), std::max(err->column, 1)},
-               std::string("not valid YAML: ") + (err->msg ? err->msg : "?"));
-    }
-    Refuse(last_, "not valid YAML");
-  }
-
-  const TextSource& source_;
-  const std::int64_t limit_;
-  fy_diag* diag_ = nullptr;
-  fy_parser* parser_ = nullptr;
-  fy_event* event_ = nullptr;
-  Pos last_;
-  QString readError_;
-  std::int64_t total_ = 0;
-  bool notUtf8_ = false;
-  bool badAhead_ = false;   // bytes that are not UTF-8 follow what is read
-  std::string held_;   // read and checked, not yet handed to the parser
-  int pending_ = 0, openBytes_ = 0, line_ = 1, column_ = 1;
-  unsigned char low_ = 0x80, high_ = 0xBF;
-  bool readFailed_ = false;
-  bool tooLarge_ = false;
-};
-
-std::string_view Text(fy_event* e) {
-  std::size_t len = 0;
-  const char* t = fy_token_get_text(e->scalar.value, &len);
-  return t ? std::string_view(t, len) : std::string_view();
-}
-
-bool IsPlainNull(fy_event* e) {
-  if (e->type != FYET_SCALAR || fy_token_scalar_style(e->scalar.value) != FYSS_PLAIN) return false;
+bool IsPlainNull(const TextEvent* e) {
+  if (e->type != TextEventType::Scalar || !e->plain) return false;
   const std::string_view t = Text(e);
   return t.empty() || t == "~" || t == "null" || t == "Null" || t == "NULL";
 }
 
-std::string What(fy_event* e) {
+std::string What(const TextEvent* e) {
   switch (e->type) {
-    case FYET_MAPPING_START: return "a mapping";
-    case FYET_SEQUENCE_START: return "a list";
-    case FYET_SCALAR: return "the value " + Quote(Text(e));
-    case FYET_ALIAS: return "an alias (a profile has none)";
+    case TextEventType::MappingStart: return "a mapping";
+    case TextEventType::SequenceStart: return "a list";
+    case TextEventType::Scalar: return "the value " + Quote(Text(e));
+    case TextEventType::Alias: return "an alias (a profile has none)";
     default: return "the end of the document";
   }
 }
 
-[[noreturn]] void Expected(fy_event* e, std::string_view what) {
-  Refuse(Events::At(e), "expected " + std::string(what) + ", found " + What(e));
+[[noreturn]] void Expected(const TextEvent* e, std::string_view what) {
+  Refuse(e->at, "expected " + std::string(what) + ", found " + What(e));
 }
 
 // Strict UTF-8 to UTF-16: the parser hands over what the file says, escapes resolved.
@@ -332,10 +163,10 @@ std::u16string LimitedText(std::u16string text, Pos at, std::string_view what) {
 }
 
 // Seconds with at most one decimal that counts, as whole tenths up to `max`.
-std::uint8_t Tenths(fy_event* e, int max, std::string_view what) {
+std::uint8_t Tenths(const TextEvent* e, int max, std::string_view what) {
   const std::string expected = std::string(what) + " in seconds from 0.0 to " + std::to_string(max / 10) + '.' +
                                char('0' + max % 10) + " in steps of 0.1";
-  if (e->type != FYET_SCALAR) Expected(e, expected);
+  if (e->type != TextEventType::Scalar) Expected(e, expected);
   const std::string_view t = Text(e);
   std::size_t i = 0;
   long whole = 0;
@@ -351,8 +182,8 @@ std::uint8_t Tenths(fy_event* e, int max, std::string_view what) {
   return static_cast<std::uint8_t>(whole * 10 + tenth);
 }
 
-long Whole(fy_event* e, long max, std::string_view expected) {
-  if (e->type != FYET_SCALAR) Expected(e, expected);
+long Whole(const TextEvent* e, long max, std::string_view expected) {
+  if (e->type != TextEventType::Scalar) Expected(e, expected);
   const std::string_view t = Text(e);
   long v = 0;
   if (t.empty() || t.size() > 9) Expected(e, expected);
@@ -364,42 +195,42 @@ long Whole(fy_event* e, long max, std::string_view expected) {
   return v;
 }
 
-std::uint8_t KeyCode(fy_event* e) {
-  if (e->type != FYET_SCALAR) Expected(e, "a key name");
+std::uint8_t KeyCode(const TextEvent* e) {
+  if (e->type != TextEventType::Scalar) Expected(e, "a key name");
   const std::string_view t = Text(e);
   if (const std::optional<std::uint8_t> code = KeyCodeOfName(t)) return *code;
-  Refuse(Events::At(e), "unknown key name " + Quote(t) + "; nearest known names: " + List(NearestKeyNames(t)));
+  Refuse(e->at, "unknown key name " + Quote(t) + "; nearest known names: " + List(NearestKeyNames(t)));
 }
 
-std::u16string TextValue(fy_event* e, std::string_view what) {
-  if (e->type != FYET_SCALAR || IsPlainNull(e)) Expected(e, std::string(what) + " in quotes");
-  return LimitedText(Utf16(Text(e), Events::At(e), what), Events::At(e), what);
+std::u16string TextValue(const TextEvent* e, std::string_view what) {
+  if (e->type != TextEventType::Scalar || IsPlainNull(e)) Expected(e, std::string(what) + " in quotes");
+  return LimitedText(Utf16(Text(e), e->at, what), e->at, what);
 }
 
-std::u16string UnitsValue(fy_event* e, std::string_view what) {
-  if (e->type != FYET_SCALAR) Expected(e, std::string(what) + " as UTF-16 units in hex");
-  return LimitedText(Utf16Units(Text(e), Events::At(e)), Events::At(e), what);
+std::u16string UnitsValue(const TextEvent* e, std::string_view what) {
+  if (e->type != TextEventType::Scalar) Expected(e, std::string(what) + " as UTF-16 units in hex");
+  return LimitedText(Utf16Units(Text(e), e->at), e->at, what);
 }
 
 // A mapping's next member name, or nothing at its end.
-std::optional<std::string> NextMember(Events& ev, std::initializer_list<std::string_view> known, std::bitset<16>& seen,
-                                      std::size_t& index) {
-  fy_event* e = ev.Next();
-  if (e->type == FYET_MAPPING_END) return std::nullopt;
+std::optional<std::string> NextMember(TextEventSource& ev, std::initializer_list<std::string_view> known, std::bitset<16>& seen,
+                                      std::size_t& index, bool anyCase = false) {
+  const TextEvent* e = (&ev.Next());
+  if (e->type == TextEventType::MappingEnd) return std::nullopt;
   std::string list;
   for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-  if (e->type != FYET_SCALAR) Expected(e, "one of " + list);
+  if (e->type != TextEventType::Scalar) Expected(e, "one of " + list);
   const std::string_view name = Text(e);
   index = 0;
   for (std::string_view k : known) {
-    if (k == name) {
-      if (seen[index]) Refuse(Events::At(e), Quote(name) + " is given twice");
+    if (anyCase ? SameWord(k, name) : k == name) {
+      if (seen[index]) Refuse(e->at, Quote(name) + " is given twice");
       seen[index] = true;
       return std::string(name);
     }
     ++index;
   }
-  Refuse(Events::At(e), "unknown member " + Quote(name) + "; expected one of " + list);
+  Refuse(e->at, "unknown member " + Quote(name) + "; expected one of " + list);
 }
 
 struct KeySpec {
@@ -425,34 +256,39 @@ struct EventSpec {
 
 class Reader {
  public:
-  explicit Reader(Events& ev) : ev_(ev) {}
+  explicit Reader(TextEventSource& ev) : ev_(ev) {}
 
   void Document() {
-    if (ev_.Next()->type != FYET_STREAM_START) Refuse({}, "not valid YAML");
-    fy_event* e = ev_.Next();
-    if (e->type == FYET_STREAM_END) Refuse({}, "the file is empty; a profile begins with \"veltrain712: 1\"");
+    if ((&ev_.Next())->type != TextEventType::StreamStart) Refuse({}, "not valid YAML");
+    const TextEvent* e = (&ev_.Next());
+    if (e->type == TextEventType::StreamEnd) Refuse({}, "the file is empty; a profile begins with \"veltrain712: 1\"");
     // A document start, explicit or not.
-    fy_event* root = ev_.Next();
-    if (root->type != FYET_MAPPING_START) Expected(root, "a profile: a mapping that begins with \"veltrain712: 1\"");
-    const Pos rootAt = Events::At(root);
+    const TextEvent* root = (&ev_.Next());
+    if (root->type != TextEventType::MappingStart) Expected(root, "a profile: a mapping that begins with \"veltrain712: 1\"");
+    const Pos rootAt = root->at;
     std::bitset<16> seen;
     std::size_t which = 0;
-    while (const std::optional<std::string> m = NextMember(ev_, {TextFormatMember, "modes", "macros"}, seen, which)) {
+    while (const std::optional<std::string> m =
+               NextMember(ev_, {TextFormatMember, "modes", "macros", SchemaMember}, seen, which)) {
       if (which == 0) {
-        fy_event* v = ev_.Next();
+        const TextEvent* v = (&ev_.Next());
         const long version = Whole(v, 1000000, "the version of the text form, 1");
         if (version != TextFormatVersion)
-          Refuse(Events::At(v), "version " + std::to_string(version) + " of the text form; this program reads version 1");
+          Refuse(v->at, "version " + std::to_string(version) + " of the text form; this program reads version 1");
       } else if (which == 1) {
         Modes();
-      } else {
+      } else if (which == 2) {
         Macros();
+      } else {
+        // Where editors find the schema; the reader has its own rules.
+        const TextEvent* v = &ev_.Next();
+        if (v->type != TextEventType::Scalar || v->plain) Expected(v, "the schema's path or address in quotes");
       }
     }
     if (!seen[0]) Refuse(rootAt, "not a Veltrain 712 profile: \"veltrain712: 1\" is missing");
-    if (ev_.Next()->type != FYET_DOCUMENT_END) Refuse({}, "not valid YAML");
-    fy_event* end = ev_.Next();
-    if (end->type != FYET_STREAM_END) Refuse(Events::At(end), "a second document; a file holds one profile");
+    if ((&ev_.Next())->type != TextEventType::DocumentEnd) Refuse({}, "not valid YAML");
+    const TextEvent* end = (&ev_.Next());
+    if (end->type != TextEventType::StreamEnd) Refuse(end->at, "a second document; a file holds one profile");
     Resolve();
   }
 
@@ -461,56 +297,57 @@ class Reader {
 
  private:
   void Modes() {
-    fy_event* e = ev_.Next();
+    const TextEvent* e = (&ev_.Next());
     if (IsPlainNull(e)) return;
-    if (e->type != FYET_MAPPING_START) Expected(e, "the modes A, B and C");
+    if (e->type != TextEventType::MappingStart) Expected(e, "the modes A, B and C");
     std::bitset<16> seen;
     std::size_t mode = 0;
-    while (NextMember(ev_, {ModeNames[0], ModeNames[1], ModeNames[2]}, seen, mode)) Mode(static_cast<int>(mode));
+    while (NextMember(ev_, {ModeNames[0], ModeNames[1], ModeNames[2]}, seen, mode, true))
+      Mode(static_cast<int>(mode));
   }
 
   void Mode(int mode) {
-    fy_event* e = ev_.Next();
+    const TextEvent* e = (&ev_.Next());
     if (IsPlainNull(e)) return;
-    if (e->type != FYET_MAPPING_START) Expected(e, "the keys of the mode, 1 to 15");
+    if (e->type != TextEventType::MappingStart) Expected(e, "the keys of the mode, 1 to 15");
     for (;;) {
-      e = ev_.Next();
-      if (e->type == FYET_MAPPING_END) return;
+      e = (&ev_.Next());
+      if (e->type == TextEventType::MappingEnd) return;
       const long key = Whole(e, 1000000, "a key number, 1 to 15");
       if (key < 1 || key > KeyCount) Expected(e, "a key number, 1 to 15");
       KeySpec& spec = keys_[static_cast<std::size_t>(SlotIndex(mode, static_cast<int>(key - 1)))];
-      if (spec.given) Refuse(Events::At(e), "key " + std::to_string(key) + " is given twice");
+      if (spec.given) Refuse(e->at, "key " + std::to_string(key) + " is given twice");
       spec.given = true;
       Key(spec);
     }
   }
 
   static std::optional<KeyWord> SimpleWord(std::string_view t) {
-    if (t == NothingWord) return KeyWord::Nothing;
-    if (t == MacroOffWord) return KeyWord::MacroOff;
-    if (t == DefaultWord) return KeyWord::Default;
+    if (SameWord(t, NothingWord)) return KeyWord::Nothing;
+    if (SameWord(t, MacroOffWord)) return KeyWord::MacroOff;
+    if (SameWord(t, DefaultWord)) return KeyWord::Default;
     return std::nullopt;
   }
 
   void Key(KeySpec& spec) {
     static const std::string words = "default, macro off, nothing";
-    fy_event* e = ev_.Next();
-    spec.at = Events::At(e);
-    if (e->type == FYET_SCALAR) {
+    const TextEvent* e = (&ev_.Next());
+    spec.at = e->at;
+    if (e->type == TextEventType::Scalar) {
       spec.word = SimpleWord(Text(e));
       if (!spec.word) Expected(e, words + ", or a mapping such as {key: A} or {macro: \"name\"}");
       spec.meaning.word = *spec.word;
       return;
     }
-    if (e->type != FYET_MAPPING_START) Expected(e, "what the key does: " + words + ", or a mapping such as {key: A}");
+    if (e->type != TextEventType::MappingStart) Expected(e, "what the key does: " + words + ", or a mapping such as {key: A}");
     std::bitset<16> seen;
     std::size_t which = 0;
     int assignments = 0;
     while (NextMember(ev_, {"key", "mouse", "macro", "macro_number", "assign", "assign_code", "interval", "bytes",
                             "label", "label_utf16"},
                       seen, which)) {
-      fy_event* v = ev_.Next();
-      const Pos at = Events::At(v);
+      const TextEvent* v = (&ev_.Next());
+      const Pos at = v->at;
       if (which <= 5 && ++assignments > 1)
         Refuse(at, "a key does one thing: give one of key, mouse, macro, macro_number, assign, assign_code");
       switch (which) {
@@ -520,10 +357,10 @@ class Reader {
           break;
         case 1: {
           spec.word = KeyWord::MouseButton;
-          const std::string_view t = v->type == FYET_SCALAR ? Text(v) : std::string_view();
-          const auto it = std::find(MouseWords.begin(), MouseWords.end(), t);
-          if (it == MouseWords.end()) Expected(v, "a mouse button: left, middle or right");
-          spec.meaning.code = static_cast<std::uint8_t>(115 + (it - MouseWords.begin()));
+          const std::string_view t = v->type == TextEventType::Scalar ? Text(v) : std::string_view();
+          const std::optional<std::size_t> button = WordIndex(MouseWords, t);
+          if (!button) Expected(v, "a mouse button: left, middle or right");
+          spec.meaning.code = static_cast<std::uint8_t>(115 + *button);
           break;
         }
         case 2:
@@ -537,7 +374,7 @@ class Reader {
           spec.macroAt = at;
           break;
         case 4:
-          if (v->type != FYET_SCALAR || !(spec.word = SimpleWord(Text(v)))) Expected(v, words);
+          if (v->type != TextEventType::Scalar || !(spec.word = SimpleWord(Text(v)))) Expected(v, words);
           break;
         case 5:
           spec.assignCode = static_cast<std::int32_t>(Whole(v, 0xFFFF, "an assign code, 0 to 65535"));
@@ -564,9 +401,9 @@ class Reader {
       Refuse(spec.at, "a key given by its assign_code also needs its bytes and its label");
   }
 
-  static KeyAction Bytes(fy_event* v) {
+  static KeyAction Bytes(const TextEvent* v) {
     const std::string expected = "the key's 34 bytes as 68 hex digits";
-    if (v->type != FYET_SCALAR) Expected(v, expected);
+    if (v->type != TextEventType::Scalar) Expected(v, expected);
     const std::string_view t = Text(v);
     if (t.size() != 2 * KeyActionSize) Expected(v, expected);
     KeyAction a{};
@@ -580,31 +417,31 @@ class Reader {
   }
 
   void Macros() {
-    fy_event* e = ev_.Next();
+    const TextEvent* e = (&ev_.Next());
     if (IsPlainNull(e)) return;
-    if (e->type != FYET_SEQUENCE_START) Expected(e, "a list of macros");
+    if (e->type != TextEventType::SequenceStart) Expected(e, "a list of macros");
     for (;;) {
-      e = ev_.Next();
-      if (e->type == FYET_SEQUENCE_END) return;
+      e = (&ev_.Next());
+      if (e->type == TextEventType::SequenceEnd) return;
       if (macros.size() >= MaxMacroCount)
-        Refuse(Events::At(e), "more than " + std::to_string(MaxMacroCount) + " macros; a profile holds at most that");
+        Refuse(e->at, "more than " + std::to_string(MaxMacroCount) + " macros; a profile holds at most that");
       Macro(e);
     }
   }
 
-  void Macro(fy_event* e) {
-    if (e->type != FYET_MAPPING_START) Expected(e, "a macro: a mapping with name, play, interval and events");
-    const Pos at = Events::At(e);
+  void Macro(const TextEvent* e) {
+    if (e->type != TextEventType::MappingStart) Expected(e, "a macro: a mapping with name, play, interval and events");
+    const Pos at = e->at;
     MacroEntry& m = macros.emplace_back();
     m.body[KindByte] = PlayOnce;
     std::bitset<16> seen;
     std::size_t which = 0;
     while (NextMember(ev_, {"name", "name_utf16", "play", "interval", "events"}, seen, which)) {
-      fy_event* v = ev_.Next();
+      const TextEvent* v = (&ev_.Next());
       switch (which) {
         case 0:
         case 1:
-          if (seen[0] && seen[1]) Refuse(Events::At(v), "a macro has one name: give name or name_utf16");
+          if (seen[0] && seen[1]) Refuse(v->at, "a macro has one name: give name or name_utf16");
           m.name = which == 0 ? TextValue(v, "a macro name") : UnitsValue(v, "a macro name");
           break;
         case 2: m.body[KindByte] = Play(v); break;
@@ -615,46 +452,45 @@ class Reader {
     if (!seen[0] && !seen[1]) Refuse(at, "a macro without a name: give name (\"\" for none)");
   }
 
-  static std::uint8_t Play(fy_event* v) {
-    const std::string expected = "a play mode: once, while held, until pressed again (or a kind 0xa0..0xff)";
-    if (v->type != FYET_SCALAR) Expected(v, expected);
+  static std::uint8_t Play(const TextEvent* v) {
+    const std::string expected = "a play mode: once, while held, until pressed again (or a kind byte 0x00..0xff)";
+    if (v->type != TextEventType::Scalar) Expected(v, expected);
     const std::string_view t = Text(v);
-    const auto it = std::find(PlayNames.begin(), PlayNames.end(), t);
-    if (it != PlayNames.end()) return static_cast<std::uint8_t>(PlayOnce + (it - PlayNames.begin()));
+    if (const std::optional<std::size_t> mode = WordIndex(PlayNames, t)) return static_cast<std::uint8_t>(PlayOnce + *mode);
     if (t.size() == 4 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') && HexDigit(t[2]) >= 0 && HexDigit(t[3]) >= 0)
       return static_cast<std::uint8_t>(HexDigit(t[2]) * 16 + HexDigit(t[3]));
     Expected(v, expected);
   }
 
-  void MacroEvents(fy_event* e, KeyAction& body) {
+  void MacroEvents(const TextEvent* e, KeyAction& body) {
     if (IsPlainNull(e)) return;
-    if (e->type != FYET_SEQUENCE_START) Expected(e, "a list of events such as [A, press, 0.1]");
+    if (e->type != TextEventType::SequenceStart) Expected(e, "a list of events such as [A, press, 0.1]");
     std::array<EventSpec, 16> events{};
     int n = 0;
     for (;;) {
-      e = ev_.Next();
-      if (e->type == FYET_SEQUENCE_END) break;
-      if (n == 16) Refuse(Events::At(e), "a 17th event; a macro holds at most 16");
-      if (e->type != FYET_SEQUENCE_START) Expected(e, "an event such as [A, press, 0.1]");
-      const Pos eventAt = Events::At(e);
+      e = (&ev_.Next());
+      if (e->type == TextEventType::SequenceEnd) break;
+      if (n == 16) Refuse(e->at, "a 17th event; a macro holds at most 16");
+      if (e->type != TextEventType::SequenceStart) Expected(e, "an event such as [A, press, 0.1]");
+      const Pos eventAt = e->at;
       EventSpec& s = events[static_cast<std::size_t>(n++)];
       int part = 0;
       for (;;) {
-        fy_event* p = ev_.Next();
-        if (p->type == FYET_SEQUENCE_END) break;
+        const TextEvent* p = (&ev_.Next());
+        if (p->type == TextEventType::SequenceEnd) break;
         switch (part++) {
           case 0: s.code = KeyCode(p); break;
           case 1: {
-            const std::string_view t = p->type == FYET_SCALAR ? Text(p) : std::string_view();
-            if (t == "release") s.flags |= 0x80;
-            else if (t != "press") Expected(p, "press or release");
+            const std::string_view t = p->type == TextEventType::Scalar ? Text(p) : std::string_view();
+            if (SameWord(t, "release")) s.flags |= 0x80;
+            else if (!SameWord(t, "press")) Expected(p, "press or release");
             break;
           }
           case 2: s.flags |= Tenths(p, MaxDelayTenths, "a delay"); break;
           case 3: {
-            const std::string_view t = p->type == FYET_SCALAR ? Text(p) : std::string_view();
-            if (t == "last") s.last = 1;
-            else if (t == "not last") s.last = 0;
+            const std::string_view t = p->type == TextEventType::Scalar ? Text(p) : std::string_view();
+            if (SameWord(t, "last")) s.last = 1;
+            else if (SameWord(t, "not last")) s.last = 0;
             else Expected(p, "last or not last");
             break;
           }
@@ -741,7 +577,7 @@ class Reader {
     return out;
   }
 
-  Events& ev_;
+  TextEventSource& ev_;
   std::array<KeySpec, SlotCount> keys_{};
 };
 
@@ -752,15 +588,16 @@ QString TextFailureReason(const TextReadFailure& f) {
 }
 
 std::optional<TextReadFailure> ReadProfileText(const TextSource& source, KeyProfile& profile,
-                                               std::vector<MacroEntry>* macros, std::int64_t limit) {
+                                               std::vector<MacroEntry>* macros, std::int64_t limit, TextSyntax syntax) {
   try {
-    Events ev(source, limit);
-    Reader reader(ev);
+    const std::unique_ptr<TextEventSource> ev =
+        syntax == TextSyntax::Json ? MakeJsonEvents(source, limit) : MakeYamlEvents(source, limit);
+    Reader reader(*ev);
     reader.Document();
     profile = std::move(reader.profile);
     if (macros) *macros = std::move(reader.macros);
     return std::nullopt;
-  } catch (const Refusal& r) {
+  } catch (const TextRefusal& r) {
     return TextReadFailure{r.at.line, r.at.column, QString::fromStdString(r.message), r.unreadable};
   } catch (const std::bad_alloc&) {
     return TextReadFailure{1, 1, QStringLiteral("not enough memory to read the file"), false};
@@ -768,7 +605,7 @@ std::optional<TextReadFailure> ReadProfileText(const TextSource& source, KeyProf
 }
 
 std::optional<TextReadFailure> ParseProfileText(QByteArrayView text, KeyProfile& profile,
-                                                std::vector<MacroEntry>* macros) {
+                                                std::vector<MacroEntry>* macros, TextSyntax syntax) {
   std::int64_t at = 0;
   const TextSource source = [&](char* data, std::int64_t max, QString&) -> std::int64_t {
     const std::int64_t n = std::min<std::int64_t>(max, text.size() - at);
@@ -776,7 +613,7 @@ std::optional<TextReadFailure> ParseProfileText(QByteArrayView text, KeyProfile&
     at += n;
     return n;
   };
-  return ReadProfileText(source, profile, macros);
+  return ReadProfileText(source, profile, macros, MaxProfileTextSize, syntax);
 }
 
 }  // namespace v72

@@ -13,6 +13,8 @@
 
 #include "profile/KeyProfile.h"
 #include "profile/MacroLibrary.h"
+#include "profiletext/TextEvents.h"
+#include "profiletext/TextSyntax.h"
 
 namespace v72 {
 
@@ -30,16 +32,15 @@ struct TextReadFailure {
 // "line 3, column 7: <message>"
 QString TextFailureReason(const TextReadFailure& failure);
 
-// Hands the parser the next bytes: how many were put into `data` (0 at the end), or -1 when
-// reading failed, with the system's reason in `error`.
-using TextSource = std::function<std::int64_t(char* data, std::int64_t max, QString& error)>;
-
 // Reads a whole text profile. With `macros` null the library is read and checked but not kept.
-// The parser keeps what it has read, so more than `limit` bytes are refused.
+// The parser keeps what it has read, so more than `limit` bytes are refused. JSON is read as
+// strict JSON: what is YAML but not JSON is refused.
 std::optional<TextReadFailure> ReadProfileText(const TextSource& source, KeyProfile& profile,
                                                std::vector<MacroEntry>* macros,
-                                               std::int64_t limit = MaxProfileTextSize);
+                                               std::int64_t limit = MaxProfileTextSize,
+                                               TextSyntax syntax = TextSyntax::Yaml);
 std::optional<TextReadFailure> ParseProfileText(QByteArrayView text, KeyProfile& profile,
-                                                std::vector<MacroEntry>* macros);
+                                                std::vector<MacroEntry>* macros,
+                                                TextSyntax syntax = TextSyntax::Yaml);
 
 }  // namespace v72

@@ -12,6 +12,8 @@ namespace v72 {
 // The first member of every text profile and the one version of the form this program reads.
 inline constexpr std::string_view TextFormatMember = "veltrain712";
 inline constexpr int TextFormatVersion = 1;
+// The member of a JSON profile that names its schema (a YAML profile names it in a comment).
+inline constexpr std::string_view SchemaMember = "$schema";
 
 inline constexpr std::array<std::string_view, ModeCount> ModeNames = {"A", "B", "C"};
 

@@ -47,7 +47,8 @@ const EventWords& Events() {
       const std::string_view name = KeyPositionName(static_cast<std::uint8_t>(code));
       std::string& o = w.opening[static_cast<std::size_t>(code)];
       o = "      - [";
-      if (name.empty()) o += std::string{'0', 'x', Hex[code >> 4], Hex[code & 15]};
+      // Quoted: a YAML 1.2 reader would take a bare 0x6b for a number.
+      if (name.empty()) o += std::string{'"', '0', 'x', Hex[code >> 4], Hex[code & 15], '"'};
       else o += name;
       o += ", ";
     }
@@ -202,8 +203,9 @@ class TextOut {
   void KeyName(std::uint8_t code) {
     const std::string_view name = KeyPositionName(code);
     if (!name.empty()) return Put(name);
-    Put("0x");
+    Put("\"0x");
     HexBytes(&code, 1);
+    Put('"');
   }
 
  private:
@@ -351,8 +353,9 @@ void WriteMacro(TextOut& out, const MacroEntry& e) {
   const std::uint8_t kind = e.body[KindByte];
   if (kind >= PlayOnce && kind <= RepeatUntilPressed) out.Put(PlayNames[kind - PlayOnce]);
   else {
-    out.Put("0x");
+    out.Put("\"0x");
     out.HexBytes(&kind, 1);
+    out.Put('"');
   }
   out.Put("\n    interval: ");
   out.Put(Seconds()[e.body[IntervalByte]]);

@@ -12,9 +12,14 @@
 #include <optional>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QString>
 
 #include "profile/DefaultKeys.h"
+#include "profiletext/JsonEvents.h"
 #include "profiletext/KeyPositionNames.h"
 #include "profiletext/TextProfileReader.h"
 
@@ -104,13 +109,108 @@ TEST(TextReader, JsonOfTheSameSchemaReadsTheSame) {
     "macros": [{"name": "Fire", "play": "while held", "interval": 1.5, "events": [["A", "press", 0.2], ["A", "release"]]},
       {"name": "Walk", "play": "until pressed again",
        "events": [["W", "press", 6.3, "last"], ["Mouse Left", "release", 0, "not last"]]}]})";
-  KeyProfile fromYaml, fromJson;
-  std::vector<MacroEntry> yamlMacros, jsonMacros;
+  KeyProfile fromYaml;
+  std::vector<MacroEntry> yamlMacros;
   ASSERT_FALSE(ParseProfileText(QByteArrayView(HandWritten), fromYaml, &yamlMacros));
-  const auto failed = ParseProfileText(QByteArrayView(json), fromJson, &jsonMacros);
+  // JSON is YAML too: read either way, it gives the same model.
+  for (const TextSyntax syntax : {TextSyntax::Json, TextSyntax::Yaml}) {
+    KeyProfile fromJson;
+    std::vector<MacroEntry> jsonMacros;
+    const auto failed = ParseProfileText(QByteArrayView(json), fromJson, &jsonMacros, syntax);
+    ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
+    EXPECT_EQ(fromJson, fromYaml);
+    EXPECT_EQ(jsonMacros, yamlMacros);
+  }
+}
+
+// A .json file is read as JSON readers read it: what they refuse is refused at its place, saying
+// it is not JSON and why, even where YAML would take it.
+TEST(TextReader, WhatIsNotJsonIsRefusedInAJsonFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line, column;
+    const char* says;
+  };
+  const std::string head = "{\"veltrain712\": 1, \"macros\": [";
+  const Case cases[] = {
+      {"a trailing comma in an array", head + "{\"name\": \"m\"},]}", 1, 45, "not JSON: a comma before ]"},
+      {"a trailing comma in an object", "{\"veltrain712\": 1,}", 1, 19, "not JSON: a comma before }"},
+      {"single quotes", "{'veltrain712': 1}", 1, 2, "in single quotes"},
+      {"a word without quotes", head + "{name: \"m\"}]}", 1, 32, "a word without quotes"},
+      {"an unquoted value", head + "{\"name\": m}]}", 1, 40, "the word \"m\" without quotes"},
+      {"a comment with #", "{\"veltrain712\": 1 # mine\n}", 1, 19, "a comment; JSON has none"},
+      {"a comment with //", "// mine\n{\"veltrain712\": 1}", 1, 1, "a comment; JSON has none"},
+      {"a byte order mark", "\xef\xbb\xbf{\"veltrain712\": 1}", 1, 1, "a byte order mark"},
+      {"a raw tab in a string", head + "{\"name\": \"a\tb\"}]}", 1, 42, "a control character in a string"},
+      {"an unknown escape", head + "{\"name\": \"a\\xb\"}]}", 1, 43, "an escape JSON does not have: \\x"},
+      {"a leading zero", "{\"veltrain712\": 01}", 1, 18, "a leading zero"},
+      {"a decimal point without digits", "{\"veltrain712\": 1.}", 1, 19, "without digits after it"},
+      {"NaN", "{\"veltrain712\": NaN}", 1, 17, "the word \"NaN\" without quotes"},
+      {"more after the document", "{\"veltrain712\": 1} {}", 1, 20, "more after the end of the document"},
+      {"a missing colon", "{\"veltrain712\" 1}", 1, 16, "a colon after the member name"},
+      {"a missing comma", "{\"veltrain712\": 1 \"modes\": {}}", 1, 19, "a comma or }"},
+      {"a string the file ends in", "{\"veltrain712\": 1, \"mo", 1, 20, "ends inside this string"},
+      {"an object the file ends in", "{\"veltrain712\": 1", 1, 18, "ends inside an object"},
+      {"bytes that are not UTF-8 in a string", head + "{\"name\": \"\xc3(\"}]}", 1, 41, "not UTF-8 text"},
+      {"a YAML flow mapping", "{veltrain712: 1}", 1, 2, "a word without quotes"},
+      {"YAML block style", "veltrain712: 1\n", 1, 1, "without quotes"},
+      // What JSON says but a profile does not is refused by the profile's rules, at its place.
+      {"a lone surrogate", head + "{\"name\": \"\\ud800x\"}]}", 1, 40, "a lone surrogate"},
+      {"a zero character", head + "{\"name\": \"\\u0000\"}]}", 1, 40, "a zero character"},
+      {"the schema as a number", "{\"$schema\": 1, \"veltrain712\": 1}", 1, 13, "the schema's path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyProfile p;
+    p.AssignCode[3] = 99;
+    const KeyProfile before = p;
+    std::vector<MacroEntry> macros(1);
+    const auto failed = ParseProfileText(QByteArrayView(c.text.data(), static_cast<qsizetype>(c.text.size())), p,
+                                         &macros, TextSyntax::Json);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->line == c.line && failed->column == c.column &&
+                failed->message.contains(QString::fromUtf8(c.says)))
+        << TextFailureReason(*failed).toStdString();
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(macros.size(), 1u);
+  }
+}
+
+// No JSON file makes the reader hold more than its bound of nesting, whatever a profile's rules
+// would refuse later.
+TEST(TextReader, JsonNestingIsBounded) {
+  const std::string text = std::string(1000, '[');
+  std::size_t at = 0;
+  const TextSource source = [&](char* data, std::int64_t max, QString&) -> std::int64_t {
+    const std::size_t n = std::min(static_cast<std::size_t>(max), text.size() - at);
+    std::memcpy(data, text.data() + at, n);
+    at += n;
+    return static_cast<std::int64_t>(n);
+  };
+  const std::unique_ptr<TextEventSource> events = MakeJsonEvents(source, MaxProfileTextSize);
+  int opened = 0;
+  try {
+    for (;;)
+      if (events->Next().type == TextEventType::SequenceStart) ++opened;
+  } catch (const TextRefusal& r) {
+    EXPECT_EQ(r.at.column, 33);
+    EXPECT_NE(r.message.find("nesting deeper than 32 levels"), std::string::npos) << r.message;
+  }
+  EXPECT_EQ(opened, 32);
+}
+
+// Escapes JSON writers use give the text they stand for; a pair of escapes is one character.
+TEST(TextReader, JsonEscapesGiveTheirCharacters) {
+  const std::string text = "{\"$schema\": \"x\", \"veltrain712\": 1, \"macros\": [{\"name\": "
+                           "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83d\\ude00\\u20AC\"}]}";
+  KeyProfile p;
+  std::vector<MacroEntry> macros;
+  const auto failed = ParseProfileText(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), p, &macros,
+                                       TextSyntax::Json);
   ASSERT_FALSE(failed) << TextFailureReason(*failed).toStdString();
-  EXPECT_EQ(fromJson, fromYaml);
-  EXPECT_EQ(jsonMacros, yamlMacros);
+  ASSERT_EQ(macros.size(), 1u);
+  EXPECT_EQ(macros[0].name, u"\"\\/\b\f\n\r\t\u00e9\U0001F600\u20ac");
 }
 
 TEST(KeyPositionNames, EveryCodeHasOneNameThatReadsBack) {
@@ -254,11 +354,21 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
       {"a lone surrogate escaped", Profile("", "\n  - name: \"\\ud800\"\n"), 4, 12, "invalid UTF8 escape"},
       {"bad UTF-16 units", Profile("", "\n  - name_utf16: \"d80\"\n"), 4, 18, "four hex digits"},
       {"a zero unit", Profile("", "\n  - name_utf16: \"0041 0000\"\n"), 4, 18, "0000"},
-      {"an alias", "veltrain712: 1\nmodes: &m {}\nmacros: *m\n", 3, 10, "alias"},
+      {"an alias", "veltrain712: 1\nmodes: &m {}\nmacros: *m\n", 3, 9, "alias"},
+      {"a tag that names a function", Profile("  A:\n    1: !!python/name:os.system default\n"), 4, 8,
+       "python/name:os.system\"; a profile has none"},
+      {"a tag on a mapping", Profile("  A:\n    1: !evil {key: A}\n"), 4, 8, "a tag \"!evil\""},
+      {"a tag on a list", Profile("", "!!seq []"), 3, 9, "a profile has none"},
+      {"an empty key", "veltrain712: 1\nmodes:\n  A:\n    1: default\n\n\n    4:\n", 7, 5,
+       "expected default, macro off, nothing"},
+      {"an empty name", Profile("", "\n  - name:\n"), 4, 5, "a macro name in quotes"},
+      {"an empty key name", Profile("  A:\n    1: {key: }\n"), 4, 9, "unknown key name \"\""},
       {"two documents", "veltrain712: 1\n---\nveltrain712: 1\n", 2, 1, "second document"},
-      {"a deep nesting", deep, 2, 10, "a macro"},
-      {"a huge scalar", "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n", 3, 12,
-       "8388608 UTF-16 units"},
+      {"a deep nesting", deep, 2, 9 + 32, "nesting deeper than 32 levels"},
+      {"a deep nesting in JSON", "{\"veltrain712\": 1, \"macros\": " + std::string(2000, '[') + "\n", 1, 30 + 31,
+       "nesting deeper than 32 levels"},
+      {"a huge scalar", "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n", 3, 11,
+       "runs on for more than 65536 bytes"},
   };
   for (const BadText& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,6 +387,49 @@ TEST(TextReader, EveryBrokenRuleIsRefusedAtItsLineAndColumn) {
         << TextFailureReason(*failed).toStdString();
     EXPECT_EQ(p, before);
     EXPECT_EQ(macros.size(), 1u);
+  }
+}
+
+// The peak memory of reading `text`, in a child of its own so that nothing else counts, in KiB.
+long PeakKiBOfReading(const std::string& text) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    KeyProfile p;
+    std::vector<MacroEntry> macros;
+    _exit(ReadInPieces(text, 0, p, &macros) ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+  // Each of these files is refused.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+TEST(TextReader, HostileFilesAreRefusedWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's own memory is not the reader's";
+#endif
+  const std::string brackets(1000000, '[');
+  const std::string cases[] = {
+      "veltrain712: 1\nmacros:\n  - name: m\n    events: " + brackets + std::string(1000000, ']') + "\n",
+      "{\"veltrain712\": 1, \"macros\": " + std::string(8 << 20, '[') + "\n",
+      "veltrain712: 1\nmacros:\n  - name: m\n    events:\n      " + [] {
+        std::string s;
+        for (int i = 0; i < 1000000; ++i) s += "- ";
+        return s;
+      }() + "A\n",
+      "veltrain712: 1\nmacros:\n  - name: \"" + std::string(8 << 20, 'y') + "\"\n",
+      "veltrain712: 1\nmodes: {A: {" + [] {
+        std::string s;
+        for (int i = 0; i < 400000; ++i) s += "1: default, ";
+        return s;
+      }() + "}}\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 70));
+    const long peak = PeakKiBOfReading(text);
+    ASSERT_GT(peak, 0);
+    EXPECT_LE(peak, 64 * 1024) << "KiB at the peak";
   }
 }
 
