@@ -100,7 +100,9 @@ bool WriteProfileTextFile(const QString& path, const KeyProfile& profile, const 
   }
   QString reason;
   SaveLosses losses;
-  const auto produce = [&](const ChunkWriter& write) { return WriteProfileText(profile, library, write); };
+  const auto produce = [&](const ChunkWriter& write) {
+    return WriteProfileText(profile, library, write, SyntaxOfName(path));
+  };
   if (!WriteFileAtomically(path, produce, reason, &losses)) {
     if (reason == QLatin1String(NotRegularFileReason)) reason = words.notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);

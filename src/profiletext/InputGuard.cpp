@@ -61,12 +61,20 @@ bool InputGuard::Step(unsigned char c) {
     case State::Double:
       if (c == '\\') {
         state_ = State::DoubleEscape;
+        escapeAfterBackslash_ = offset_ == escapedBackslashAt_ + 1;
       } else if (c == '"') {
         state_ = State::Normal;
         Significant(c);
       }
       break;
     case State::DoubleEscape:
+      // libfyaml misreads an escaped backslash right before a line continuation (it drops a
+      // character and adds a space): refused rather than read as another text.
+      if ((c == '\n' || c == '\r') && escapeAfterBackslash_) return Stop(Trip::Misread, pairLine_, pairColumn_);
+      if (c == '\\') {
+        escapedBackslashAt_ = offset_;
+        pairLine_ = line_, pairColumn_ = column_ - 1;
+      }
       state_ = State::Double;
       break;
     case State::Single:

@@ -9,6 +9,8 @@
 // A document that begins with a bracket (JSON) is one collection from start to end; the nesting
 // bound alone holds there, and the guard reads it as exactly as the parser does: strings,
 // escapes and comments are flow context's and nothing else.
+// It also refuses the one spelling the parser is known to misread (Misread): an escaped
+// backslash right before a line continuation in a double-quoted string.
 
 #include <cstdint>
 
@@ -19,7 +21,7 @@ class InputGuard {
   static constexpr int MaxNesting = 32;
   static constexpr std::int64_t MaxValueBytes = 64 * 1024;
 
-  enum class Trip { None, TooDeep, TooLong };
+  enum class Trip { None, TooDeep, TooLong, Misread };
 
   // Looks at the next `n` bytes; returns how many of them the parser may have (all of them
   // until the guard trips, then the bytes before the one that tripped it).
@@ -50,6 +52,9 @@ class InputGuard {
   int line_ = 1, column_ = 1;
   int outerLine_ = 1, outerColumn_ = 1;   // the outermost open bracket
   int quoteLine_ = 1, quoteColumn_ = 1;   // the open quote
+  std::int64_t escapedBackslashAt_ = -2;   // the second byte of the last "\\" in a string
+  int pairLine_ = 1, pairColumn_ = 1;      // and where that pair begins
+  bool escapeAfterBackslash_ = false;      // the escape being read follows such a pair
   unsigned char lastSignificant_ = 0;   // 0 at the start of the document
   bool spaceSince_ = true;              // white space or a line break since that character
   bool colonAfterJsonLike_ = false;     // `"a":` — a quoted key's colon, which needs no space

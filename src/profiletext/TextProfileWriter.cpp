@@ -13,9 +13,9 @@
 #include "profiletext/KeyWords.h"
 #include "profiletext/TextProfileWords.h"
 
-#ifndef V72_SCHEMA_PATH
+// The same on every machine, so the first line of a file kept in git never changes with the
+// install prefix; the README says how an editor maps it to a schema installed elsewhere.
 #define V72_SCHEMA_PATH "/usr/share/veltrain712/v72-profile.schema.json"
-#endif
 
 namespace v72 {
 
@@ -34,6 +34,12 @@ const std::array<std::string, 256>& Seconds() {
   return table;
 }
 
+// Key names a YAML loader would not take as a string: digits are numbers, and Y and N are
+// booleans to YAML 1.1 loaders. Quoted, every tool reads the same key.
+bool NameNeedsQuotes(std::string_view name) {
+  return name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || name[0] == 'Y' || name[0] == 'N');
+}
+
 // The pieces of an event line: "      - [Name, " by code, "press, 0.3" by release bit and delay.
 struct EventWords {
   std::array<std::string, 256> opening;
@@ -49,6 +55,7 @@ const EventWords& Events() {
       o = "      - [";
       // Quoted: a YAML 1.2 reader would take a bare 0x6b for a number.
       if (name.empty()) o += std::string{'"', '0', 'x', Hex[code >> 4], Hex[code & 15], '"'};
+      else if (NameNeedsQuotes(name)) o += '"' + std::string(name) + '"';
       else o += name;
       o += ", ";
     }
@@ -146,8 +153,24 @@ char* QuotedAt(char* p, std::u16string_view s) {
 // for its longest spelling at once so that its units go in without a check each.
 class TextOut {
  public:
-  explicit TextOut(const ChunkWriter& write) : write_(write), buf_(ChunkSize + 64 * 1024) {
+  TextOut(const ChunkWriter& write, TextSyntax syntax)
+      : json(syntax == TextSyntax::Json), write_(write), buf_(ChunkSize + 64 * 1024) {
     p_ = buf_.data();
+  }
+
+  const bool json;   // JSON quotes every name and word; YAML only texts and raw forms
+
+  // `name: ` or `"name": `
+  void Member(std::string_view name) {
+    if (json) Put('"');
+    Put(name);
+    Put(json ? "\": " : ": ");
+  }
+  // A word of the form: `once` or `"once"`.
+  void Word(std::string_view w) {
+    if (json) Put('"');
+    Put(w);
+    if (json) Put('"');
   }
 
   void Put(std::string_view s) {
@@ -184,14 +207,15 @@ class TextOut {
 
   // `member: "text"`, or `member_utf16: "xxxx xxxx"` for a text no YAML reader can carry.
   void TextMember(std::string_view member, std::u16string_view s) {
-    char* p = Room(member.size() + 16 + MaxBytesPerUnit * s.size());
+    char* p = Room(member.size() + 18 + MaxBytesPerUnit * s.size());
+    if (json) *p++ = '"';
     std::memcpy(p, member.data(), member.size());
     p += member.size();
-    if (char* end = QuotedAt(Copy(p, ": "), s)) {
+    if (char* end = QuotedAt(Copy(p, json ? "\": " : ": "), s)) {
       p_ = end;
       return;
     }
-    p = Copy(p, "_utf16: \"");
+    p = Copy(p, json ? "_utf16\": \"" : "_utf16: \"");
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (i > 0) *p++ = ' ';
       p = HexByteAt(HexByteAt(p, static_cast<std::uint8_t>(s[i] >> 8)), static_cast<std::uint8_t>(s[i] & 0xFF));
@@ -202,7 +226,12 @@ class TextOut {
 
   void KeyName(std::uint8_t code) {
     const std::string_view name = KeyPositionName(code);
-    if (!name.empty()) return Put(name);
+    if (!name.empty() && NameNeedsQuotes(name) && !json) {
+      Put('"');
+      Put(name);
+      return Put('"');
+    }
+    if (!name.empty()) return Word(name);
     Put("\"0x");
     HexBytes(&code, 1);
     Put('"');
@@ -263,15 +292,22 @@ std::vector<bool> SharedNames(const KeyProfile& profile, const MacroLibrary& lib
   return shared;
 }
 
+bool IsUntouched(const KeyProfile& profile, int mode, int key) {
+  const KeySlot& slot = profile.Slot(mode, key);
+  return profile.AssignCode[static_cast<std::size_t>(SlotIndex(mode, key))] == AssignNormal &&
+         slot.action == EmptyAction() && slot.displayText == NormalText;
+}
+
+// One key's line; JSON's line ends with the comma or brace that follows it, written by the caller.
 void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& library, const std::vector<bool>& shared,
               int mode, int key) {
   const KeySlot& slot = profile.Slot(mode, key);
   const std::int32_t code = profile.AssignCode[static_cast<std::size_t>(SlotIndex(mode, key))];
-  if (code == AssignNormal && slot.action == EmptyAction() && slot.displayText == NormalText) return;
+  const char* const end = out.json ? "}" : "}\n";
 
-  out.Put("    ");
+  out.Put(out.json ? "      \"" : "    ");
   out.Number(static_cast<std::size_t>(key + 1));
-  out.Put(": ");
+  out.Put(out.json ? "\": " : ": ");
   const std::optional<KeyWord> word = WordOfCode(code, library.Count());
   const std::size_t macro = word == KeyWord::Macro ? static_cast<std::size_t>(code - AssignMacroBase) : 0;
   const MacroEntry* entry = word == KeyWord::Macro ? &library.At(macro) : nullptr;
@@ -280,13 +316,16 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
   // A key or button whose bytes are not its press and release has no word of its own.
   const bool raw = !word || (!meaning && (*word == KeyWord::SingleKey || *word == KeyWord::MouseButton));
   if (raw) {
-    out.Put("{assign_code: ");
+    out.Put('{');
+    out.Member("assign_code");
     out.Put(std::to_string(code));
-    out.Put(", bytes: \"");
+    out.Put(", ");
+    out.Member("bytes");
+    out.Put('"');
     out.HexBytes(slot.action.data(), slot.action.size());
     out.Put("\", ");
     out.TextMember("label", slot.displayText);
-    out.Put("}\n");
+    out.Put(end);
     return;
   }
   KeyMeaning m = meaning.value_or(KeyMeaning{*word, 0, 0});
@@ -296,45 +335,52 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
   const bool bytes = !meaning;
   const bool plain = !label && !interval && !bytes;
   const auto simple = [&](std::string_view w) {
-    if (plain) return out.Put(w);
-    out.Put("{assign: ");
-    out.Put(w);
+    if (plain) return out.Word(w);
+    out.Put('{');
+    out.Member("assign");
+    out.Word(w);
   };
   switch (m.word) {
     case KeyWord::Nothing: simple(NothingWord); break;
     case KeyWord::MacroOff: simple(MacroOffWord); break;
     case KeyWord::Default: simple(DefaultWord); break;
     case KeyWord::SingleKey:
-      out.Put("{key: ");
+      out.Put('{');
+      out.Member("key");
       out.KeyName(m.code);
       break;
     case KeyWord::MouseButton:
-      out.Put("{mouse: ");
-      out.Put(MouseWords[m.code - 115]);
+      out.Put('{');
+      out.Member("mouse");
+      out.Word(MouseWords[m.code - 115]);
       break;
     case KeyWord::Macro: {
       char16_t units[TextFieldUnits];
       const std::u16string_view name = entry->name.CopyUnits(units, TextFieldUnits);
+      out.Put('{');
       if (shared[macro] || HasLoneSurrogate(name)) {
-        out.Put("{macro_number: ");
+        out.Member("macro_number");
         out.Number(macro + 1);
       } else {
-        out.Put("{macro: ");
+        out.Member("macro");
         out.Quoted(name);
       }
       break;
     }
   }
   if (plain && (m.word == KeyWord::Nothing || m.word == KeyWord::MacroOff || m.word == KeyWord::Default)) {
-    out.Put('\n');
+    if (!out.json) out.Put('\n');
     return;
   }
   if (interval) {
-    out.Put(", interval: ");
+    out.Put(", ");
+    out.Member("interval");
     out.Put(Seconds()[m.interval]);
   }
   if (bytes) {
-    out.Put(", bytes: \"");
+    out.Put(", ");
+    out.Member("bytes");
+    out.Put('"');
     out.HexBytes(slot.action.data(), slot.action.size());
     out.Put('"');
   }
@@ -342,7 +388,7 @@ void WriteKey(TextOut& out, const KeyProfile& profile, const MacroLibrary& libra
     out.Put(", ");
     out.TextMember("label", slot.displayText);
   }
-  out.Put("}\n");
+  out.Put(end);
 }
 
 void WriteMacro(TextOut& out, const MacroEntry& e) {
@@ -379,10 +425,79 @@ void WriteMacro(TextOut& out, const MacroEntry& e) {
   }
 }
 
+// A macro on a line of its own: {"name": ..., "play": ..., "interval": ..., "events": [...]}.
+void WriteJsonMacro(TextOut& out, const MacroEntry& e) {
+  out.Put("    {");
+  char16_t units[TextFieldUnits];
+  out.TextMember("name", e.name.CopyUnits(units, TextFieldUnits));
+  out.Put(", \"play\": ");
+  const std::uint8_t kind = e.body[KindByte];
+  if (kind >= PlayOnce && kind <= RepeatUntilPressed) {
+    out.Word(PlayNames[kind - PlayOnce]);
+  } else {
+    out.Put("\"0x");
+    out.HexBytes(&kind, 1);
+    out.Put('"');
+  }
+  out.Put(", \"interval\": ");
+  out.Put(Seconds()[e.body[IntervalByte]]);
+  out.Put(", \"events\": [");
+  int n = 16;
+  while (n > 0 && e.body[2 * (n - 1)] == 0 && e.body[2 * (n - 1) + 1] == 0) --n;
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t code = e.body[2 * i];
+    const std::uint8_t flags = e.body[2 * i + 1];
+    out.Put(i ? ", [" : "[");
+    out.KeyName(code);
+    out.Put(flags & 0x80 ? ", \"release\", " : ", \"press\", ");
+    out.Put(Seconds()[flags & MaxDelayTenths]);
+    const bool last = (flags & 0x40) != 0;
+    if (last != (i == n - 1)) out.Put(last ? ", \"last\"" : ", \"not last\"");
+    out.Put(']');
+  }
+  out.Put("]}");
+}
+
+// The JSON spelling: the same members and words as the YAML form, every name in quotes, the
+// schema as a member.
+bool WriteProfileJson(const KeyProfile& profile, const MacroLibrary& library, TextOut& out) {
+  out.Put("{\n  \"$schema\": \"" V72_SCHEMA_PATH "\",\n  \"");
+  out.Put(TextFormatMember);
+  out.Put("\": ");
+  out.Put(std::to_string(TextFormatVersion));
+  out.Put(",\n  \"modes\": {");
+  const std::vector<bool> shared = SharedNames(profile, library);
+  for (int mode = 0; mode < ModeCount; ++mode) {
+    out.Put(mode ? ",\n    \"" : "\n    \"");
+    out.Put(ModeNames[static_cast<std::size_t>(mode)]);
+    out.Put("\": {");
+    bool first = true;
+    for (int key = 0; key < KeyCount; ++key) {
+      if (IsUntouched(profile, mode, key)) continue;
+      out.Put(first ? "\n" : ",\n");
+      first = false;
+      WriteKey(out, profile, library, shared, mode, key);
+    }
+    out.Put(first ? "}" : "\n    }");
+  }
+  out.Put("\n  },\n  \"macros\": [");
+  bool first = true;
+  for (const MacroEntry& e : library.Entries()) {
+    out.Put(first ? "\n" : ",\n");
+    first = false;
+    WriteJsonMacro(out, e);
+    if (!out.Flush()) return false;
+  }
+  out.Put(first ? "]\n}\n" : "\n  ]\n}\n");
+  return out.Flush(true);
+}
+
 }  // namespace
 
-bool WriteProfileText(const KeyProfile& profile, const MacroLibrary& library, const ChunkWriter& write) {
-  TextOut out(write);
+bool WriteProfileText(const KeyProfile& profile, const MacroLibrary& library, const ChunkWriter& write,
+                      TextSyntax syntax) {
+  TextOut out(write, syntax);
+  if (out.json) return WriteProfileJson(profile, library, out);
   out.Put("# yaml-language-server: $schema=" V72_SCHEMA_PATH "\n");
   out.Put("# A Veltrain 712 profile. Keys are named by their place on the keyboard.\n");
   out.Put(TextFormatMember);
@@ -400,7 +515,8 @@ bool WriteProfileText(const KeyProfile& profile, const MacroLibrary& library, co
             s.action != EmptyAction() || s.displayText != NormalText;
     }
     out.Put(any ? ":\n" : ": {}\n");
-    for (int key = 0; key < KeyCount; ++key) WriteKey(out, profile, library, shared, mode, key);
+    for (int key = 0; key < KeyCount; ++key)
+      if (!IsUntouched(profile, mode, key)) WriteKey(out, profile, library, shared, mode, key);
   }
   if (library.Empty()) out.Put("macros: []\n");
   else out.Put("macros:\n");
@@ -411,12 +527,15 @@ bool WriteProfileText(const KeyProfile& profile, const MacroLibrary& library, co
   return out.Flush(true);
 }
 
-QByteArray ProfileTextBytes(const KeyProfile& profile, const MacroLibrary& library) {
+QByteArray ProfileTextBytes(const KeyProfile& profile, const MacroLibrary& library, TextSyntax syntax) {
   QByteArray bytes;
-  WriteProfileText(profile, library, [&bytes](QByteArrayView chunk) {
-    bytes.append(chunk);
-    return true;
-  });
+  WriteProfileText(
+      profile, library,
+      [&bytes](QByteArrayView chunk) {
+        bytes.append(chunk);
+        return true;
+      },
+      syntax);
   return bytes;
 }
 

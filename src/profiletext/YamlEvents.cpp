@@ -216,6 +216,9 @@ class YamlEvents final : public TextEventSource {
     if (stopped_ == Stop::NotUtf8) RefuseText(TextPos{line_, column_}, "not UTF-8 text");
     if (stopped_ == Stop::Guard) {
       const TextPos at{guard_.Line(), guard_.Column()};
+      if (guard_.Tripped() == InputGuard::Trip::Misread)
+        RefuseText(at, "a backslash (\\\\) right before a line's closing backslash in a quoted text, which the "
+                       "YAML parser would read as another text; write the text on one line");
       if (guard_.Tripped() == InputGuard::Trip::TooDeep)
         RefuseText(at, "nesting deeper than " + std::to_string(InputGuard::MaxNesting) +
                        " levels of brackets; a profile needs at most 5");

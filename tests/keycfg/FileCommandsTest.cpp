@@ -333,7 +333,10 @@ TEST_F(Files, ATextProfileOpensAndSaveKeepsItsKind) {
   // Save As: a text profile's name keeps the text kind, any other name gives a .V72.
   chooser.answers = {path("copy.v72.json")};
   EXPECT_TRUE(files.SaveAs1Click());
-  EXPECT_TRUE(ReadAll(path("copy.v72.json")).contains("veltrain712: 1"));
+  // JSON by its name: a JSON reader's file, its schema a member.
+  const QByteArray json = ReadAll(path("copy.v72.json"));
+  EXPECT_TRUE(json.startsWith("{\n  \"$schema\": ") && json.contains("\"veltrain712\": 1,")) << json.toStdString();
+  EXPECT_TRUE(json.contains("\"1\": {\"macro\": \"Run\"}")) << json.toStdString();
   chooser.answers = {path("bin")};
   EXPECT_TRUE(files.SaveAs1Click());
   EXPECT_EQ(ReadAll(path("bin.V72")).left(8), QByteArray(".\0V\x00" "7\0" "2\0", 8));

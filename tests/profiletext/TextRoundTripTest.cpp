@@ -5,6 +5,10 @@
 
 #include <random>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "profile/ProfileFile.h"
 #include "profiletext/TextProfileReader.h"
 #include "profiletext/TextProfileWriter.h"
@@ -18,6 +22,10 @@ namespace {
 class RandomProfile {
  public:
   explicit RandomProfile(unsigned seed) : rng_(seed) {}
+
+  // Without U+0085, U+2028 and U+2029, which YAML 1.1 and 1.2 readers take differently when
+  // another tool writes them raw.
+  bool lineSeparators = true;
 
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
@@ -33,10 +41,15 @@ class RandomProfile {
         case 1: {
           static constexpr char16_t odd[] = {1, 9, 10, 13, 0x1B, u'"', u'\\', 0x7F, 0x85, 0x9F, 0xA0,
                                              0x2028, 0x2029, 0xFEFF, 0xFFFE, 0xFFFF, u'#', u':', u'\''};
-          t.push_back(odd[Below(sizeof odd / sizeof odd[0])]);
+          const char16_t c = odd[Below(sizeof odd / sizeof odd[0])];
+          if (lineSeparators || (c != 0x85 && c != 0x2028 && c != 0x2029)) t.push_back(c);
           break;
         }
-        case 2: t.push_back(static_cast<char16_t>(0x100 + Below(0xD800 - 0x100))); break;
+        case 2: {
+          const char16_t c = static_cast<char16_t>(0x100 + Below(0xD800 - 0x100));
+          if (lineSeparators || (c != 0x2028 && c != 0x2029)) t.push_back(c);
+          break;
+        }
         case 3: t.push_back(static_cast<char16_t>(0xE000 + Below(0x2000))); break;
         case 4:
         case 5: {
@@ -156,24 +169,32 @@ Model FromV72(const std::vector<std::uint8_t>& bytes) {
   return m;
 }
 
-Model FromText(const QByteArray& text) {
+Model FromText(const QByteArray& text, TextSyntax syntax = TextSyntax::Yaml) {
   Model m;
   std::vector<MacroEntry> macros;
-  const std::optional<TextReadFailure> failed = ParseProfileText(text, m.profile, &macros);
+  const std::optional<TextReadFailure> failed = ParseProfileText(text, m.profile, &macros, syntax);
   EXPECT_FALSE(failed) << (failed ? TextFailureReason(*failed).toStdString() : "") << "\n"
                        << text.left(4000).toStdString();
   m.library.AppendAll(std::move(macros));
   return m;
 }
 
+// Both spellings; JSON is also YAML, and a YAML reader takes it to the same model.
 void ExpectRoundTrips(const ProfileBytes& file) {
   const Model v72 = FromV72(file.bytes());
   // What the program itself would save for this file.
   const QByteArray saved = SerializeProfile(v72.profile, v72.library);
-  const QByteArray text = ProfileTextBytes(v72.profile, v72.library);
-  const Model back = FromText(text);
-  ASSERT_EQ(SerializeProfile(back.profile, back.library), saved) << text.left(4000).toStdString();
-  ASSERT_EQ(ProfileTextBytes(back.profile, back.library), text);
+  for (const TextSyntax syntax : {TextSyntax::Yaml, TextSyntax::Json}) {
+    SCOPED_TRACE(syntax == TextSyntax::Json ? "JSON" : "YAML");
+    const QByteArray text = ProfileTextBytes(v72.profile, v72.library, syntax);
+    const Model back = FromText(text, syntax);
+    ASSERT_EQ(SerializeProfile(back.profile, back.library), saved) << text.left(4000).toStdString();
+    ASSERT_EQ(ProfileTextBytes(back.profile, back.library, syntax), text);
+    if (syntax == TextSyntax::Json) {
+      const Model asYaml = FromText(text);
+      ASSERT_EQ(SerializeProfile(asYaml.profile, asYaml.library), saved);
+    }
+  }
 }
 
 TEST(TextRoundTrip, SeededRandomProfilesGoThroughTextByteForByte) {
@@ -200,10 +221,64 @@ TEST(TextRoundTrip, TheLargestLibraryGoesThroughText) {
   ExpectRoundTrips(big);
 }
 
+// Other tools read what the writer writes as it does: JSON readers and jq the JSON, a YAML 1.1
+// loader the YAML to the same data (every raw form a string), both valid for the schema, and a
+// file that loader dumps again reads back to the same text.
+TEST(TextRoundTrip, OtherToolsReadTheWrittenFilesAlike) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::vector<QByteArray> yamls;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    RandomProfile random(seed);
+    random.lineSeparators = seed % 4 == 0;
+    const Model m = FromV72(random.File(static_cast<std::uint16_t>(random.Below(12))).bytes());
+    const QString base = dir.filePath(QString::number(seed));
+    for (const TextSyntax syntax : {TextSyntax::Yaml, TextSyntax::Json}) {
+      QFile f(base + (syntax == TextSyntax::Json ? ".json" : ".yaml"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      const QByteArray text = ProfileTextBytes(m.profile, m.library, syntax);
+      f.write(text);
+      if (syntax == TextSyntax::Yaml) yamls.push_back(text);
+    }
+  }
+  QProcess tools;
+  tools.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral(V72_TESTS_DIR "/other_tools.py"), QStringLiteral(V72_SCHEMA_FILE), dir.path()});
+  ASSERT_TRUE(tools.waitForFinished(60000));
+  ASSERT_EQ(tools.exitCode(), 0) << tools.readAllStandardError().toStdString();
+  int kept = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    QFile dumped(dir.filePath(QString::number(seed) + ".dumped.yaml"));
+    if (!dumped.open(QIODevice::ReadOnly)) continue;
+    ++kept;
+    const QByteArray text = dumped.readAll();
+    if (text.contains("\\\\\\\n")) {
+      // PyYAML folded a line right after an escaped backslash, which the parser would misread.
+      KeyProfile p;
+      const auto failed = ParseProfileText(text, p, nullptr);
+      ASSERT_TRUE(failed);
+      EXPECT_TRUE(failed->message.contains(QStringLiteral("write the text on one line")));
+      continue;
+    }
+    const Model back = FromText(text);
+    EXPECT_EQ(ProfileTextBytes(back.profile, back.library).toStdString(), yamls[seed - 1].toStdString());
+  }
+  EXPECT_GE(kept, 30);
+  if (HasFailure()) {
+    dir.setAutoRemove(false);
+    ADD_FAILURE() << "the files are kept in " << dir.path().toStdString();
+  }
+}
+
 TEST(TextRoundTrip, ANewProfileIsShortAndNamesNoKey) {
   const QByteArray text = ProfileTextBytes(KeyProfile{}, MacroLibrary{});
   EXPECT_TRUE(text.endsWith("veltrain712: 1\nmodes:\n  A: {}\n  B: {}\n  C: {}\nmacros: []\n")) << text.toStdString();
-  EXPECT_TRUE(text.startsWith("# yaml-language-server: $schema=")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("# yaml-language-server: $schema=/usr/share/veltrain712/v72-profile.schema.json\n"))
+      << text.toStdString();
+  EXPECT_EQ(ProfileTextBytes(KeyProfile{}, MacroLibrary{}, TextSyntax::Json),
+            "{\n  \"$schema\": \"/usr/share/veltrain712/v72-profile.schema.json\",\n  \"veltrain712\": 1,\n"
+            "  \"modes\": {\n    \"A\": {},\n    \"B\": {},\n    \"C\": {}\n  },\n  \"macros\": []\n}\n");
 }
 
 }  // namespace
