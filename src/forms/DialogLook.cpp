@@ -23,14 +23,18 @@ namespace v72 {
 namespace {
 
 // Built-in look, the same family as the main window; popskin.ini replaces what it names.
-// Edits and lists are black with white text as the dialogs describe them.
+// Edits and lists are black with white text as the dialogs describe them. The keyboard's place
+// is a ring of one colour everywhere, far from every fill (WCAG's 3:1 and more); a list's
+// panel gives its rows the selection fill (hover) and the ring (focus).
 SkinData BuiltInDialogSkin() {
   QByteArray text =
       "[panel]\nbackground=#171a21\nborder=#2c323d\nradius=6\n"
-      "[panel_edtbg]\nbackground=#000000\nborder=#3a414e\nradius=3\n"
-      "[radiobox1]\ntext=#e6e9ef\ndisabledtext=#5a6270\nborder=#8a93a0\nbackground=#0d0f13\nbar=#22c8ff\n";
+      "[panel_edtbg]\nbackground=#000000\nborder=#3a414e\nradius=3\nfocus=#ffd24a\nhover=#2f6fa8\n"
+      "[spinedit]\nfocus=#ffd24a\n"
+      "[radiobox1]\ntext=#e6e9ef\ndisabledtext=#5a6270\nborder=#8a93a0\nbackground=#0d0f13\nbar=#22c8ff\nfocus=#ffd24a\n";
   for (const char* button : {"button", "button_reckey", "button_modify_up", "button_modify_dn", "button_modify_ins", "button_modify_del"})
-    text += QByteArray("[") + button + "]\ntext=#e6f9ff\nbackground=#2a303b\nborder=#4a5260\nradius=4\nhover=#35506a\ndisabledtext=#5a6270\n";
+    text += QByteArray("[") + button + "]\ntext=#e6f9ff\nbackground=#2a303b\nborder=#4a5260\nradius=4\nhover=#35506a\ndisabledtext=#5a6270\n"
+            "focus=#ffd24a\n";
   return BuiltInSkin(text.constData());
 }
 
@@ -66,6 +70,7 @@ void ApplyDialogLook(QDialog& dialog, const char* formName, const LanguageState&
   dialog.setFont(shown);
   dialog.setProperty(FollowsDesktopFontProperty, true);
   FitTexts(dialog);
+  FitOnScreen(dialog);
 }
 
 QPushButton* NamedButton(QWidget* parent, const char* name, const char* skin, const QString& text) {

@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -69,6 +74,39 @@ void ScaleLayout(QWidget& form, double factor) {
   const QSize size(Scaled(form.width(), factor), Scaled(form.height(), factor));
   if (fixed) form.setFixedSize(size);
   else form.resize(size);
+}
+
+void FitOnScreen(QWidget& form) {
+  const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // Room for the window manager's title bar.
+  const QSize room = screen->availableGeometry().size() - QSize(0, 40);
+  const QSize whole = form.size();
+  if (whole.width() <= room.width() && whole.height() <= room.height()) return;
+  if (form.findChild<QScrollArea*>(QStringLiteral("FitOnScreenArea"), Qt::FindDirectChildrenOnly)) return;
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("FitOnScreenContent"));
+  content->setFixedSize(whole);
+  for (QObject* o : form.children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow()) continue;
+    // A new parent hides a widget: those the form hid stay hidden, the others show.
+    const bool hidden = w->isHidden();
+    w->setParent(content);
+    w->setVisible(!hidden);
+  }
+  auto* area = new QScrollArea(&form);
+  area->setObjectName(QStringLiteral("FitOnScreenArea"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(false);
+  area->setWidget(content);
+  const int bar = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+  const int height = std::min(whole.height(), room.height());
+  const int width = std::min(whole.width() + (height < whole.height() ? bar : 0), room.width());
+  area->setGeometry(0, 0, width, height);
+  const bool fixed = form.minimumSize() == form.maximumSize();
+  if (fixed) form.setFixedSize(width, height);
+  else form.resize(width, height);
 }
 
 }  // namespace v72

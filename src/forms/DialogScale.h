@@ -20,4 +20,8 @@ double Growth(const QFont& laidOutFor, const QFont& shown);
 // Qt widget lays out itself (a list's scroll bars, a spin box's edit) follow their parent.
 void ScaleLayout(QWidget& form, double factor);
 
+// A form grown beyond the screen (a large font, a tall script) keeps its layout whole inside a
+// scroll area the screen's size, which follows the keyboard's focus; nothing is cut or squeezed.
+void FitOnScreen(QWidget& form);
+
 }  // namespace v72

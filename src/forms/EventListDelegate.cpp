@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "forms/RowFocus.h"
 #include "macro/MacroEventList.h"
 
 namespace v72 {
@@ -15,7 +16,8 @@ constexpr int IconWidth = 19;
 constexpr int IconHeight = 18;
 constexpr int TextIndent = 24;
 
-const QColor PressColour(200, 0, 0);
+// Red and green as the list has always drawn them, light enough to be read on black (4.5:1).
+const QColor PressColour(255, 92, 92);
 const QColor ReleaseColour(0, 200, 0);
 const QColor DelayColour(127, 127, 127);
 
@@ -87,19 +89,21 @@ void EventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   }
   painter->save();
   const bool selected = (option.state & QStyle::State_Selected) != 0;
-  painter->fillRect(option.rect, selected ? QColor(0x1d, 0x3f, 0x5c) : QColor(Qt::black));
+  painter->fillRect(option.rect, selected ? RowSelectionColour(option.widget) : QColor(Qt::black));
   painter->drawPixmap(option.rect.left(), option.rect.top() + (option.rect.height() - IconHeight) / 2, icons_[image]);
   if (index.data(MarkedRole).toBool()) {
     painter->setPen(QColor(0xff, 0xb3, 0x47));
     painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     painter->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("!"));
   }
-  // On the selection the line keeps its colour, brightened to stay readable.
-  painter->setPen(selected ? colour.lighter(160) : colour);
+  // On the selection's fill the line is white: no colour of the list reads on it; the icon
+  // still tells a press from a release.
+  painter->setPen(selected ? QColor(Qt::white) : colour);
   if ((option.state & QStyle::State_Enabled) == 0) painter->setPen(colour.darker(150));
   painter->setFont(option.font);
   const QRect text = option.rect.adjusted(TextIndent, 0, 0, 0);
   painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
+  if (option.state & QStyle::State_HasFocus) PaintRowFocus(*painter, option.rect, RowFocusColour(option.widget));
   painter->restore();
 }
 

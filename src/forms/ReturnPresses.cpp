@@ -1,6 +1,7 @@
 #include "forms/ReturnPresses.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
 
 namespace v72 {
@@ -24,7 +25,30 @@ class ReturnPressFilter : public QObject {
   }
 };
 
+class SpinReturnFilter : public QObject {
+ public:
+  SpinReturnFilter(QAbstractSpinBox* spin, std::function<void()> run) : QObject(spin), run_(std::move(run)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat()) return false;
+    static_cast<QAbstractSpinBox*>(watched)->interpretText();
+    run_();
+    return true;
+  }
+
+ private:
+  std::function<void()> run_;
+};
+
 }  // namespace
+
+void DefaultOnReturn(QAbstractSpinBox* spin, std::function<void()> run) {
+  spin->installEventFilter(new SpinReturnFilter(spin, std::move(run)));
+}
 
 void PressOnReturn(QAbstractButton* button) { button->installEventFilter(new ReturnPressFilter(button)); }
 

@@ -42,6 +42,10 @@ TLoadingDlg::TLoadingDlg(const LanguageState& language, Prompt& prompt, const Tr
   auto* progress = new DownloadProgressView(*this, DownloadReportCount);
   progress->Follow(*session_);
   bsSkinGauge1 = progress->Gauge();
+  // The gauge holds the keyboard while the download runs, so a screen reader reads the progress
+  // and Escape (the question whether to stop) reaches the dialog; no Tab stop besides.
+  bsSkinGauge1->setFocusPolicy(Qt::StrongFocus);
+  bsSkinGauge1->setAccessibleName(QStringLiteral("Loading"));
   TargetLabel = progress->Target();
 
   ListBox1 = new QListWidget(this);
@@ -115,6 +119,7 @@ bool TLoadingDlg::RunDownload(const KeyProfile& profile) {
 }
 
 void TLoadingDlg::FormShow() {
+  bsSkinGauge1->setFocus(Qt::OtherFocusReason);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }

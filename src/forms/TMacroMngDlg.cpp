@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "forms/DialogLook.h"
+#include "forms/ListAccessible.h"
+#include "forms/RowFocus.h"
 #include "keycfg/KeyCfgState.h"
 #include "profile/LibraryOperations.h"
 #include "keycfg/MacroManagement.h"
@@ -33,7 +35,10 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   inner->setGeometry(6, 6, 228, 278);
 
   model_ = new MacroNameModel(state_.Profile.Library, this);
-  TntListBox1 = new QListView(inner);
+  // Marked before it has a parent: a screen reader that is on asks for it from then on.
+  TntListBox1 = new QListView;
+  ExposeAsFollowableList(TntListBox1);
+  TntListBox1->setParent(inner);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
   TntListBox1->setAccessibleName(state_.QText(MacroListAccessibleText));
   TntListBox1->setGeometry(2, 2, 224, 274);
@@ -46,6 +51,7 @@ TMacroMngDlg::TMacroMngDlg(KeyCfgState& state, MainWindowService& window, Prompt
   TntListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   TntListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TntListBox1->setModel(model_);
+  TntListBox1->setItemDelegate(new FocusRowDelegate(TntListBox1));
   connect(TntListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex&, const QModelIndex&) { state_.SelectedMacro = Selected(); });
   connect(TntListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,

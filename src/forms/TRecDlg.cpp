@@ -12,10 +12,14 @@
 #include "forms/CaptureHook.h"
 #include "forms/DialogLook.h"
 #include "forms/EventListDelegate.h"
+#include "forms/ListAccessible.h"
+#include "forms/ReturnPresses.h"
 #include "keycfg/KeyCfgState.h"
+#include "keycfg/KeySpokenName.h"
 #include "keyhook/KeyHookEvent.h"
 #include "macro/LayoutNameTranslation.h"
 #include "profile/LibraryOperations.h"
+#include "keycfg/EventLineSpeech.h"
 #include "keycfg/MacroEditing.h"
 #include "keycfg/MainWindowService.h"
 #include "lang/PackSearch.h"
@@ -73,7 +77,10 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
 
   QFrame* listFrame = NamedPanel(this, "bsSkinPanel_List", "panel_edtbg");
   listFrame->setGeometry(10, 44, 296, 200);
-  TntListBox1 = new QListWidget(listFrame);
+  // Marked before it has a parent: a screen reader that is on asks for it from then on.
+  TntListBox1 = new QListWidget;
+  ExposeAsFollowableList(TntListBox1);
+  TntListBox1->setParent(listFrame);
   TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
   TntListBox1->setGeometry(2, 2, 292, 196);
   TntListBox1->setFrameShape(QFrame::NoFrame);
@@ -174,6 +181,9 @@ TRecDlg::TRecDlg(KeyCfgState& state, MainWindowService& window, Prompt& prompt, 
   TntBitBtn38->setGeometry(170, 456, 145, 25);
   TntBitBtnCancel = NamedButton(this, "TntBitBtnCancel", "button", state_.QText(CancelText));
   TntBitBtnCancel->setGeometry(322, 456, 70, 25);
+  // Enter away from a button gives the dialog's default, OK, in the delays as in the name; the
+  // spin edit takes the typed value first.
+  for (QDoubleSpinBox* spin : {bsSkinSpinEdit1, bsSkinSpinEdit2}) DefaultOnReturn(spin, [this] { TntBitBtn38Click(); });
   connect(TntBitBtn37, &QPushButton::clicked, this, &TRecDlg::TntBitBtn37Click);
   connect(TntBitBtn38, &QPushButton::clicked, this, &TRecDlg::TntBitBtn38Click);
   connect(TntBitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -212,6 +222,8 @@ void TRecDlg::FormShow() {
   const EditorStart start = BeginEditing(state_);
   TntListBox1->setEnabled(true);
   SetEditing(true);
+  // Which key the macro is for, when it is for one; the caption stays the form's.
+  setAccessibleDescription(state_.MacroEditPurpose == EditForCurrentKey ? DialogForKeyText(state_) : QString());
   TED_RecKeyDes->setText(QString::fromStdU16String(start.name));
   TED_RecKeyDes->selectAll();
   ShowKeyLayout(state_, TntLbl_KeyLayout);
@@ -229,8 +241,11 @@ void TRecDlg::ShowLines(int select) {
   showing_ = true;
   const MacroEventList& list = state_.Capture.EventList;
   TntListBox1->clear();
-  for (const std::u16string& line : list.Lines()) {
-    new QListWidgetItem(QString::fromStdU16String(line), TntListBox1);
+  const EventSpokenWords words = EventSpokenWordsOf(state_);
+  for (std::size_t i = 0; i < list.LineCount(); ++i) {
+    auto* item = new QListWidgetItem(QString::fromStdU16String(list.Lines()[i]), TntListBox1);
+    // A bare "0.4" says nothing to a listener: the row is read with its unit and event.
+    item->setData(Qt::AccessibleTextRole, SpokenLine(list, static_cast<int>(i), words));
   }
   QStringList notes;
   for (const UnreleasedPress& press : UnreleasedPresses(list, state_.Names())) {
@@ -260,6 +275,8 @@ int TRecDlg::SelectedLine() const {
 
 void TRecDlg::TntListBox1Click() {
   const LineControls c = state_.Capture.EventList.ControlsFor(SelectedLine());
+  // Named by the event whose delay it edits; else by its label.
+  bsSkinSpinEdit1->setAccessibleName(DelaySpinName(state_.Capture.EventList, SelectedLine(), EventSpokenWordsOf(state_)));
   bsSkinButton1->setEnabled(c.up);
   bsSkinButton2->setEnabled(c.down);
   bsSkinButton4->setEnabled(c.remove);
@@ -276,7 +293,9 @@ void TRecDlg::bsSkinSpinEdit1Change() {
   const int s = SelectedLine();
   MacroEventList& list = state_.Capture.EventList;
   if (!list.SetDelay(s, bsSkinSpinEdit1->value())) return;
-  TntListBox1->item(s)->setText(QString::fromStdU16String(list.Lines()[static_cast<std::size_t>(s)]));
+  QListWidgetItem* item = TntListBox1->item(s);
+  item->setText(QString::fromStdU16String(list.Lines()[static_cast<std::size_t>(s)]));
+  item->setData(Qt::AccessibleTextRole, SpokenLine(list, s, EventSpokenWordsOf(state_)));
 }
 
 void TRecDlg::TntBitBtn1Click() {

@@ -10,6 +10,7 @@
 #include "forms/DialogLook.h"
 #include "keycfg/KeyAssignments.h"
 #include "keycfg/KeyCfgState.h"
+#include "keycfg/KeySpokenName.h"
 #include "keyhook/KeyHookEvent.h"
 #include "keycfg/MacroEditing.h"
 #include "keycfg/MainWindowService.h"
@@ -50,14 +51,14 @@ TRecSingleDlg::TRecSingleDlg(KeyCfgState& state, MainWindowService& window, Prom
   TntLabelHint->setGeometry(12, 86, 276, 48);
   SetTextColour(TntLabelHint, QColor(0x9a, 0xa3, 0xb0));
 
-  // Holds the keyboard focus while capturing, so no button does; takes no input method.
-  TntRadioButton1 = new QRadioButton(this);
+  // Holds the keyboard focus while capturing, so no button does; takes no input method. Never
+  // a Tab stop, and no radio button that stays "checked": a text that says whether it records.
+  TntRadioButton1 = new QLabel(this);
   TntRadioButton1->setObjectName(QStringLiteral("TntRadioButton1"));
   TntRadioButton1->setGeometry(0, 400, 10, 10);
   TntRadioButton1->setAttribute(Qt::WA_InputMethodEnabled, false);
-  // Never a Tab stop; what a screen reader says while it holds the focus.
   TntRadioButton1->setFocusPolicy(Qt::NoFocus);
-  TntRadioButton1->setAccessibleName(state_.QText(RecordingAccessibleText));
+  TntRadioButton1->setAccessibleName(state_.QText(NotRecordingText));
 
   TntBitBtn1 = NamedButton(this, "TntBitBtn1", "button_reckey", QStringLiteral("RECORDING"));
   TntBitBtn1->setGeometry(10, 142, 88, 25);
@@ -94,6 +95,8 @@ void TRecSingleDlg::FormShow() {
   TntBitBtn2->setEnabled(false);
   TntEdit1->setEnabled(true);
   TntEdit1->setVisible(state_.Capture.CaptureTarget == CaptureTargetSingleKey);
+  // Which key it is for, when a key's assignment is chosen (not a key inserted into a macro).
+  setAccessibleDescription(state_.Capture.CaptureTarget == CaptureTargetSingleKey ? DialogForKeyText(state_) : QString());
   TntBitBtn1->setFocus();
 }
 
@@ -106,6 +109,7 @@ void TRecSingleDlg::ShowRecCaption() {
   }
   TntLabelHint->setText(hint);
   SetFittedText(TntBitBtn1, state_.QText(state_.Capture.CaptureOn ? StopText : RecText));
+  TntRadioButton1->setAccessibleName(state_.QText(state_.Capture.CaptureOn ? RecordingAccessibleText : NotRecordingText));
 }
 
 void TRecSingleDlg::TntBitBtn1Click() {

@@ -51,7 +51,7 @@ class TRecSingleDlg : public QDialog {
   QLabel* TntLabel1 = nullptr;
   QLineEdit* TntEdit1 = nullptr;
   QLabel* TntLabelHint = nullptr;
-  QRadioButton* TntRadioButton1 = nullptr;
+  QLabel* TntRadioButton1 = nullptr;   // the recording indicator, which holds the focus while capturing
   QPushButton* TntBitBtn1 = nullptr;
   QPushButton* TntBitBtn2 = nullptr;
   QPushButton* TntBitBtn3 = nullptr;

@@ -7,6 +7,7 @@
 #include "forms/DialogLook.h"
 #include "keycfg/KeyAssignments.h"
 #include "keycfg/KeyCfgState.h"
+#include "keycfg/KeySpokenName.h"
 #include "keycfg/MainWindowService.h"
 
 namespace v72 {
@@ -47,6 +48,11 @@ void TSelMSBtnDlg::FormCreate() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ApplyDialogLook(*this, "TSelMSBtnDlg", state_.Language);
   (void)prompt_;
+}
+
+void TSelMSBtnDlg::showEvent(QShowEvent* e) {
+  setAccessibleDescription(DialogForKeyText(state_));   // which key the button is for
+  QDialog::showEvent(e);
 }
 
 void TSelMSBtnDlg::TntBitBtn1Click() {

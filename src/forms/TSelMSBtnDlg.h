@@ -22,6 +22,9 @@ class TSelMSBtnDlg : public QDialog {
   void TntBitBtn1Click();   // OK
   void TntBitBtn2Click();   // Cancel
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void FormCreate();
 

@@ -45,9 +45,26 @@ void SetPlaceholder(QObject* object, const QString& text) {
 
 constexpr char BuiltInFontProperty[] = "builtInFont";
 
+}  // namespace
+
+QString WindowTitleText(const QString& caption) {
+  // A pack may give a form the menu item's text that opens it ("Touche simple..."); a window
+  // that is open asks nothing more, so its title drops the dots.
+  QString t = caption.trimmed();
+  for (;;) {
+    if (t.endsWith(u'\u2026')) t.chop(1);
+    else if (t.endsWith(QLatin1String("..."))) t.chop(3);
+    else break;
+    t = t.trimmed();
+  }
+  return t.isEmpty() ? caption : t;
+}
+
+namespace {
+
 void SetText(QWidget& form, const FormText& entry, const QString& value) {
   if (entry.target == TextTarget::FormCaption) {
-    form.setWindowTitle(value);
+    form.setWindowTitle(WindowTitleText(value));
     return;
   }
   const QString name = QString::fromLatin1(entry.control.data(), static_cast<qsizetype>(entry.control.size()));

@@ -18,6 +18,10 @@ namespace v72 {
 // title for its caption). Without a pack nothing changes. Controls the form lacks are skipped.
 void ApplyFormTexts(QWidget& form, std::string_view formName, const LanguageState& language);
 
+// A form caption as a window title: without the dots of a menu item ("Touche simple..." ->
+// "Touche simple", "…" too); the caption itself when nothing else is left.
+QString WindowTitleText(const QString& caption);
+
 // After a language change: every text of the form's lists becomes the pack's text or, where
 // the pack lacks it or there is none, the built-in text again; the form's font becomes UiFont
 // in pixels with a pack and its font from before the first ApplyFormTexts without one.

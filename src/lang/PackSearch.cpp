@@ -56,13 +56,37 @@ QString LocaleLanguageCode(const LocaleVariables& locale) {
     if (!code.isEmpty() && !codes.contains(code)) codes << code;
   }
   // The first of the locale's variables that is set decides, as for the C library's messages.
+  // "C.UTF-8" gives no language of its own but, unlike plain "C", lets LANGUAGE count.
+  if (!LanguageIgnoringLocale(locale).isEmpty()) return {};
   for (const QString& v : {locale.lcAll, locale.lcMessages, locale.lang}) {
     if (v.isEmpty()) continue;
     const QString code = CodeOf(v);
-    if (code.isEmpty()) return {};
-    return codes.isEmpty() ? code : codes.join(u':');
+    if (code.isEmpty() || !codes.isEmpty()) return codes.join(u':');
+    return code;
   }
   return codes.join(u':');
+}
+
+QString LanguageIgnoringLocale(const LocaleVariables& locale) {
+  const std::pair<const QString*, const char*> variables[] = {
+      {&locale.lcAll, "LC_ALL"}, {&locale.lcMessages, "LC_MESSAGES"}, {&locale.lang, "LANG"}};
+  for (const auto& [value, name] : variables) {
+    if (value->isEmpty()) continue;
+    if (*value == QLatin1String("C") || *value == QLatin1String("POSIX")) return QLatin1String(name);
+    return {};
+  }
+  return {};
+}
+
+QString LanguageIgnoredReason(const LocaleVariables& locale) {
+  const QString variable = LanguageIgnoringLocale(locale);
+  if (variable.isEmpty() || locale.language.split(u':', Qt::SkipEmptyParts).isEmpty()) return {};
+  const QString value = variable == QLatin1String("LC_ALL")        ? locale.lcAll
+                        : variable == QLatin1String("LC_MESSAGES") ? locale.lcMessages
+                                                                   : locale.lang;
+  return QStringLiteral("LANGUAGE=%1 is ignored: %2=%3 is the plain C locale, in which programs show English "
+                        "(as gettext does); a UTF-8 locale such as %2=C.UTF-8 lets LANGUAGE choose the language")
+      .arg(locale.language, variable, value);
 }
 
 QString LanguageCodeOfId(std::uint16_t languageId) {

@@ -38,8 +38,15 @@ LocaleVariables SystemLocaleVariables();
 
 // The ISO 639 language codes the locale asks for, lower case, in order and joined by ':':
 // every entry of LANGUAGE ("pt:fr" from "pt_BR:fr"), else the locale's ("de" from
-// "de_AT.UTF-8@euro"); empty for "C", "POSIX" or no setting, which mean English.
+// "de_AT.UTF-8@euro"); empty for "C", "POSIX" or no setting, which mean English. LANGUAGE
+// counts unless the locale is the plain "C" or "POSIX" ("C.UTF-8" lets it count).
 QString LocaleLanguageCode(const LocaleVariables& locale);
+// The variable ("LC_ALL", "LC_MESSAGES", "LANG") that sets the plain "C" or "POSIX" locale,
+// in which LANGUAGE does not count; empty when LANGUAGE counts.
+QString LanguageIgnoringLocale(const LocaleVariables& locale);
+// Why a LANGUAGE that is set goes unused (the plain C locale), for standard error; empty
+// when it is used or not set.
+QString LanguageIgnoredReason(const LocaleVariables& locale);
 
 // The ISO 639 code of a Windows language id (by its primary language); empty when unknown.
 QString LanguageCodeOfId(std::uint16_t languageId);

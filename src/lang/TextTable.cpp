@@ -264,6 +264,19 @@ constexpr TextNumber OwnNumbers[] = {
     {400, u"Keyboard layout: %1"},
     {410, u"System shortcuts still reach the desktop: this desktop does not let the program hold them while it records."},
     {411, u"Hold Esc for 2 seconds to stop recording."},
+    {470, u"Key %1: single key %2"},
+    {471, u"Key %1: macro %2"},
+    {472, u"Key %1: mouse button %2"},
+    {473, u"left"},
+    {474, u"middle"},
+    {475, u"right"},
+    {476, u"Key %1: default key %2"},
+    {477, u"Key %1: macro off"},
+    {478, u"For key %1"},
+    {479, u"delay %1 seconds after %2"},
+    {480, u"%1, event %2 of %3"},
+    {481, u"Delay after %1"},
+    {482, u"Not recording"},
     {500, u"The file was saved, but not all it had could be kept: %1."},
     {501, u"its group (it now belongs to your group)"},
     {502, u"its set-user-ID, set-group-ID or sticky bit"},
@@ -295,10 +308,14 @@ constexpr FormText OwnRecSingleDlgTexts[] = {
     {204, "TntEdit1"sv, P, u"the key's name"},
     {205, "TntLabelHint"sv, C, u"One key, pressed and released. A combination such as Ctrl+C needs a macro: use New Macro..."},
     {298, "TntEdit1"sv, A, u"Name shown for the key"},
-    {299, "TntRadioButton1"sv, A, u"Recording"},
+    {482, "TntRadioButton1"sv, A, u"Not recording"},
 };
 constexpr FormText OwnMacroMngDlgTexts[] = {
     {297, "TntListBox1"sv, A, u"Macros"},
+};
+// The gauge is named as the dialog is: what a screen reader says of the progress it reads.
+constexpr FormText OwnLoadingDlgTexts[] = {
+    {58, "bsSkinGauge1"sv, A, u"Loading"},
 };
 constexpr FormText OwnAboutBoxTexts[] = {
     {206, "Copyright"sv, C, u"Provided as is, without warranty of any kind."},
@@ -358,6 +375,7 @@ std::span<const FormText> OwnFormTexts(std::string_view form) {
   if (form == "TRecSingleDlg"sv) return OwnRecSingleDlgTexts;
   if (form == "TAboutBox"sv) return OwnAboutBoxTexts;
   if (form == "TMacroMngDlg"sv) return OwnMacroMngDlgTexts;
+  if (form == "TLoadingDlg"sv) return OwnLoadingDlgTexts;
   return {};
 }
 

@@ -65,7 +65,8 @@ int MessageSlotOf(int number);
 // of downloads, file reasons, notes and accessible names, 280-305 questions, what a stopped
 // download left and accessible names, 306-309 the file dialogs' filters,
 // 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture,
-// 500-519 what a save could not keep and what a stopped download left.
+// 470-482 what screen readers say of keys, dialogs and the event list, 500-519 what a save
+// could not keep.
 inline constexpr int FirstOwnTextNumber = 200;
 inline constexpr int LastOwnTextNumber = 519;
 std::span<const TextNumber> OwnTextNumbers();
@@ -187,6 +188,19 @@ enum OwnText : int {
   PackNotUtf8Text = 312,
   MissingFontText = 313,           // %1: the scripts
   CaptureWayOutText = 411,
+  KeySingleSpokenText = 470,       // %1: the key's number, %2: its text
+  KeyMacroSpokenText = 471,        // %1: the key's number, %2: the macro's name
+  KeyMouseSpokenText = 472,        // %1: the key's number, %2: which button
+  MouseLeftWordText = 473,
+  MouseMiddleWordText = 474,
+  MouseRightWordText = 475,
+  KeyDefaultSpokenText = 476,      // %1: the key's number, %2: its text
+  KeyMacroOffSpokenText = 477,     // %1: the key's number
+  ForKeyText = 478,                // %1: the key's number
+  DelayLineSpokenText = 479,       // %1: the seconds, %2: the event before
+  EventLineSpokenText = 480,       // %1: the event, %2: its place, %3: how many
+  DelaySpinSpokenText = 481,       // %1: the event before
+  NotRecordingText = 482,
   SaveLossLeadText = 500,          // %1: what was lost
   SaveLossGroupText = 501,
   SaveLossSpecialBitsText = 502,

@@ -141,6 +141,9 @@ XkbKeyNameSource::XkbKeyNameSource(xkb_keymap* keymap, unsigned layout) {
       name = std::move(character);
     else if (name.size() == 1 && syms[0] != XKB_KEY_NoSymbol)
       name = KeysymWords(syms[0]);   // a character key on US that is a function key here
+    // Japanese layouts give the yen key and the ro key both the backslash, which Japanese
+    // fonts draw as a yen sign: the yen key is named as its cap prints it, the two told apart.
+    if (evdev == KEY_YEN && syms[0] == XKB_KEY_backslash) name = u"\u00A5";
   }
 }
 

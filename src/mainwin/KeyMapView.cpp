@@ -148,15 +148,18 @@ void KeyMapView::NumberPlainKeyCaps() {
     if (keyButtons_[static_cast<std::size_t>(i)]->icon().isNull()) keyButtons_[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
 }
 
-void KeyMapView::ShowTexts(const KeyProfile& profile) {
-  for (int i = 0; i < KeyCount; ++i) ShowKeyText(i, ShownName(QString::fromStdU16String(profile.Slot(0, i).displayText)));
+void KeyMapView::ShowTexts(const KeyProfile& profile, std::size_t macroCount) {
+  for (int i = 0; i < KeyCount; ++i) {
+    const QString text = ShownName(QString::fromStdU16String(profile.Slot(0, i).displayText));
+    ShowKeyText(i, text, KeySpokenName(profile, macroCount, i, text, accessibleWords_.keyText));
+  }
 }
 
-void KeyMapView::ShowKeyText(int i, const QString& text) {
+void KeyMapView::ShowKeyText(int i, const QString& text, const QString& spoken) {
   QLabel* label = keyLabels_[static_cast<std::size_t>(i)];
   SetFittedText(label, text);
   label->setToolTip(PlainToolTip(text));
-  const QString name = accessibleWords_.keyText.arg(i + 1).arg(text);
+  const QString& name = spoken;
   label->setAccessibleName(name);
   keyPanels_[static_cast<std::size_t>(i)]->setAccessibleName(name);   // what has the focus is said
 }
@@ -168,7 +171,13 @@ void KeyMapView::SetAccessibleWords(const AccessibleWords& words) {
 }
 
 void KeyMapView::ShowText(const QString& text) {
-  for (int i = 0; i < KeyCount; ++i) ShowKeyText(i, text);
+  for (int i = 0; i < KeyCount; ++i) ShowKeyText(i, text, QString(accessibleWords_.keyText.plain).arg(QString::number(i + 1), text));
+}
+
+void KeyMapView::Grow(double factor) {
+  // Drawn smooth to the label's size: the highlighted key pictures follow at their places.
+  TntImage_BtnPos->setScaledContents(true);
+  for (QPushButton* b : keyButtons_) b->setIconSize(b->iconSize() * factor);
 }
 
 void KeyMapView::SetLabelFont(const QFont& font) {

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include "keycfg/KeySpokenName.h"
 #include "profile/KeyProfile.h"
 
 class QFont;
@@ -35,17 +36,20 @@ class KeyMapView : public QObject {
   QStringList LoadPictures();
   // Key caps that the skin gave no picture show their numbers.
   void NumberPlainKeyCaps();
-  // The labels show the display texts of mode 0.
-  void ShowTexts(const KeyProfile& profile);
+  // The labels show the display texts of mode 0; screen readers hear what each key holds.
+  void ShowTexts(const KeyProfile& profile, std::size_t macroCount);
   void ShowText(const QString& text);   // every label the same, before a profile is there
-  // The names screen readers say, in the language's words ("Key %1", "Key %1: %2").
+  // The names screen readers say, in the language's words ("Key %1", "Key %1: macro %2").
   struct AccessibleWords {
     QString keypad = QStringLiteral("Keypad");
     QString key = QStringLiteral("Key %1");
-    QString keyText = QStringLiteral("Key %1: %2");
+    KeySpokenWords keyText;
   };
   void SetAccessibleWords(const AccessibleWords& words);
   void SetLabelFont(const QFont& font);
+  // The window grew by `factor` (its controls placed anew): the pictures are drawn to fill
+  // their grown places, the key caps' icons grow with them.
+  void Grow(double factor);
 
   void ShowKeyPicture(int keyNumber);
   // What holds key k's keyboard focus (k from 1), for the window's Tab order.
@@ -65,7 +69,7 @@ class KeyMapView : public QObject {
  private:
   static void ShowLabelFocus(QLabel* label, bool focused);
   // Key i's label shows `text`; its tool tip and the name screen readers say follow.
-  void ShowKeyText(int i, const QString& text);
+  void ShowKeyText(int i, const QString& text, const QString& spoken);
 
   QString skinDirectory_;
   AccessibleWords accessibleWords_;

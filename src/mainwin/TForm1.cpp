@@ -1,5 +1,7 @@
 #include "mainwin/TForm1.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +31,8 @@
 #include "lang/PackSearch.h"
 #include "keycfg/HelpPage.h"
 #include "keycfg/KeyCommands.h"
+#include "keycfg/KeySpokenName.h"
+#include "mainwin/FrameAccessible.h"
 #include "profile/LibraryOperations.h"
 #include "mainwin/KeyMapView.h"
 #include "mainwin/KeyMenuView.h"
@@ -49,6 +53,7 @@
 #include "forms/TRecDlg.h"
 #include "forms/TRecSingleDlg.h"
 #include "forms/TSelMSBtnDlg.h"
+#include "forms/DialogScale.h"
 #include "platform/TextFit.h"
 
 namespace v72 {
@@ -84,11 +89,12 @@ SkinData BuiltInMainSkin() {
       "[toolpanel]\nbackground=#262a31\n"
       "[panel_bg]\nbackground=#1f2329\n"
       "[panel_labbg]\nbackground=#0e1013\nborder=#4a525e\nradius=3\nfocus=#ffd24a\n"
-      "[button]\ntext=#ffffff\nbackground=#2f6fd0\nborder=#5b93e6\nradius=4\nhover=#3b7fe6\nfocus=#ffffff\n"
-      "[mainmenubar]\nbackground=#262a31\ntext=#e6e9ee\nhover=#3a404a\n";
+      "[button]\ntext=#ffffff\nbackground=#2f6fd0\nborder=#5b93e6\nradius=4\nhover=#3b7fe6\nfocus=#ffd24a\n"
+      // The lit title (pointer or keyboard, Alt+F then Escape) must stand out from the bar.
+      "[mainmenubar]\nbackground=#262a31\ntext=#e6e9ee\nhover=#22c8ff\nhovertext=#06121a\n";
   for (int k = 1; k <= KeyCount; ++k)
     text += "[button_k" + QByteArray::number(k) + "]\ntext=#d8dde5\nbackground=#2c3139\nborder=#5a6270\nradius=4\nhover=#3b4350\n";
-  for (int t = 1; t <= 4; ++t) text += "[toolbutton" + QByteArray::number(t) + "]\nradius=3\nhover=#3a404a\n";
+  for (int t = 1; t <= 4; ++t) text += "[toolbutton" + QByteArray::number(t) + "]\nradius=3\nhover=#3a404a\nfocus=#ffd24a\n";
   return BuiltInSkin(text.constData());
 }
 
@@ -106,6 +112,7 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
       env_(std::move(environment)),
       files_(state, *this, env_.prompt, env_.chooser, this) {
   setObjectName(QStringLiteral("TForm1"));
+  ExposeAsFrame(this);
   // Before any control exists: a later change of style restyles and re-sizes them all.
   UseSkinStyle();
   // No maximize button. Set before any control exists: changing the flags later re-creates
@@ -113,7 +120,8 @@ TForm1::TForm1(KeyCfgState& state, MainEnvironment environment, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setProperty(SkinDataNameProperty, QStringLiteral("form"));
-  setFont(ArialPixels(11));
+  growth_ = DesktopGrowth();
+  setFont(Grown(ArialPixels(11)));
   // Dark without a skin too; a skin replaces the colours.
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(0x14, 0x17, 0x1d));
@@ -203,6 +211,7 @@ void TForm1::BuildMenus() {
   file->addAction(a);
   Separator(file, "N1");
   a = NamedAction(file, "Exit1", QStringLiteral("E&xit"));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(a, &QAction::triggered, this, &TForm1::Exit1Click);
   file->addAction(a);
 
@@ -306,6 +315,7 @@ void TForm1::FormCreate() {
   setWindowTitle(QString::fromStdU16String(CaptionPrefix));
   setAcceptDrops(true);
   setFixedSize(ClientWidth, ClientHeight);
+  GrowWithDesktopFont();
 
   // Downloads always write.
   CheckBox1->setChecked(true);
@@ -331,9 +341,9 @@ void TForm1::FormCreate() {
     b->setToolTip(PlainToolTip(hint));
     b->setAccessibleName(hint);
   }
-  setFont(PixelFont(language.UiFont));
+  ApplyWindowFont(Grown(PixelFont(language.UiFont)));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
-                               state_.QText(KeyTextAccessibleText)});
+                               KeySpokenWordsOf(state_)});
   // A pack without text 49 still gives the keys a name.
   state_.Profile.Profile.Reset(state_.Text(49));
   RefreshKeyLabels();
@@ -386,7 +396,44 @@ TLoadingDlg* TForm1::LoadingDlg() {
 void TForm1::ApplyLabelFonts() {
   QFont font = PixelFont(state_.Language.UiFont);
   font.setBold(true);
-  keyMap_->SetLabelFont(font);
+  keyMap_->SetLabelFont(Grown(font));
+}
+
+double TForm1::DesktopGrowth() {
+  // As much as the dialogs grow (they are laid out for 12 px, as this window is for a 9 pt
+  // desktop), but never beyond the screen: a window taller than it cannot be used.
+  QFont laidOut(QStringLiteral("Arial"));
+  laidOut.setPixelSize(12);
+  double g = Growth(laidOut, AtDesktopSize(laidOut));
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && g > 1.0) {
+    const QRect room = screen->availableGeometry();
+    // Room for the window manager's title bar.
+    g = std::min({g, (room.height() - 40.0) / ClientHeight, room.width() / static_cast<double>(ClientWidth)});
+  }
+  return std::max(1.0, g);
+}
+
+QFont TForm1::Grown(QFont font) const {
+  if (growth_ > 1.0 && font.pixelSize() > 0) font.setPixelSize(qRound(font.pixelSize() * growth_));
+  return font;
+}
+
+void TForm1::ApplyWindowFont(const QFont& font) {
+  setFont(font);
+  // The menus are windows of their own: they take the font explicitly.
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setFont(font);
+}
+
+void TForm1::GrowWithDesktopFont() {
+  if (growth_ <= 1.0) return;
+  // The window as one: every control, the menu bar, the tool bar's icons and the keypad
+  // picture with its key caps, so the picture and the labels keep their places on it.
+  ScaleLayout(*this, growth_);
+  bsSkinMainMenuBar1->setFixedHeight(qRound(22 * growth_));
+  for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) b->setIconSize(b->iconSize() * growth_);
+  keyMap_->Grow(growth_);
+  ApplyWindowFont(Grown(ArialPixels(11)));
+  keyMap_->SetLabelFont(Grown(ArialPixels(11)));
 }
 
 void TForm1::ReportMissingFiles() {
@@ -403,12 +450,15 @@ QString TForm1::ToolHint(const QToolButton* b) {
 void TForm1::ApplyOwnLanguage() {
   for (QToolButton* b : bsSkinToolBar1->findChildren<QToolButton*>()) b->setAccessibleName(ToolHint(b));
   keyMap_->SetAccessibleWords({state_.QText(KeypadAccessibleText), state_.QText(KeyAccessibleText),
-                               state_.QText(KeyTextAccessibleText)});
+                               KeySpokenWordsOf(state_)});
+  RefreshKeyLabels();   // the keys' spoken names are in the new words
   if (state_.Language.LanguageLoaded) {
     ApplyLabelFonts();
   } else {
-    keyMap_->SetLabelFont(ArialPixels(11));
+    keyMap_->SetLabelFont(Grown(ArialPixels(11)));
   }
+  // A change of language sets the pack's font (or the built-in one) unscaled.
+  ApplyWindowFont(Grown(state_.Language.LanguageLoaded ? PixelFont(state_.Language.UiFont) : ArialPixels(11)));
 }
 
 void TForm1::Language1Click(std::uint16_t languageId) { language_->Choose(languageId); }
@@ -440,7 +490,7 @@ void TForm1::OpenKeyMenu(QLabel* label, bool byKeyboard) {
   keyMenu_->PopupAt(label->mapToGlobal(QPoint(0, KeyMapView::LabelHeight)), byKeyboard);
 }
 
-void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile); }
+void TForm1::RefreshKeyLabels() { keyMap_->ShowTexts(state_.Profile.Profile, state_.Profile.Library.Count()); }
 
 QMenu* TForm1::KeyMenu() { return keyMenu_->Menu(); }
 

@@ -133,6 +133,11 @@ class TForm1 : public QWidget, public MainWindowService {
   void BuildToolBar();
   void FormCreate();
   void ApplyLabelFonts();
+  // The window follows the desktop's font as the dialogs do, grown as one.
+  static double DesktopGrowth();
+  QFont Grown(QFont font) const;
+  void ApplyWindowFont(const QFont& font);
+  void GrowWithDesktopFont();
   // After a language change: what the window has beyond its form texts.
   void ApplyOwnLanguage();
   // A tool button's hint as the pack or the built-in text gives it.
@@ -157,6 +162,7 @@ class TForm1 : public QWidget, public MainWindowService {
 
   QStringList missingFiles_;
   bool missingReported_ = false;
+  double growth_ = 1.0;
   QLabel* LastKeyLabel = nullptr;
 
   TRecDlg* recDlg_ = nullptr;

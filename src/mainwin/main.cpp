@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     const v72::PackFound found = v72::FindPackFrom(v72::SystemLanguageSources());
     for (const v72::PackProblem& p : found.problems)
       std::fprintf(stderr, "%s: %s\n", p.path.toLocal8Bit().constData(), p.why.toLocal8Bit().constData());
+    if (const QString why = v72::LanguageIgnoredReason(v72::SystemLocaleVariables()); !why.isEmpty())
+      std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
     std::printf("%s\n", found.path.toLocal8Bit().constData());
     return v72::MainExitOk;
   }

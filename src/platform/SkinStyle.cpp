@@ -69,6 +69,23 @@ bool FramesFocus(const QWidget* w, const QStyleOption* option) {
          (w->focusPolicy() & Qt::TabFocus);
 }
 
+// An edit box's frame rings the edit inside it while that has the keyboard: the edit has no
+// frame of its own, and a text cursor alone is no focus indicator.
+bool FramesFocusedEdit(const QWidget* w) {
+  const QWidget* focus = QApplication::focusWidget();
+  return w && focus && focus->parentWidget() == w && w->metaObject() == &QFrame::staticMetaObject &&
+         focus->inherits("QLineEdit");
+}
+
+// The ring's colour for a control without a look of its own: the nearest look's around it.
+QColor FocusColourAround(const QWidget* w, const QPalette& palette) {
+  for (; w; w = w->parentWidget()) {
+    if (const auto look = SkinLookOf(w); look && look->focus.isValid()) return look->focus;
+    if (w->isWindow()) break;
+  }
+  return palette.color(QPalette::Highlight);
+}
+
 // A menu's colours from its look, for the style's own menu drawing.
 void MenuPalette(QPalette& p, const SkinLook& look) {
   if (look.background.isValid())
@@ -122,6 +139,15 @@ void SetSkinLook(QWidget* w, const SkinLook& look) {
 
 void UseSkinStyle() {
   if (!dynamic_cast<SkinStyle*>(QApplication::style())) QApplication::setStyle(new SkinStyle(QApplication::style()->name()));
+  // An edit's frame draws its ring: it is painted anew when the edit gains or loses the focus.
+  static const bool watching = [] {
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* from, QWidget* to) {
+      for (QWidget* w : {from, to})
+        if (w && w->parentWidget()) w->parentWidget()->update();
+    });
+    return true;
+  }();
+  (void)watching;
 }
 
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -192,6 +218,9 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
       if (FramesFocus(widget, option))
         PaintFocusRing(*painter, option->rect, look ? SkinFocusColour(option->palette, *look) : option->palette.color(QPalette::Highlight),
                        look ? look->radius : 0);
+      // Around the edit, on the frame's own edge: the edit covers the inside.
+      else if (FramesFocusedEdit(widget))
+        PaintFocusRing(*painter, option->rect.adjusted(-2, -2, 2, 2), FocusColourAround(widget, option->palette), 0);
       return;
     case CE_MenuBarEmptyArea:
       if (look) {
@@ -265,6 +294,7 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
           painter->drawText(bar->rect, Qt::AlignCenter | Qt::TextSingleLine, bar->text);
           painter->restore();
         }
+        if (option->state & State_HasFocus) PaintFocusRing(*painter, bar->rect, SkinFocusColour(option->palette, *look), look->radius);
         return;
       }
       break;
@@ -284,6 +314,9 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         return;
       }
   QProxyStyle::drawComplexControl(control, option, painter, widget);
+  // A spin edit's own focus frame is the base style's faint one: the ring goes inside it.
+  if (control == CC_SpinBox && (option->state & State_HasFocus))
+    PaintFocusRing(*painter, option->rect.adjusted(-1, -1, 1, 1), FocusColourAround(widget, option->palette), 0);
 }
 
 int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {

@@ -124,6 +124,18 @@ TEST(InstalledPacks, NamedInTheirOwnLanguageFirstFolderWins) {
   EXPECT_TRUE(problems[0].why.contains(QLatin1String("language id")));
 }
 
+TEST(LocaleLanguage, APlainCLocaleSaysWhyLanguageIsIgnored) {
+  EXPECT_EQ(LanguageIgnoringLocale({"de", "", "", "C"}), QStringLiteral("LANG"));
+  EXPECT_EQ(LanguageIgnoringLocale({"de", "POSIX", "", "de_DE.UTF-8"}), QStringLiteral("LC_ALL"));
+  const QString why = LanguageIgnoredReason({"de", "", "C", ""});
+  EXPECT_TRUE(why.contains(QStringLiteral("LANGUAGE=de"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("LC_MESSAGES=C"))) << why.toStdString();
+  // Nothing to say when LANGUAGE counts or is not set.
+  for (const LocaleVariables& v : {LocaleVariables{"de", "", "", "C.UTF-8"}, LocaleVariables{"", "", "", "C"},
+                                   LocaleVariables{"de", "", "", "fr_FR.UTF-8"}, LocaleVariables{"de", "", "", ""}})
+    EXPECT_TRUE(LanguageIgnoredReason(v).isEmpty()) << v.language.toStdString() << "|" << v.lang.toStdString();
+}
+
 struct LocaleCase {
   LocaleVariables vars;
   const char* code;
@@ -142,6 +154,11 @@ TEST(LocaleLanguage, FirstSetVariableDecides) {
       {{"fr", "C", "", "de_DE.UTF-8"}, ""},         // "C": English, LANGUAGE or not
       {{"", "POSIX", "", "de_DE"}, ""},
       {{"", "", "", "C.UTF-8"}, ""},
+      {{"de", "", "", "C.UTF-8"}, "de"},             // C.UTF-8 lets LANGUAGE count
+      {{"ja:fr", "C.utf8", "", "de_DE"}, "ja:fr"},
+      {{"de", "", "", "C"}, ""},                     // plain C and POSIX do not
+      {{"de", "", "POSIX", "de_DE.UTF-8"}, ""},
+      {{"de", "", "", "en_US.UTF-8"}, "de"},
       {{"", "", "", "sr_RS@latin"}, "sr"},
       {{"", "", "", "no_NO"}, "nb"},
       {{"de", "", "", ""}, "de"},

@@ -6,6 +6,8 @@
 #include <linux/input-event-codes.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
@@ -921,3 +923,139 @@ TEST_F(Dialogs, ManagerScrollsToTheSelectedMacroOfALongLibrary) {
 }
 
 }  // namespace
+
+// What a screen reader finds in the dialogs: rows read with their unit and event, one control
+// focused at a time, rows of a hidden dialog not showing.
+namespace {
+
+// The focused controls under `iface` that hold no focused control themselves: what is said.
+void FocusedLeaves(QAccessibleInterface* iface, QStringList& out, int depth = 0) {
+  if (!iface || depth > 40) return;
+  bool below = false;
+  const QStringList before = out;
+  for (int i = 0; i < iface->childCount(); ++i) FocusedLeaves(iface->child(i), out, depth + 1);
+  below = out.size() != before.size();
+  if (!below && iface->state().focused) out << iface->text(QAccessible::Name);
+}
+
+QStringList FocusedIn(QWidget& w) {
+  QStringList out;
+  FocusedLeaves(QAccessible::queryAccessibleInterface(&w), out);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Dialogs, EventRowsReadWithTheirUnitEventAndPlace) {
+  state.Profile.CurrentKey = 4;
+  state.Profile.Profile.keySlots[4].action = Action({1, 0x04, 2, 0x02, 3, 0xC3}, 0xA1, 12);
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  auto* list = In<QListWidget>(rec, "TntListBox1");
+  QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->childCount(), 6);
+  const QStringList expected = {"A press, event 1 of 3", "delay 0.4 seconds after A press",
+                                "B press, event 2 of 3", "delay 0.2 seconds after B press",
+                                "C release, event 3 of 3", "delay 0.3 seconds after C release"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(rows->child(i)->text(QAccessible::Name), expected[i]) << i;
+    EXPECT_EQ(rows->indexOfChild(rows->child(i)), i);
+  }
+  EXPECT_EQ(rec.accessibleDescription(), "For key 5");
+
+  // The delay spin is named by the event whose delay it edits, and its row follows a change.
+  auto* delay = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1");
+  SelectLine(3);
+  EXPECT_EQ(delay->accessibleName(), "Delay after B press");
+  delay->setValue(1.5);
+  EXPECT_EQ(rows->child(3)->text(QAccessible::Name), "delay 1.5 seconds after B press");
+  SelectLine(2);
+  EXPECT_EQ(delay->accessibleName(), QString()) << "an event row: the spin is named by its label again";
+
+  // A hidden dialog's rows do not say they are showing.
+  EXPECT_FALSE(rows->child(0)->state().invisible);
+  rec.reject();
+  EXPECT_TRUE(rows->child(0)->state().invisible);
+  EXPECT_TRUE(rows->child(5)->state().invisible);
+}
+
+TEST_F(Dialogs, OnlyOneControlReportsTheFocusInTheEditor) {
+  state.Profile.CurrentKey = 0;
+  state.Profile.Profile.keySlots[0].action = Action({1, 0x04, 2, 0x02, 3, 0xC3}, 0xA1, 12);
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  rec.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  auto* list = In<QListWidget>(rec, "TntListBox1");
+  list->setFocus(Qt::TabFocusReason);
+  SelectLine(1);
+  EXPECT_EQ(FocusedIn(rec), QStringList{"delay 0.4 seconds after A press"});
+  // Tab on into the delay and every other control of a whole round: one focus each time.
+  QWidget* start = QApplication::focusWidget();
+  int steps = 0;
+  do {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QStringList focused = FocusedIn(rec);
+    EXPECT_EQ(focused.size(), 1) << focused.join(" | ").toStdString() << " with "
+                                 << QApplication::focusWidget()->objectName().toStdString();
+  } while (QApplication::focusWidget() != start && ++steps < 30);
+  EXPECT_LT(steps, 30);
+  rec.reject();
+}
+
+TEST_F(Dialogs, EnterInADelayGivesTheDialogsDefault) {
+  state.Profile.CurrentKey = 0;
+  state.Profile.Profile.keySlots[0].action = Action({1, 0x04, 2, 0x02, 3, 0xC3}, 0xA1, 12);
+  state.Profile.Profile.keySlots[0].displayText = u"Walk";
+  state.MacroEditPurpose = EditForCurrentKey;
+  rec.show();
+  rec.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  rec.TED_RecKeyDes->setText("Walk");
+  SelectLine(1);
+  auto* delay = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit1");
+  delay->setFocus(Qt::TabFocusReason);
+  delay->selectAll();
+  QTest::keyClicks(delay, "2.5");
+  QTest::keyClick(delay, Qt::Key_Return);
+  EXPECT_FALSE(rec.isVisible()) << "Enter in the delay did not give OK";
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action, Action({1, 0x19, 2, 0x02, 3, 0xC3}, 0xA1, 12));
+
+  // The interval too, with the keypad's Enter.
+  rec.show();
+  rec.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+  rec.TED_RecKeyDes->setText("Run");
+  auto* interval = In<QDoubleSpinBox>(rec, "bsSkinSpinEdit2");
+  interval->setFocus(Qt::TabFocusReason);
+  interval->selectAll();
+  QTest::keyClicks(interval, "2.0");
+  QTest::keyClick(interval, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(rec.isVisible());
+  EXPECT_EQ(state.Profile.Profile.keySlots[0].action[33], 20);
+}
+
+TEST_F(Dialogs, TheRecordingIndicatorIsTextAndNoTabStop) {
+  state.Profile.CurrentKey = 2;
+  state.Capture.CaptureTarget = CaptureTargetSingleKey;
+  single.show();
+  QWidget* indicator = single.findChild<QWidget*>("TntRadioButton1");
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_EQ(qobject_cast<QRadioButton*>(indicator), nullptr) << "a radio button reads as checked";
+  EXPECT_EQ(indicator->focusPolicy(), Qt::NoFocus);
+  QAccessibleInterface* said = QAccessible::queryAccessibleInterface(indicator);
+  EXPECT_FALSE(said->state().checkable);
+  EXPECT_EQ(said->text(QAccessible::Name), "Not recording");
+  EXPECT_EQ(single.accessibleDescription(), "For key 3");
+  Click(single, "TntBitBtn1");
+  EXPECT_EQ(said->text(QAccessible::Name), "Recording");
+  Click(single, "TntBitBtn1");
+  EXPECT_EQ(said->text(QAccessible::Name), "Not recording");
+  single.reject();
+
+  state.Profile.CurrentKey = 6;
+  mouse.show();
+  EXPECT_EQ(mouse.accessibleDescription(), "For key 7");
+  mouse.reject();
+}

@@ -57,6 +57,7 @@ const NameCase Cases[] = {
 
     {"jp", 0x1E, Plain, "A"}, {"jp", 0x15, Plain, "Y"}, {"jp", 0x03, Plain, "2"}, {"jp", 0x0D, Plain, "^"},
     {"jp", 0x1A, Plain, "@"}, {"jp", 0x28, Plain, ":"}, {"jp", 0x73, Plain, "\\"},
+    {"jp", 0x7D, Plain, "¥"},   // the yen key: both it and the ro key give a backslash
     {"jp", 0x29, Plain, "Zenkaku Hankaku"}, {"jp", 0x79, Plain, "Convert"}, {"jp", 0x7B, Plain, "No Convert"},
     {"jp", 0x70, Plain, "Kana"},
 
