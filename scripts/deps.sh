@@ -16,7 +16,7 @@ packages=(
   libwayland-dev wayland-protocols qt6-base-private-dev qt6-wayland
   sway wtype grim
   at-spi2-core dbus python3-pyatspi
-  python3-yaml python3-jsonschema jq git
+  python3-yaml python3-jsonschema jq git acl
   "$@"
 )
 

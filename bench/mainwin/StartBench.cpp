@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
   std::vector<double> startRatios, openRatios, longRatios, memoryRatios;   // per round
   std::map<int, std::vector<double>> startByCore;
   bool failed = false;
+  std::printf("build type: %s; yardsticks: a minimal Qt window, with text, and the reader alone\n",
+              V72_BUILD_TYPE[0] ? V72_BUILD_TYPE : "none (unoptimized)");
   for (int r = 0; r < rounds; ++r) {
     const int core = cores[static_cast<std::size_t>(r) % cores.size()];
     const auto run = [&](const QString& path, const QStringList& args) {

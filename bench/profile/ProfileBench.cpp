@@ -219,6 +219,8 @@ int main(int argc, char** argv) {
       args.push_back(argv[i]);
   }
   int n = static_cast<int>(args.size());
+  std::printf("build type: %s; yardsticks: a chunked copy of the same file (with and without fsync)\n",
+              V72_BUILD_TYPE[0] ? V72_BUILD_TYPE : "none (unoptimized)");
   benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -26,14 +27,16 @@ const QString CopySuffix = QStringLiteral(".V72.gz");
 const QString PlainCopySuffix = QStringLiteral(".V72");   // earlier versions' copies, still read and pruned
 
 // The record goes through the programs' own writer, with its promises.
+// Copies and notes say what was sent from where: this user's alone, whatever the umask.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error) {
-  return WriteFileAtomically(path, bytes, error);
+  return WritePrivateFileAtomically(path, bytes, error);
 }
 
-// Note names start with the UTC time, so name order is time order.
-QStringList NoteNamesOldestFirst(const QDir& dir) {
-  QStringList names = dir.entryList({QStringLiteral("*") + NoteSuffix}, QDir::Files, QDir::Name);
-  return names;
+// Note names start with the UTC time, so name order is time order. Reading takes FIFOs and
+// devices too, so that the reader names them instead of passing over them.
+QStringList NoteNamesOldestFirst(const QDir& dir, bool alsoNotRegular = false) {
+  const QDir::Filters which = alsoNotRegular ? QDir::Files | QDir::System : QDir::Files;
+  return dir.entryList({QStringLiteral("*") + NoteSuffix}, which, QDir::Name);
 }
 
 // The reader's reasons in the record's words.
@@ -183,7 +186,15 @@ bool SentRecord::KeepSent(const KeyProfile& profile, const SentMacros& sent, con
   };
   if (!unusable_.isEmpty()) return fail(unusable_);
   QDir dir(writeFolder_);
-  if (!dir.mkpath(QStringLiteral("."))) return fail(words.folderNotCreated);
+  // Made (or narrowed to) 0700 from the folder above it, whatever mode that folder has.
+  const QFileInfo sentFolder(writeFolder_);
+  if (!QDir().mkpath(sentFolder.path())) return fail(words.folderNotCreated);
+  const int above = ::open(QFile::encodeName(sentFolder.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (above < 0) return fail(words.folderNotCreated);
+  const std::string why = paths::MakePrivateSubfolder(above, QFile::encodeName(folder_).toStdString(),
+                                                      QFile::encodeName(sentFolder.fileName()).toStdString());
+  ::close(above);
+  if (!why.empty()) return fail(QString::fromLocal8Bit(QByteArray::fromStdString(why)));
 
   const QDateTime utc = time.toUTC();
   QString base = utc.toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'")) + QStringLiteral("-%1").arg(::getpid());
@@ -250,7 +261,7 @@ std::vector<SentCopy> SentRecord::All(std::vector<DamagedSentCopy>* damaged) con
   if (!unusable_.isEmpty()) return {};   // never another folder, and never the working one
   const QDir dir(folder_);
   std::vector<SentCopy> copies;
-  const QStringList notes = NoteNamesOldestFirst(dir);
+  const QStringList notes = NoteNamesOldestFirst(dir, damaged != nullptr);
   for (auto it = notes.crbegin(); it != notes.crend(); ++it)
     if (std::optional<SentCopy> copy = ReadNote(dir, *it, damaged, words_)) copies.push_back(std::move(*copy));
   // Name order is time order for the notes we write; a clock set back still sorts by time.

@@ -60,7 +60,10 @@ void KeyCfgReporter::ReportProfileFailure(ProfileFailure failure, const QString&
 ProfileReasonWords KeyCfgReporter::ReasonWords() const {
   return {state_.QText(ReasonEndsAfterText), state_.QText(ReasonNotV72Text), state_.QText(ReasonNotRegularText),
           state_.QText(ReasonTooManyMacrosText), state_.QText(CodeBeyondFileText), state_.QText(MacroNumberText),
-          state_.QText(CodeNumberText)};
+          state_.QText(CodeNumberText),
+          {state_.QText(SaveLossLeadText), state_.QText(SaveLossGroupText), state_.QText(SaveLossSpecialBitsText),
+           state_.QText(SaveLossAclText), state_.QText(SaveLossAttributesText),
+           state_.QText(SaveNotFlushedText)}};
 }
 
 void KeyCfgReporter::ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,

@@ -312,6 +312,12 @@ constexpr TextNumber OwnNumbers[] = {
     {480, u"%1, event %2 of %3"},
     {481, u"Delay after %1"},
     {482, u"Not recording"},
+    {500, u"The file was saved, but not all it had could be kept: %1."},
+    {501, u"its group (it now belongs to your group)"},
+    {502, u"its set-user-ID, set-group-ID or sticky bit"},
+    {503, u"its access control list (ACL)"},
+    {504, u"its extended attributes %1"},
+    {505, u"The folder cannot be read, so the save could not be flushed to disk: a power cut soon after may undo it."},
 };
 
 constexpr auto P = TextTarget::Placeholder;

@@ -66,9 +66,10 @@ int MessageSlotOf(int number);
 // download left and accessible names, 306-309 the file dialogs' filters,
 // 310-312 why a pack is refused, 313 a script without a font, 400-409 key names, 410-419 capture,
 // 420-449 undo, copy and paste, the editor's question, the manager's filter, 450-469 the macro
-// editor's timeline and Try, 470-482 what screen readers say of keys, dialogs and the event list.
+// editor's timeline and Try, 470-482 what screen readers say of keys, dialogs and the event list,
+// 500-519 what a save could not keep.
 inline constexpr int FirstOwnTextNumber = 200;
-inline constexpr int LastOwnTextNumber = 499;
+inline constexpr int LastOwnTextNumber = 519;
 std::span<const TextNumber> OwnTextNumbers();
 
 // The own texts that the form's controls take, after its FormTexts.
@@ -236,6 +237,12 @@ enum OwnText : int {
   EventLineSpokenText = 480,       // %1: the event, %2: its place, %3: how many
   DelaySpinSpokenText = 481,       // %1: the event before
   NotRecordingText = 482,
+  SaveLossLeadText = 500,          // %1: what was lost
+  SaveLossGroupText = 501,
+  SaveLossSpecialBitsText = 502,
+  SaveLossAclText = 503,
+  SaveLossAttributesText = 504,    // %1: the attributes' names
+  SaveNotFlushedText = 505,
 };
 
 }  // namespace v72

@@ -21,6 +21,10 @@ void StreamReporter::ReportFileFailure(ProfileFailure, const QString& text, cons
                TerminalText(path).constData(), TerminalText(reason).constData());
 }
 
+void StreamReporter::ReportSaveNote(const QString& path, const QString& note) {
+  std::fprintf(stream_, "V72CmdLoader: %s: %s\n", TerminalText(path).constData(), TerminalText(note).constData());
+}
+
 KeyNaming TerminalKeyNames(std::FILE* err) {
   KeyNaming naming = ChooseKeyNames(nullptr);
   if (!naming.problem.empty())

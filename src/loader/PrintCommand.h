@@ -14,6 +14,7 @@ class StreamReporter : public ProfileReporter {
   explicit StreamReporter(std::FILE* stream) : stream_(stream) {}
   void ReportProfileFailure(ProfileFailure, const QString& text) override;
   void ReportFileFailure(ProfileFailure, const QString& text, const QString& path, const QString& reason) override;
+  void ReportSaveNote(const QString& path, const QString& note) override;
 
  private:
   std::FILE* stream_;

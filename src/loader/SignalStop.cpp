@@ -20,7 +20,9 @@ void SetBlocked(const int* which, std::size_t count, int how) {
 
 }  // namespace
 
-HoldSignals::HoldSignals() { SetBlocked(StopOnSignals::Caught, std::size(StopOnSignals::Caught), SIG_BLOCK); }
+HoldSignals::HoldSignals() { Begin(); }
+
+void HoldSignals::Begin() { SetBlocked(StopOnSignals::Caught, std::size(StopOnSignals::Caught), SIG_BLOCK); }
 
 HoldSignals::~HoldSignals() { SetBlocked(StopOnSignals::Caught, std::size(StopOnSignals::Caught), SIG_UNBLOCK); }
 

@@ -20,6 +20,8 @@ class HoldSignals {
  public:
   HoldSignals();
   ~HoldSignals();
+  // Holds them with no object, for code that runs before main (undone by ~HoldSignals).
+  static void Begin();
   HoldSignals(const HoldSignals&) = delete;
   HoldSignals& operator=(const HoldSignals&) = delete;
 };

@@ -41,6 +41,14 @@ class ProgressDisplay {
 
 }  // namespace
 
+void PrintStoppedHoldings(const DownloadSession& session, std::FILE* err) {
+  // A stop after the first report leaves keys of two profiles: which hold what, as the
+  // dialog's Stop says it.
+  if (session.Completed() || session.Download.ReportsSent == 0) return;
+  for (const QString& line : session.StoppedHoldings().split(u'\n'))
+    std::fprintf(err, "V72CmdLoader: %s\n", TerminalText(line).constData());
+}
+
 int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std::FILE* err) {
   if (options.files.isEmpty()) {
     std::fprintf(err, "V72CmdLoader: No profile file given. Try 'V72CmdLoader --help'.\n");
@@ -86,6 +94,7 @@ int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std:
 
   const QString end = session.EndMessage();
   if (!end.isEmpty()) std::fprintf(err, "V72CmdLoader: %s\n", end.toLocal8Bit().constData());
+  PrintStoppedHoldings(session, err);
   if (const QString kept = KeepSentCopy(session, SentRecord()); !kept.isEmpty())
     std::fprintf(err, "V72CmdLoader: %s\n", TerminalText(kept).constData());
   return session.ExitStatus();

@@ -12,4 +12,8 @@ namespace v72 {
 // exit status. The instance lock is the caller's.
 int RunTerminalLoader(const LoaderOptions& options, LoaderSession& session, std::FILE* err);
 
+// After a download stopped part-way: which keys hold the new profile, which one is
+// part-written, which the old, one line each on `err`. Nothing after a complete one.
+void PrintStoppedHoldings(const DownloadSession& session, std::FILE* err);
+
 }  // namespace v72

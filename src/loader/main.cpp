@@ -116,11 +116,19 @@ int Run(int argc, char** argv, std::unique_ptr<QCoreApplication>& app) {
                  v72::StopOnSignals::Name(signal));
   } else if (signal != 0 && !session.EndMessage().isEmpty()) {
     std::fprintf(stderr, "V72CmdLoader: %s\n", session.EndMessage().toLocal8Bit().constData());
+    v72::PrintStoppedHoldings(session, stderr);
   }
   return status;
 }
 
 }  // namespace
+
+// The first code of the program to run, before the libraries' constructors (and Qt's): from
+// here a stopping signal waits for the handlers. Only the time the system takes to load the
+// program and its libraries, before this, is left to the default action.
+static void HoldSignalsFromTheStart(int, char**, char**) { v72::HoldSignals::Begin(); }
+__attribute__((section(".preinit_array"), used)) static void (*const holdFromTheStart)(int, char**, char**) =
+    HoldSignalsFromTheStart;
 
 int main(int argc, char** argv) {
   // Before anything that a signal could interrupt: a stop is handled, never the default end.

@@ -12,10 +12,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QRandomGenerator>
 
+#include "platform/FileAttributes.h"
 #include "platform/LocalPath.h"
 #include "platform/SafeFile.h"
 
@@ -98,27 +100,87 @@ QByteArray TemporaryPrefix(const QByteArray& name) { return "." + name.left(200)
 
 // Removes temporaries of this target that earlier saves left behind. A save in progress
 // holds a lock on its temporary, so only abandoned ones go.
+// In a folder this user may write but not list, temporaries take the first free one of a few
+// names known in advance, so that a later save finds what a killed one left without a listing.
+constexpr int UnlistedNames = 16;
+QByteArray UnlistedName(const QByteArray& prefix, int i) { return prefix + QByteArray::number(i, 36); }
+
+// Removes `name` when it is an abandoned temporary of this user's: a regular file, this
+// user's (never another's, whatever the folder allows), and locked by no save in progress.
+void RemoveIfAbandoned(int dirFd, const QByteArray& name) {
+  Fd fd(::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, name.constData(), 0);
+}
+
 void RemoveStaleTemporaries(int dirFd, const QByteArray& prefix) {
   const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return;
+  if (listFd < 0) {
+    for (int i = 0; i < UnlistedNames; ++i) RemoveIfAbandoned(dirFd, UnlistedName(prefix, i));
+    return;
+  }
   DIR* dir = ::fdopendir(listFd);
   if (!dir) {
     ::close(listFd);
     return;
   }
-  const uid_t me = ::geteuid();
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     if (!name.startsWith(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 13) continue;
     if (!std::all_of(name.begin() + prefix.size(), name.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
       continue;
-    Fd fd(::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, name.constData(), 0);
+    RemoveIfAbandoned(dirFd, name);
   }
   ::closedir(dir);
+}
+
+// A name in the folder reached through its descriptor, so that what is read is what was checked.
+QByteArray ThroughFolder(int dirFd, const QByteArray& folder, const QByteArray& name) {
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    QByteArray at = "/proc/self/fd/" + QByteArray::number(dirFd);
+    return name.isEmpty() ? at : at + '/' + name;
+  }
+  return name.isEmpty() ? folder : folder + '/' + name;
+}
+
+// The replacement gets the old file's owner, group, attributes, mode and ACL, in that order:
+// a change of owner clears what follows it, and the ACL sets the group bits of the mode.
+void KeepWhatTheFileHad(int fd, const struct stat& old, const FileAttributes& attributes, SaveLosses& lost) {
+  mode_t mode = old.st_mode & 07777;
+  if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Another user's file: it becomes this user's. The group stays when this user is in it.
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) lost.group = true;
+    // A set-user-ID bit would now run as this user, a set-group-ID bit as this user's group:
+    // they go, as the kernel drops them on a change of owner, and the loss is said.
+    mode &= ~static_cast<mode_t>(S_ISUID);
+    if (lost.group) mode &= ~static_cast<mode_t>(S_ISGID);
+  }
+  CopyAttributes(fd, attributes, lost.attributes);
+  const QByteArray* acl = attributes.Find(AccessAclAttribute);
+  // One the folder's default ACL gave the new file is not the old file's.
+  if (!acl) ::fremovexattr(fd, AccessAclAttribute);
+  ::fchmod(fd, mode);
+  if (acl && ::fsetxattr(fd, AccessAclAttribute, acl->constData(), static_cast<std::size_t>(acl->size()), 0) != 0) {
+    lost.acl = true;
+    // With an ACL the mode's group bits are its mask; the owning group alone gets what it had.
+    if (const std::optional<mode_t> group = AclOwningGroupBits(*acl)) ::fchmod(fd, (mode & ~mode_t(070)) | *group);
+  }
+  struct stat now {};
+  // The kernel drops a set-group-ID bit silently for a group the saver is not in.
+  if (::fstat(fd, &now) == 0 && ((now.st_mode ^ old.st_mode) & 07000) != 0) lost.specialBits = true;
+}
+
+// A new file's mode as any other new file's: the umask's, or the folder's default ACL's.
+mode_t NewFileModeIn(int fd, int dirFd, const QByteArray& folder) {
+  if (::fgetxattr(fd, AccessAclAttribute, nullptr, 0) >= 0) {
+    char acl[4096];
+    const ssize_t n = ::getxattr(ThroughFolder(dirFd, folder, {}).constData(), DefaultAclAttribute, acl, sizeof acl);
+    if (n > 0)
+      if (const std::optional<mode_t> bits = AclPermissionBits(QByteArrayView(acl, n))) return 0666 & *bits;
+  }
+  return NewFileMode();
 }
 
 QString FolderRefuses(const QByteArray& folder, int errnum) {
@@ -129,8 +191,10 @@ QString FolderRefuses(const QByteArray& folder, int errnum) {
 
 void UseUnnamedTemporaries(bool use) { unnamedTemporaries = use; }
 
-bool WriteFileAtomically(const QString& path, const std::function<bool(const ChunkWriter&)>& produce, QString& reason,
-                         QString* note) {
+namespace {
+
+bool WriteAtomically(const QString& path, const std::function<bool(const ChunkWriter&)>& produce, QString& reason,
+                     SaveLosses* losses, bool privateFile) {
   const auto fail = [&](int errnum) {
     reason = SystemReason(errnum);
     return false;
@@ -166,6 +230,8 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Chu
     return false;
   }
 
+  const FileAttributes attributes = exists ? ReadFileAttributes(ThroughFolder(dirFd.Get(), folder, name)) : FileAttributes();
+
   const QByteArray prefix = TemporaryPrefix(name);
   RemoveStaleTemporaries(dirFd.Get(), prefix);
 
@@ -178,7 +244,9 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Chu
   const bool unnamed = fd.Get() >= 0;
   if (!unnamed) {
     for (int attempt = 0; fd.Get() < 0 && attempt < 100; ++attempt) {
-      temporary = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+      temporary = !canSyncFolder && attempt < UnlistedNames
+                      ? UnlistedName(prefix, attempt)
+                      : prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
       fd.Reset(::openat(dirFd.Get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
       if (fd.Get() < 0 && errno != EEXIST) return (reason = FolderRefuses(folder, errno), false);
     }
@@ -200,14 +268,16 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Chu
   };
   if (!produce(write) || writeError != 0) return abandon(writeError != 0 ? writeError : EIO);
 
-  // The old file's mode, owner and group; a new file's mode as any other new file's.
-  if (::fchmod(fd.Get(), exists ? (st.st_mode & 07777) : NewFileMode()) != 0) return abandon(errno);
-  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-      ::fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
-    // Another user's file: it becomes this user's. The group stays when this user is in it.
-    if (::fchown(fd.Get(), static_cast<uid_t>(-1), st.st_gid) != 0 && note) *note = QString::fromLatin1(GroupNotKeptNote);
-    // The ids changed: set-id bits go, as the kernel drops them on a change of owner.
-    ::fchmod(fd.Get(), st.st_mode & 0777);
+  // The old file's mode, owner, group, ACL and attributes; a new file's mode as any other's.
+  SaveLosses lost;
+  if (privateFile) {
+    // Nobody else's to read, whatever the folder or an older version of the file allowed.
+    ::fremovexattr(fd.Get(), AccessAclAttribute);
+    if (::fchmod(fd.Get(), exists ? (st.st_mode & 0700) | 0600 : 0600) != 0) return abandon(errno);
+  } else if (exists) {
+    KeepWhatTheFileHad(fd.Get(), st, attributes, lost);
+  } else if (::fchmod(fd.Get(), NewFileModeIn(fd.Get(), dirFd.Get(), folder)) != 0) {
+    return abandon(errno);
   }
   if (::fsync(fd.Get()) != 0) return abandon(errno);
 
@@ -231,11 +301,26 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Chu
   }
   // The rename itself is on disk only when the folder is.
   if (canSyncFolder && ::fsync(dirFd.Get()) != 0 && errno != EINVAL) return fail(errno);
+  // A folder that cannot be opened cannot be flushed: the user hears that the new name may
+  // not yet be on disk.
+  lost.folderNotFlushed = !canSyncFolder;
+  if (losses) *losses = lost;
   return true;
 }
 
-bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason, QString* note) {
-  return WriteFileAtomically(path, [bytes](const ChunkWriter& write) { return write(bytes); }, reason, note);
+}  // namespace
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(const ChunkWriter&)>& produce, QString& reason,
+                         SaveLosses* losses) {
+  return WriteAtomically(path, produce, reason, losses, false);
+}
+
+bool WritePrivateFileAtomically(const QString& path, QByteArrayView bytes, QString& reason) {
+  return WriteAtomically(path, [bytes](const ChunkWriter& write) { return write(bytes); }, reason, nullptr, true);
+}
+
+bool WriteFileAtomically(const QString& path, QByteArrayView bytes, QString& reason, SaveLosses* losses) {
+  return WriteFileAtomically(path, [bytes](const ChunkWriter& write) { return write(bytes); }, reason, losses);
 }
 
 }  // namespace v72

@@ -12,6 +12,13 @@ bool ActsOnTheTerminal(std::uint32_t c) {
          (c >= 0x2066 && c <= 0x2069) || (c >= 0xD800 && c <= 0xDFFF);
 }
 
+// Marks that show nothing or turn the text's direction: two names that look alike on the
+// terminal must not be two different names. Joiners stay, as scripts and emoji need them.
+bool Invisible(std::uint32_t c) {
+  return c == 0x00AD || c == 0x061C || c == 0x180E || c == 0x200B || c == 0x200E || c == 0x200F ||
+         (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
 // The length of the UTF-8 sequence at `s` and its code point; 0 when it is not one. Encoded
 // surrogates are taken (texts from UTF-16 may hold lone ones); they are escaped anyway.
 std::size_t Decode(std::string_view s, std::uint32_t& c) {
@@ -58,7 +65,7 @@ std::string EscapeForTerminal(std::string_view bytes, bool quoted) {
     if (quoted && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (ActsOnTheTerminal(c)) {
+    } else if (ActsOnTheTerminal(c) || Invisible(c)) {
       AppendHex(out, "\\u%04x", c);
     } else {
       out.append(bytes.substr(0, n));

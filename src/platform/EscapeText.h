@@ -9,7 +9,8 @@
 namespace v72 {
 
 // `bytes` is UTF-8 as far as it goes. Controls (escape sequences, line breaks, carriage
-// returns), line separators, bidirectional overrides and lone surrogates become \uXXXX;
+// returns), line separators, bidirectional overrides and marks, invisible characters (soft
+// hyphen, zero width space, byte order mark, ...) and lone surrogates become \uXXXX;
 // bytes that are not UTF-8 become \xNN; everything else is copied. `quoted` adds double
 // quotes around it and escapes '"' and '\' inside.
 std::string EscapeForTerminal(std::string_view bytes, bool quoted = false);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +98,39 @@ PrivateFolder MakePrivateFolder(const std::string& path, bool create) {
     delete fd;
   });
   return f;
+}
+
+std::string MakePrivateSubfolder(int in, const std::string& shown, const std::string& name) {
+  if (::mkdirat(in, name.c_str(), 0700) != 0 && errno != EEXIST) return Why(shown, "cannot be made");
+  const int fd = ::openat(in, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) return shown + " is not a folder";
+  if (fd < 0) return Why(shown, "cannot be opened");
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = Why(shown, "cannot be checked");
+  else if (st.st_uid != ::geteuid())
+    why = shown + " belongs to another user";
+  else if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0)
+    why = Why(shown, "cannot be made private");
+  if (!why.empty()) {
+    ::close(fd);
+    return why;
+  }
+  // Files an older version (or a wider umask) left readable by others are narrowed too.
+  if (DIR* dir = ::fdopendir(fd)) {
+    while (const dirent* entry = ::readdir(dir)) {
+      struct stat file {};
+      if (::fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+          file.st_uid == ::geteuid() && (file.st_mode & 077) != 0 &&
+          ::fchmodat(fd, entry->d_name, file.st_mode & 0700, 0) != 0 && why.empty())
+        why = Why(shown + "/" + entry->d_name, "cannot be made private");
+    }
+    ::closedir(dir);
+  } else {
+    ::close(fd);
+  }
+  return why;
 }
 
 std::string StateFolderPath() {

@@ -34,6 +34,11 @@ struct PrivateFolder {
 // held open. With `create` false a missing folder is refused.
 PrivateFolder MakePrivateFolder(const std::string& path, bool create = true);
 
+// `name` inside the private folder `in` (made 0700 when missing) as a folder only this user
+// can read: one that others may read or enter is narrowed to 0700, and so is every file of
+// this user's in it; one of another user, or a link, is refused. Empty on success, else why.
+std::string MakePrivateSubfolder(int in, const std::string& shown, const std::string& name);
+
 // $XDG_STATE_HOME/veltrain712 (an absolute value only), else $HOME/.local/state/veltrain712;
 // empty when neither names a folder.
 std::string StateFolderPath();

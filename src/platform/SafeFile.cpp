@@ -69,6 +69,17 @@ qint64 RegularFileReader::ReadInto(char* data, qint64 count) {
   return got;
 }
 
+QString SaveLossNote(const SaveLosses& losses, const SaveLossWords& words) {
+  QStringList what;
+  if (losses.group) what << words.group;
+  if (losses.specialBits) what << words.specialBits;
+  if (losses.acl) what << words.acl;
+  if (!losses.attributes.isEmpty()) what << words.attributes.arg(losses.attributes.join(QStringLiteral(", ")));
+  QString note = what.isEmpty() ? QString() : words.lead.arg(what.join(QStringLiteral("; ")));
+  if (losses.folderNotFlushed) note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + words.notFlushed;
+  return note;
+}
+
 bool ReadRegularFile(const QString& path, qint64 limit, QByteArray& bytes, QString& reason) {
   RegularFileReader file;
   bytes.clear();

@@ -395,14 +395,14 @@ bool WriteProfileFile(const QString& path, const KeyProfile& profile, const Macr
 
   // Never written in place: a failure must leave the old file whole.
   QString reason;
-  QString note;
+  SaveLosses losses;
   const auto produce = [&](const ChunkWriter& write) { return StreamProfile(profile, library, write); };
-  if (!WriteFileAtomically(path, produce, reason, &note)) {
+  if (!WriteFileAtomically(path, produce, reason, &losses)) {
     if (reason == QLatin1String(NotRegularFileReason)) reason = reporter.ReasonWords().notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
     return false;
   }
-  if (!note.isEmpty()) reporter.ReportSaveNote(path, note);
+  if (losses.Any()) reporter.ReportSaveNote(path, SaveLossNote(losses, reporter.ReasonWords().saveLoss));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/SafeFile.h"
 #include "profile/KeyProfile.h"
 #include "profile/MacroLibrary.h"
 
@@ -51,6 +52,7 @@ struct ProfileReasonWords {
                                           "most); nothing was saved");
   QString macroN = QStringLiteral("macro %1");
   QString codeN = QStringLiteral("code %1");
+  SaveLossWords saveLoss;
 };
 
 // Failures reach the user through this; the core never shows a box itself.
@@ -64,8 +66,8 @@ class ProfileReporter {
   // FileFailureText; a reporter that words or escapes them itself overrides this.
   virtual void ReportFileFailure(ProfileFailure failure, const QString& text, const QString& path,
                                  const QString& reason);
-  // A save that succeeded but could not keep everything (the group of another user's file):
-  // `note` says what, for the user. Nothing by default.
+  // A save that succeeded but could not keep everything the old file had (its group, ACL,
+  // attributes, set-ID bits): `note` says what, for the user. Nothing by default.
   virtual void ReportSaveNote(const QString& path, const QString& note) {
     (void)path;
     (void)note;

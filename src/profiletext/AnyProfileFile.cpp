@@ -99,14 +99,16 @@ bool WriteProfileTextFile(const QString& path, const KeyProfile& profile, const 
     return false;
   }
   QString reason;
+  SaveLosses losses;
   const auto produce = [&](const ChunkWriter& write) {
     return WriteProfileText(profile, library, write, SyntaxOfName(path));
   };
-  if (!WriteFileAtomically(path, produce, reason)) {
+  if (!WriteFileAtomically(path, produce, reason, &losses)) {
     if (reason == QLatin1String(NotRegularFileReason)) reason = words.notRegular;
     reporter.ReportFileFailure(ProfileFailure::OpenForWrite, cannotWrite, path, reason);
     return false;
   }
+  if (losses.Any()) reporter.ReportSaveNote(path, SaveLossNote(losses, words.saveLoss));
   return true;
 }
 

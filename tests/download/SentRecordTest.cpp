@@ -22,6 +22,8 @@
 #include "ProfileFixture.h"
 #include "QtPrinters.h"
 #include "RecordingReporter.h"
+#include "ScopedEnv.h"
+#include "Unprivileged.h"
 #include "download/SentRecord.h"
 
 using namespace v72;
@@ -461,3 +463,68 @@ TEST_F(SentRecordTest, PlainCopiesOfEarlierVersionsStillReadAndStay) {
 }
 
 }  // namespace
+
+namespace {
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+// The copies say what was sent from where: in a state folder another program made 0755,
+// under a umask of 022, `sent/` is 0700 and its files 0600, and an older version's readable
+// files are narrowed. A second user reads nothing of it.
+TEST(SentRecordPrivacy, CopiesAndNotesArePrivateInAStateFolderOthersMayRead) {
+  if (!unprivileged::IsRoot()) GTEST_SKIP() << "needs root to act as the second user";
+  QTemporaryDir dir;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString state = dir.filePath("state");
+  for (const char* sub : {"state", "state/veltrain712"}) {
+    ASSERT_EQ(::mkdir(QFile::encodeName(dir.filePath(sub)).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(sub)).constData(), 0755), 0);
+  }
+  const QByteArray stateBytes = QFile::encodeName(state);
+  const ScopedEnv xdg("XDG_STATE_HOME", stateBytes.constData());
+  const mode_t oldMask = ::umask(022);
+  const QString sent = dir.filePath("state/veltrain712/sent");
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "sent/ and a note left readable by an older version" : "sent/ made now");
+    if (existing) {
+      ASSERT_EQ(::chmod(QFile::encodeName(sent).constData(), 0755), 0);
+      ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(sent + "/20200101T000000000Z-1.json"), "{}"));
+      ASSERT_EQ(::chmod(QFile::encodeName(sent + "/20200101T000000000Z-1.json").constData(), 0644), 0);
+    }
+    QString message;
+    ASSERT_TRUE(SentRecord().Keep({}, {}, "keypad", "/home/u/secret-plans.V72", At(existing ? 2 : 1), message))
+        << message.toStdString();
+    EXPECT_EQ(ModeOf(sent), 0700u);
+    const QStringList files = QDir(sent).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(files.size(), existing ? 5 : 2) << files.join(' ').toStdString();
+    for (const QString& f : files) EXPECT_EQ(ModeOf(sent + "/" + f), 0600u) << f.toStdString();
+    // The second user opens none of them, even knowing their names.
+    unprivileged::Scope other;
+    ASSERT_TRUE(other.ok());
+    for (const QString& f : files) {
+      const int fd = ::open(QFile::encodeName(sent + "/" + f).constData(), O_RDONLY | O_CLOEXEC);
+      EXPECT_LT(fd, 0) << f.toStdString();
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  ::umask(oldMask);
+}
+
+// A FIFO among the notes is named with its reason, not passed over.
+TEST_F(SentRecordTest, AFifoAmongTheNotesIsNamed) {
+  const SentRecord record(Folder());
+  QString message;
+  ASSERT_TRUE(record.Keep({}, {}, "keypad", "/p/good.V72", At(1), message));
+  const QString fifo = QDir(Folder()).filePath("20270101T000000000Z-1.json");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::vector<DamagedSentCopy> damaged;
+  ASSERT_EQ(record.ReadLastPerTarget(damaged).size(), 1u);
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_EQ(damaged[0].path, fifo);
+  EXPECT_EQ(damaged[0].reason, "not a regular file");
+}

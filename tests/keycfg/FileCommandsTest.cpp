@@ -627,3 +627,29 @@ TEST_F(Files, CommandLineBadFileGivesTheMessageAndAFreshProfile) {
 }
 
 }  // namespace
+
+// Save (either kind) of another user's file that the user may write: the profile is saved,
+// and a box names what the new file could not keep.
+TEST_F(Files, SaveSaysWhatTheReplacedFileCouldNotKeepForBothKinds) {
+  if (!unprivileged::IsRoot()) GTEST_SKIP() << "needs root to plant another user's file";
+  ASSERT_TRUE(unprivileged::GiveToUser(dir.path()));
+  for (const char* name : {"shared.V72", "shared.v72.yaml"}) {
+    SCOPED_TRACE(name);
+    const QString target = path(name);
+    ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(target), "placeholder"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 02666), 0);   // root's, root's group
+    prompt.boxes.clear();
+    chooser.answers = {target};
+    prompt.picks = {FileCommands::ReplaceAnswer};
+    {
+      unprivileged::Scope user;
+      ASSERT_TRUE(user.ok());
+      EXPECT_TRUE(files.SaveAs1Click());
+    }
+    ASSERT_FALSE(prompt.boxes.empty());
+    EXPECT_EQ(prompt.boxes.back().text,
+              target + "\nThe file was saved, but not all it had could be kept: its group (it now belongs to your "
+                       "group); its set-user-ID, set-group-ID or sticky bit.");
+    EXPECT_NE(ReadAll(target), "placeholder");
+  }
+}

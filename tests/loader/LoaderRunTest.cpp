@@ -381,6 +381,61 @@ INSTANTIATE_TEST_SUITE_P(Signals, LoaderSignal,
                                   SignalName(std::get<1>(info.param));
                          });
 
+// A stop by a signal says what the keypad holds, and what it says is what the simulated
+// keypad's memory holds: keys whose 34 bytes are all new, the one written in part, the rest
+// as they were (zeros here; every byte of the profile's keys is non-zero).
+class LoaderSignalHoldings : public LoaderRun, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(LoaderSignalHoldings, SaysWhichKeysHoldWhatAsTheMemoryShows) {
+  const auto [terminal, signal] = GetParam();
+  ASSERT_TRUE(fixture::writeRaw(path("keypad.bin").toLocal8Bit(), QByteArray(768, '\0')));
+  // Where key k (0..14) lives: blocks of 256 bytes, 4 unused, then 7 keys of 34 bytes.
+  const auto address = [](int key) { return key / 7 * 256 + 4 + 34 * (key % 7); };
+  const auto written = [&] {
+    const QByteArray memory = fixture::readAll(path("keypad.bin"));
+    int n = 0;
+    for (char b : memory) n += b != 0;
+    return n;
+  };
+  QProcess* loader = Start("sim:" + path("keypad.bin"),
+                           terminal ? QStringList{"--no-gui", path("p.V72")} : QStringList{path("p.V72")});
+  // Somewhere in the middle: past key 2, well before the end.
+  for (int i = 0; i < 400 && written() < 3 * 34; ++i) QThread::msleep(10);
+  ASSERT_GE(written(), 3 * 34);
+  ::kill(static_cast<pid_t>(loader->processId()), signal);
+  const Result r = Finish(loader);
+  EXPECT_EQ(r.status, 6) << r.err.toStdString();
+
+  const QByteArray memory = fixture::readAll(path("keypad.bin"));
+  ASSERT_EQ(memory.size(), 768);
+  QList<int> fresh, part, old;
+  for (int key = 0; key < 15; ++key) {
+    int same = 0;
+    for (int i = 0; i < 34; ++i) same += static_cast<std::uint8_t>(memory[address(key) + i]) == KeyByte(key, i);
+    (same == 34 ? fresh : same == 0 ? old : part) << key + 1;
+  }
+  ASSERT_LT(old.size(), 15);
+  ASSERT_GT(old.size(), 0) << "the download ended before the signal";
+  const auto range = [](const QList<int>& keys) {
+    if (keys.isEmpty()) return QByteArray("none");
+    return keys.size() == 1 ? QByteArray::number(keys.first())
+                            : QByteArray::number(keys.first()) + "-" + QByteArray::number(keys.last());
+  };
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: Keys with the new settings: " + range(fresh) + "\n")) << r.err.toStdString();
+  if (!part.isEmpty())
+    EXPECT_TRUE(r.err.contains("V72CmdLoader: Key written in part: " + range(part) + "\n")) << r.err.toStdString();
+  else
+    EXPECT_FALSE(r.err.contains("written in part")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("V72CmdLoader: Keys as they were: " + range(old) + "\n")) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LoaderSignalHoldings,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(SIGINT, SIGTERM, SIGHUP)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Terminal" : "Dialog") +
+                                  SignalName(std::get<1>(info.param));
+                         });
+
 // Started with SIGHUP ignored (nohup), the loader leaves it so: a closed terminal does not stop
 // a download that was meant to outlive it.
 TEST_F(LoaderRun, UnderNohupAHangupDoesNotStopTheDownload) {

@@ -146,3 +146,34 @@ TEST_F(LoaderText, ConvertReadsStandardInputAndWritesStandardOutputByContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// --convert onto another user's file that the saver may write: the text and the .V72 writer
+// both say what the new file could not keep (here its group and its set-group-ID bit).
+TEST_F(LoaderText, ConvertSaysWhatTheReplacedFileCouldNotKeep) {
+  if (::geteuid() != 0 || !QFile::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv to act as a user";
+  const QByteArray users = folder + "/users";
+  ASSERT_EQ(::mkdir(users.constData(), 0755), 0);
+  ASSERT_EQ(::chown(users.constData(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+  for (const char* name : {"out.v72.yaml", "out.V72"}) {
+    SCOPED_TRACE(name);
+    const QByteArray out = users + "/" + name;
+    ASSERT_TRUE(fixture::writeRaw(out, "root's"));
+    ASSERT_EQ(::chmod(out.constData(), 02666), 0);
+    const Outcome r = RunLoader({"--reuid=65534", "--regid=65534", "--clear-groups", V72_TEST_BIN_DIR "/V72CmdLoader",
+                                 "--convert", V72_TEST_SOURCE_DIR "/examples/macros.V72", out},
+                                Env(), "/usr/bin/setpriv");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "V72CmdLoader: " + out +
+                         ": The file was saved, but not all it had could be kept: its group (it now belongs to your "
+                         "group); its set-user-ID, set-group-ID or sticky bit.\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(out.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(st.st_uid, 65534u);
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -146,16 +147,18 @@ TEST_F(AtomicWrite, TheOldFilesModeOwnerAndGroupAreKeptOrTheLossIsSaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put("p.V72", "old", c.mode, c.users);
-    QString reason, note;
+    QString reason;
+    SaveLosses lost;
     {
       unprivileged::Scope user;
       if (!c.asUser) user.Leave();
-      ASSERT_TRUE(WriteFileAtomically(path("p.V72"), "new", reason, &note)) << reason.toStdString();
+      ASSERT_TRUE(WriteFileAtomically(path("p.V72"), "new", reason, &lost)) << reason.toStdString();
     }
     EXPECT_EQ(fixture::readRaw(at("p.V72")), "new");
     EXPECT_EQ(Stat("p.V72").st_mode & 07777, c.mode);
     EXPECT_EQ(Stat("p.V72").st_uid, c.owner);
-    EXPECT_EQ(note, c.groupLost ? QString::fromLatin1(GroupNotKeptNote) : QString());
+    EXPECT_EQ(lost.group, c.groupLost);
+    EXPECT_EQ(SaveLossNote(lost).isEmpty(), !c.groupLost);
     EXPECT_EQ(Entries(), QStringList{"p.V72"});
     ASSERT_EQ(::unlink(at("p.V72").constData()), 0);
   }
@@ -234,6 +237,38 @@ TEST_F(AtomicWrite, TemporariesThatEarlierSavesLeftAreRemovedButNotOnesInUse) {
   }
   ::close(inUse);
   EXPECT_EQ(Entries(), (QStringList{".p.V72.tmp-x", ".p.V72.tmpdef34", ".q.V72.tmpabc12", "p.V72"}));
+}
+
+// The clean-up takes only this user's own leftovers: another user's file of a temporary's
+// name stays, in a folder the user may list and in one it may only write (0333), where the
+// temporaries have names known in advance and the clean-up finds them by those names.
+TEST_F(AtomicWrite, OnlyThisUsersOwnLeftoverTemporariesAreRemovedListedOrNot) {
+  if (!unprivileged::IsRoot()) GTEST_SKIP() << "needs root to plant another user's temporary";
+  for (bool listable : {true, false}) {
+    SCOPED_TRACE(listable ? "a folder the user may list" : "a folder the user may only write (0333)");
+    const QString folder = path(listable ? "listed" : "unlisted");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(unprivileged::GiveToUser(folder));
+    const QString own = folder + (listable ? "/.p.V72.tmpabc12" : "/.p.V72.tmp0");
+    const QString others = folder + (listable ? "/.p.V72.tmpdef34" : "/.p.V72.tmp1");
+    ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(own), "left by the user's killed save"));
+    ASSERT_TRUE(unprivileged::GiveToUser(own));
+    ASSERT_TRUE(fixture::writeRaw(QFile::encodeName(others), "root's"));   // root's own
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), listable ? 0700 : 0333), 0);
+    for (bool named : {false, true}) {
+      const NamedTemporaries temporaries(named);
+      QString reason;
+      SaveLosses lost;
+      unprivileged::Scope user;
+      ASSERT_TRUE(WriteFileAtomically(folder + "/p.V72", "new", reason, &lost)) << reason.toStdString();
+      user.Leave();
+      EXPECT_EQ(lost.folderNotFlushed, !listable);
+      EXPECT_EQ(SaveLossNote(lost).isEmpty(), listable);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    EXPECT_EQ(Entries(folder), (QStringList{QFileInfo(others).fileName(), "p.V72"}));
+    EXPECT_EQ(fixture::readRaw(QFile::encodeName(others)), "root's");
+  }
 }
 
 // Another user watching the folder opens every new name at once: a profile of mode 0600

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <thread>
+#include <vector>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -141,3 +147,75 @@ TEST(StateFolderPath, FollowsXdgStateHomeThenHomeAndIsEmptyWithoutEither) {
 }
 
 }  // namespace
+
+namespace {
+
+// Swaps two names back and forth (RENAME_EXCHANGE) until told to stop.
+class Swapper {
+ public:
+  Swapper(std::string a, std::string b) : a_(std::move(a)), b_(std::move(b)), thread_([this] {
+    while (!stop_.load()) ::renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE);
+  }) {}
+  ~Swapper() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::string a_, b_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+// A name swapped between a folder and a link while the walk checks it: the link is never
+// followed, whether it names the folder itself or one above it (another user's link there).
+TEST(StateFolderRace, AFolderSwappedForALinkMidWalkIsNeverFollowed) {
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString();
+  const std::string elsewhere = base + "/elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((elsewhere + "/veltrain712").c_str(), 0700), 0);
+  struct stat other {}, otherInside {};
+  ASSERT_EQ(::stat(elsewhere.c_str(), &other), 0);
+  ASSERT_EQ(::stat((elsewhere + "/veltrain712").c_str(), &otherInside), 0);
+  ASSERT_EQ(::mkdir((base + "/state").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((base + "/state/veltrain712").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (base + "/swap").c_str()), 0);
+  // Above the folder only another user's link is refused: root can plant one.
+  const bool above = ::geteuid() == 0 && ::lchown((base + "/swap").c_str(), 65534, 65534) == 0;
+
+  struct Case {
+    const char* what;
+    std::string path;
+    ino_t never;
+  };
+  std::vector<Case> cases = {{"the folder itself", base + "/state", other.st_ino}};
+  if (above) cases.push_back({"a folder above it", base + "/state/veltrain712", otherInside.st_ino});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int made = 0, refused = 0, followed = 0;
+    {
+      const Swapper swapper(base + "/state", base + "/swap");
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (std::chrono::steady_clock::now() < until && followed == 0) {
+        const PrivateFolder f = MakePrivateFolder(c.path, false);
+        if (!f) {
+          ++refused;
+          continue;
+        }
+        ++made;
+        struct stat held {};
+        ASSERT_EQ(::fstat(f.Fd(), &held), 0);
+        if (held.st_ino == c.never) ++followed;
+      }
+    }
+    EXPECT_EQ(followed, 0) << "the walk followed the swapped-in link (" << made << " made, " << refused << " refused)";
+    EXPECT_GT(made + refused, 0);
+    // Put the names back as they were for the next case.
+    struct stat st {};
+    if (::lstat((base + "/state").c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      ASSERT_EQ(::renameat2(AT_FDCWD, (base + "/state").c_str(), AT_FDCWD, (base + "/swap").c_str(), RENAME_EXCHANGE), 0);
+  }
+}

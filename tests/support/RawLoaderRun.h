@@ -20,10 +20,12 @@ struct Outcome {
 };
 
 // Runs the loader with `args` as they are; killed after 30 s without output, which fails the caller.
-inline Outcome RunLoader(const std::vector<QByteArray>& args, const std::vector<QByteArray>& env) {
+// `wrapper`, when given, runs instead and is handed the loader (setpriv, to run it as a user).
+inline Outcome RunLoader(const std::vector<QByteArray>& args, const std::vector<QByteArray>& env,
+                         const QByteArray& wrapper = {}) {
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {-2, {}, {}};
-  const QByteArray program = V72_TEST_BIN_DIR "/V72CmdLoader";
+  const QByteArray program = wrapper.isEmpty() ? QByteArray(V72_TEST_BIN_DIR "/V72CmdLoader") : wrapper;
   std::vector<char*> argv{const_cast<char*>(program.constData())};
   for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
   argv.push_back(nullptr);
