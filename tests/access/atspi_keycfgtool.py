@@ -183,7 +183,8 @@ def main():
             tab_cycle(app, single, "single key dialog")
             close(single, "^Single Key$")
 
-        mouse = open_from_key_menu_at_key(app, main_window, 5, ["Up", "Up"], "^Select Mouse Button$")
+        # From the first item up: Paste (off while nothing is copied), Copy, Default, Mouse Button.
+        mouse = open_from_key_menu_at_key(app, main_window, 5, ["Up", "Up", "Up"], "^Select Mouse Button$")
         if not mouse:
             fail("the mouse button dialog did not open from key 5's menu")
         else:

@@ -1183,7 +1183,7 @@ TEST_F(Dialogs, EventRowsReadWithTheirUnitEventAndPlace) {
 
   // A hidden dialog's rows do not say they are showing.
   EXPECT_FALSE(rows->child(0)->state().invisible);
-  rec.reject();
+  rec.hide();
   EXPECT_TRUE(rows->child(0)->state().invisible);
   EXPECT_TRUE(rows->child(5)->state().invisible);
 }

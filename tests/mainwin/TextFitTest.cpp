@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "keycfg/KeyCfgState.h"
@@ -144,7 +145,9 @@ TEST_P(WithPack, AtDesktopFontSizesNoTextIsCutAndEachDialogKeepsOneFont) {
       EXPECT_GE(QFontInfo(font).pixelSize(), desktopPixels) << name << " at " << points << " pt";
       if (points == 9) widthAt9[name] = dialog->width();
       if (points == 18 && std::string_view(name) != "TLoadingDlg") {
-        EXPECT_GE(dialog->width(), widthAt9[name] * 3 / 2) << name << " did not grow with the font";
+        // As far as the screen lets it: a dialog wider than the screen would be cut.
+        const int room = dialog->screen()->availableGeometry().width();
+        EXPECT_GE(dialog->width(), std::min(widthAt9[name] * 3 / 2, room)) << name << " did not grow with the font";
       }
       for (const QWidget* w : dialog->findChildren<QWidget*>()) {
         if (w->window() != dialog || !w->isVisibleTo(dialog)) continue;
