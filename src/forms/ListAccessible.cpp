@@ -123,8 +123,9 @@ class RowStateNotifier final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    auto* view = static_cast<QListView*>(watched);
-    if (!QAccessible::isActive() || !view->model()) return false;
+    // Not a list any more while its destructor sends its last events.
+    auto* view = qobject_cast<QListView*>(watched);
+    if (!view || !QAccessible::isActive() || !view->model()) return false;
     switch (e->type()) {
       case QEvent::FocusIn:
       case QEvent::FocusOut:
