@@ -95,7 +95,8 @@ void CopyAttributes(int fd, const FileAttributes& from, QStringList& lost) {
   for (const auto& [name, value] : from.entries) {
     if (name == AccessAclAttribute || name == DefaultAclAttribute) continue;
     QByteArray now;
-    if (ReadValue([&](char* p, std::size_t n) { return ::fgetxattr(fd, name.constData(), p, n); }, now) && now == value)
+    const char* const key = name.constData();   // a lambda may not name a structured binding (clang 14)
+    if (ReadValue([&](char* p, std::size_t n) { return ::fgetxattr(fd, key, p, n); }, now) && now == value)
       continue;
     if (::fsetxattr(fd, name.constData(), value.constData(), static_cast<std::size_t>(value.size()), 0) != 0)
       lost << QString::fromUtf8(name);
